@@ -1,0 +1,31 @@
+# make          build lumbasic and midires into build/
+# make run      build and start lumbasic in this terminal
+# make test     build and run every test
+# make sanitize build with AddressSanitizer + UBSan into build-asan/ and run every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps run test sanitize bench clean
+
+all: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@scripts/install-deps.sh
+
+run: all
+	$(BUILD)/lumbasic
+
+test: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 120
+
+sanitize:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLUM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+bench: all
+	bench/run.sh $(BUILD)/lumbasic
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,40 @@
+#pragma once
+// The interpreter's state that is not in the Workspace: the machine it runs
+// on, the scan position and the evaluator's result registers. Everything a
+// BASIC program can see stays in the Workspace; this struct only holds what
+// the DOS program held in processor registers or in its code segment.
+#include <cstdint>
+
+#include "interpreter/core/workspace.h"
+#include "interpreter/eval/numeric_value.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace lum {
+
+enum class ValueType : uint8_t { Number, String };
+
+struct Interpreter {
+  explicit Interpreter(pc::Machine& m) : machine(m) {}
+
+  pc::Machine& machine;
+  Workspace ws;                 // points at the PSP segment in machine memory
+  uint16_t code_segment = 0;    // where the entry tables, keyword and error tables live
+  uint16_t channel_segment = 0; // the 4 KB channel block (also at ws 0x010A)
+
+  // Shared with the interrupt handlers; outside the Workspace as on DOS.
+  volatile uint8_t escape_flag = 0;
+
+  // --- execution (exec/) ---------------------------------------------------
+  uint16_t position = 0;        // scan position in tokenised text
+  uint16_t stack_top = ws::kDefaultHimem;  // ProgramStack pointer, grows down
+
+  // --- evaluator result registers (eval/) -----------------------------------
+  ValueType result_type = ValueType::Number;
+  NumericValue number;          // valid when result_type == Number
+  uint8_t string_length = 0;    // StringAccumulator holds this many bytes at ws 0x0200
+};
+
+}  // namespace lum

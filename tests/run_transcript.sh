@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs one transcript: NAME.in is typed into lumbasic through a pipe and the
+# output must equal NAME.out byte for byte. Optional companions:
+#   NAME.args  command-line arguments (one line)
+#   NAME.rc    the expected exit code (default 28, the code of BYE and of end of input)
+#   NAME.files a folder copied into the drive C: directory before the run
+#   NAME.env   extra environment, one VAR=value a line
+set -u
+lumbasic=$1
+input=$2
+base=${input%.in}
+name=$(basename "$base")
+expected_rc=28
+[ -f "$base.rc" ] && expected_rc=$(tr -d ' \n' <"$base.rc")
+args=()
+[ -f "$base.args" ] && read -r -a args <"$base.args"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -d "$base.files" ] && cp -r "$base.files/." "$work/"
+envs=()
+[ -f "$base.env" ] && mapfile -t envs <"$base.env"
+
+(cd "$work" && env -u LUM_DRIVES -u LUM_PRINTER "${envs[@]}" LUM_PRINTER="$work/LPT1.TXT" \
+   timeout 30 "$lumbasic" "${args[@]}" <"$input" >"$work/.actual" 2>"$work/.stderr")
+rc=$?
+status=0
+if [ "$rc" != "$expected_rc" ]; then
+  echo "$name: exit code $rc, expected $expected_rc"
+  status=1
+fi
+if ! cmp -s "$work/.actual" "$base.out"; then
+  echo "$name: output differs (expected < > actual, control characters shown):"
+  diff <(cat -A "$base.out") <(cat -A "$work/.actual") | head -60
+  status=1
+fi
+if [ -s "$work/.stderr" ]; then
+  echo "$name: wrote to standard error:"
+  head -20 "$work/.stderr"
+  status=1
+fi
+exit $status
