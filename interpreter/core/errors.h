@@ -34,6 +34,7 @@ enum class Msg : uint8_t {
   FailedAt,
   BadProgram,
   UnknownError,   // error numbers beyond 65
+  NotAvailable,   // a keyword whose body this build does not have yet
   kCount
 };
 
