@@ -86,9 +86,11 @@ class LineTokeniser {
 
   size_t Run() {
     for (;;) {
+      // The room check comes first, for the closing carriage return too, so
+      // that a line never holds more than 251 bytes.
+      if (page_offset_ + written_ >= kLineSpaceLimit) RaiseError(err::kNoRoom, Msg::LineSpace);
       const uint8_t ch = At(pos_);
       if (ch == kCarriageReturn) return written_;
-      if (page_offset_ + written_ >= kLineSpaceLimit) RaiseError(err::kNoRoom, Msg::LineSpace);
       Step(ch);
     }
   }
