@@ -71,6 +71,7 @@ void RoundTo(DigitString& d, int keep) {
     ++d.point;
   } else {
     ++d.digits[i];
+    d.count = i + 1;  // the nines after it became zeros
   }
 }
 
