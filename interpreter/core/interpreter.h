@@ -30,6 +30,7 @@ struct Interpreter {
   // --- execution (exec/) ---------------------------------------------------
   uint16_t position = 0;        // scan position in tokenised text
   uint16_t stack_top = ws::kDefaultHimem;  // ProgramStack pointer, grows down
+  uint8_t poll_countdown = 1;   // statements until the next machine poll point
 
   // --- evaluator result registers (eval/) -----------------------------------
   ValueType result_type = ValueType::Number;
