@@ -38,26 +38,13 @@ std::string CurrentDirectory() {
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-std::string DriveCFromSpec(const char* spec) {
-  // "C=/path,D=/other": only C: matters here.
-  if (!spec) return "";
-  const std::string s(spec);
-  size_t at = 0;
-  while (at <= s.size()) {
-    const size_t end = std::min(s.find(',', at), s.size());
-    const std::string entry = s.substr(at, end - at);
-    if (entry.size() > 2 && (entry[0] == 'C' || entry[0] == 'c') && entry[1] == '=') return entry.substr(2);
-    at = end + 1;
-  }
-  return "";
-}
 }  // namespace
 
 VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& arguments) {
   VirtualPcOptions o;
   o.command_tail = CommandTailFromArguments(arguments);
   if (const char* printer = std::getenv("LUM_PRINTER")) o.printer = printer;
-  o.drive_c = DriveCFromSpec(std::getenv("LUM_DRIVES"));
+  if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
   return o;
 }
 
@@ -115,13 +102,16 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (now - host_->last_flush_ns >= kFlushIntervalNs) Flush();
   });
 
-  const std::string drive_c = o.drive_c.empty() ? CurrentDirectory() : o.drive_c;
-  h.printer = std::make_unique<PrinterOutput>(o.printer, drive_c + "/LPT1.TXT");
+  DriveMap drives =
+      DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
+  h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
   dos_console_ = std::make_unique<DosConsole>(machine_, bios_.keyboard(), *console_device_, *h.printer);
   const auto top = uint16_t(std::min<uint32_t>(o.conventional_kib, 640) * 64);
   arena_ = std::make_unique<MemoryArena>(machine_.memory(), kFirstMcb, top);
   dos_ = std::make_unique<DosServices>(machine_, *dos_console_, *arena_);
+  files_ = std::make_unique<FileServices>(machine_.memory(), std::move(drives), *dos_console_);
+  dos_->SetFileServices([this](Registers& r) { return files_->Dispatch(r); });
 
   const std::vector<std::string> environment = o.use_host_environment ? HostEnvironment() : o.environment;
   const ProgramSegment program =

@@ -15,6 +15,7 @@
 #include "platform/devices/timer.h"
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_services.h"
+#include "platform/dos/file_services.h"
 #include "platform/dos/standard_devices.h"
 #include "platform/machine/machine.h"
 
@@ -39,17 +40,20 @@ struct VirtualPcOptions {
   uint16_t conventional_kib = 640;
 
   std::string printer;  // LUM_PRINTER; empty: LPT1.TXT in drive C:'s directory
-  std::string drive_c;  // host directory of C:; empty: the current directory
+  std::string drives;   // LUM_DRIVES ("C=/path,D=/other")
+  std::string start_directory;  // C: unless drives maps it; empty: the current directory
   int input_fd = 0;
   int output_fd = 1;
 
   // The options for the process's own run: the console from the standard
-  // descriptors, the printer from LUM_PRINTER, drive C: from LUM_DRIVES.
+  // descriptors, the printer from LUM_PRINTER, the drives from LUM_DRIVES.
   static VirtualPcOptions ForProcess(const std::vector<std::string>& arguments);
 };
 
 class VirtualPc {
  public:
+  // Throws std::invalid_argument (naming the entry) for drives that cannot
+  // be mapped, and std::bad_alloc when memory is too small for any program.
   explicit VirtualPc(VirtualPcOptions options);
   ~VirtualPc();
   VirtualPc(const VirtualPc&) = delete;
@@ -62,6 +66,7 @@ class VirtualPc {
   KeyboardController& keyboard() { return keyboard_; }
   TextScreen& screen() { return bios_.video().screen(); }
   DosServices& dos() { return *dos_; }
+  FileServices& files() { return *files_; }
   MemoryArena& memory_arena() { return *arena_; }
   Timer& timer() { return timer_; }
   SpeakerGate& speaker() { return speaker_; }
@@ -90,6 +95,7 @@ class VirtualPc {
   std::unique_ptr<DosConsole> dos_console_;
   std::unique_ptr<MemoryArena> arena_;
   std::unique_ptr<DosServices> dos_;
+  std::unique_ptr<FileServices> files_;
   uint16_t psp_ = 0;
   uint16_t environment_ = 0;
 };

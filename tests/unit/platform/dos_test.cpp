@@ -163,7 +163,7 @@ TEST(DosMemory, SmallMachineCannotGiveTheInterpreterItsMemory) {
   EXPECT_EQ(r.ax(), 8);
 }
 
-TEST(DosVectors, SetAndGetVectorAndFileFunctionsWithoutFileServices) {
+TEST(DosVectors, SetAndGetVectorVersionAndFileFunctionsReachTheFileServices) {
   Dos dos(Scripted(""));
   dos.Call(0x251C, 0, 0, 0x1234, 0x5678);
   const Registers r = dos.Call(0x351C);
@@ -171,9 +171,12 @@ TEST(DosVectors, SetAndGetVectorAndFileFunctionsWithoutFileServices) {
   EXPECT_EQ(r.es, 0x5678);
   const Registers v = dos.Call(0x3000);
   EXPECT_EQ(v.al(), 5);
-  const Registers open = dos.Call(0x3D00);
+  const char name[] = "NO#SUCH.XYZ";
+  for (size_t i = 0; i < sizeof name; ++i) dos.pc.machine().memory().Write8(0x2000, uint16_t(i), uint8_t(name[i]));
+  const Registers open = dos.Call(0x3D00, 0, 0, 0, 0x2000);
   EXPECT_TRUE(open.carry());
-  EXPECT_EQ(open.ax(), 1);
+  EXPECT_EQ(open.ax(), 2);  // file not found
+  EXPECT_TRUE(dos.Call(0x5900).carry());  // a function nobody offers
 }
 
 }  // namespace
