@@ -35,6 +35,8 @@ enum class Msg : uint8_t {
   BadProgram,
   UnknownError,   // error numbers beyond 65
   NotAvailable,   // a keyword whose body this build does not have yet
+  HelpHeading,    // "Help is available for keywords :"
+  HelpOnKeyword,  // "Displaying help on keyword "
   kCount
 };
 
