@@ -2,6 +2,7 @@
 // a clear error until its real body replaces the line here.
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/not_built.h"
+#include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
 
 namespace lum {
@@ -44,5 +45,11 @@ void FunctionSin(Interpreter& in) { NotBuilt(in); }
 void FunctionSqr(Interpreter& in) { NotBuilt(in); }
 void FunctionTan(Interpreter& in) { NotBuilt(in); }
 void FunctionVal(Interpreter& in) { NotBuilt(in); }
+
+// Hand-overs to code of other groups, declared in execution_loop.h. The owner
+// deletes its line here when it defines the function.
+void StatementFunctionReturn(Interpreter& in) { NotBuilt(in); }  // procedures ("=")
+void ExecuteOsCommand(Interpreter& in, uint16_t) { NotBuilt(in); }  // star commands
+void LoadProgramForChain(Interpreter& in) { NotBuilt(in); }  // program files
 
 }  // namespace lum
