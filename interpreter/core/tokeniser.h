@@ -34,7 +34,8 @@ uint16_t DecodeLineNumber(const uint8_t* bytes);
 void EncodeLineNumber(const Workspace& ws, uint16_t n, uint16_t destination);
 uint16_t DecodeLineNumber(const Workspace& ws, uint16_t after_token);
 
-// Tokenised text may reach offset 251 of the destination's 256-byte page.
+// Tokenised text may reach offset 250 of the destination's 256-byte page,
+// so that its carriage return fits at 251 at the latest.
 constexpr uint8_t kLineSpaceLimit = 252;
 
 // The pure tokeniser: reads `source` up to its first carriage return (or its

@@ -8,8 +8,10 @@
 
 namespace lum {
 
-// The longest text FormatNumber writes.
-constexpr int kFormattedNumberMax = 16;
+// The longest text FormatNumber writes: sixteen characters at most unless a
+// G digit count above ten lets fixed notation run to the 39 digits of the
+// largest real.
+constexpr int kFormattedNumberMax = 40;
 constexpr uint32_t kDefaultAtPercent = 0x0000090A;
 constexpr uint32_t kDefaultStrFormat = 0x000009F6;
 

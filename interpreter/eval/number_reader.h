@@ -10,7 +10,7 @@ namespace lum {
 
 struct DecimalReadResult {
   NumericValue value;
-  size_t length;  // bytes consumed; 0 when the text starts with no number
+  size_t length;  // bytes consumed; 0 unless the text starts with a digit or '.'
 };
 
 // Reads digits, an optional '.' and digits, an optional 'E' exponent, never
