@@ -1,7 +1,7 @@
 #include "interpreter/core/command_arguments.h"
 
 #include "interpreter/core/errors.h"
-#include "interpreter/core/tokens.h"
+#include "interpreter/exec/execution_loop.h"
 
 namespace lum {
 namespace {
@@ -27,12 +27,10 @@ uint16_t ReadPlainNumber(Interpreter& in) {
 
 }  // namespace
 
-bool AtStatementEnd(uint8_t b) { return b == '\r' || b == ':' || b == token::kElse; }
-
 LineRange ParseLineRange(Interpreter& in) {
   LineRange range{};
   range.first = ReadPlainNumber(in);
-  if (AtStatementEnd(in.ws.Byte(in.position))) {
+  if (IsStatementEnd(in.ws.Byte(in.position))) {
     range.last = range.first;
     return range;
   }
@@ -45,7 +43,7 @@ NumberPair ParseNumberPair(Interpreter& in) {
   NumberPair pair{};
   pair.start = ReadPlainNumber(in);
   if (pair.start == 0) pair.start = kDefaultStartOrStep;
-  if (AtStatementEnd(in.ws.Byte(in.position))) {
+  if (IsStatementEnd(in.ws.Byte(in.position))) {
     pair.step = kDefaultStartOrStep;
     return pair;
   }

@@ -19,9 +19,6 @@ struct NumberPair {
   uint16_t step;
 };
 
-// True at the end of a statement: carriage return, ':' or ELSE.
-bool AtStatementEnd(uint8_t b);
-
 // "[first][,last]": a lone first is also the last; the one character after
 // first is skipped whatever it is. "Too big" for 65536 or more.
 LineRange ParseLineRange(Interpreter& in);
