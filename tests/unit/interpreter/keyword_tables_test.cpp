@@ -66,7 +66,9 @@ TEST(KeywordTables, EveryKeywordTokenisesToItsToken) {
 TEST(TokenText, PrintsTheFirstNameOfEachToken) {
   std::set<uint8_t> seen;
   for (const KeywordEntry& e : MainKeywords())
-    if (seen.insert(e.token).second) EXPECT_EQ(TokenText(e.token), e.name) << int(e.token);
+    if (seen.insert(e.token).second) {
+      EXPECT_EQ(TokenText(e.token), e.name) << int(e.token);
+    }
   EXPECT_EQ(seen.size(), 127u - 1 - 5 + 5);  // COLOR shares COLOUR's token
   EXPECT_EQ(TokenText(0xFB), "COLOUR");
   EXPECT_EQ(TokenText(0xD1), "TIME");
@@ -91,7 +93,9 @@ TEST(TokenText, PrintsExtensionTokens) {
   EXPECT_EQ(ExtensionTokenText('"'), "OSCLI\"");
   EXPECT_EQ(ExtensionTokenText(0x90), "");
   for (const KeywordEntry& e : ExtensionKeywords())
-    if (e.token != 0xD4) EXPECT_EQ(ExtensionTokenText(e.token), e.name);
+    if (e.token != 0xD4) {
+      EXPECT_EQ(ExtensionTokenText(e.token), e.name);
+    }
 }
 
 }  // namespace
