@@ -28,6 +28,15 @@ void StringThenCount(Interpreter& in) {
   PushString(in, in.string_length);
 }
 
+// LEFT$( and RIGHT$(: "s$, n)" and the part of s$ that `cut` keeps.
+void CutByCount(Interpreter& in, Slice (*cut)(uint8_t length, uint8_t count)) {
+  StringThenCount(in);
+  const uint8_t count = uint8_t(EvaluateInteger(in));
+  const uint8_t length = PopString(in);
+  ExpectCloseBracket(in);
+  ReturnSlice(in, cut(length, count));
+}
+
 bool CommaFollows(Interpreter& in) {
   if (SkipSpaces(in) != ',') return false;
   ++in.position;
@@ -36,21 +45,8 @@ bool CommaFollows(Interpreter& in) {
 
 }  // namespace
 
-void FunctionLeftString(Interpreter& in) {
-  StringThenCount(in);
-  const uint8_t count = uint8_t(EvaluateInteger(in));
-  const uint8_t length = PopString(in);
-  ExpectCloseBracket(in);
-  ReturnSlice(in, LeftSlice(length, count));
-}
-
-void FunctionRightString(Interpreter& in) {
-  StringThenCount(in);
-  const uint8_t count = uint8_t(EvaluateInteger(in));
-  const uint8_t length = PopString(in);
-  ExpectCloseBracket(in);
-  ReturnSlice(in, RightSlice(length, count));
-}
+void FunctionLeftString(Interpreter& in) { CutByCount(in, LeftSlice); }
+void FunctionRightString(Interpreter& in) { CutByCount(in, RightSlice); }
 
 void FunctionMidString(Interpreter& in) {
   StringThenCount(in);

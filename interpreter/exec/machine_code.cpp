@@ -13,6 +13,7 @@
 #include "interpreter/core/warm_start.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/not_built.h"
 #include "interpreter/host/channels.h"
 #include "platform/machine/machine.h"
 
@@ -161,7 +162,7 @@ int32_t RunMachineCode(Interpreter& in, uint16_t address, pc::Registers& r) {
   try {
     in.machine.CallFar(pc::FarPointer{address, in.code_segment}, r);
   } catch (const std::runtime_error&) {
-    RaiseError(err::kBadCall, Msg::NotAvailable);
+    NotBuilt(in);  // until the virtual PC runs 8086 code
   }
   return ResultOf(in, r);
 }
