@@ -34,11 +34,13 @@ DigitString RawDigits(NumericValue x) {
     x = RealMultiply(x, step.value);
     k -= step.n;
   }
-  // The integer part, times ten exactly when below 10^9.
+  // The integer part. Below 10^9 the value is first taken times ten without
+  // rounding: a quarter of the mantissa (its two low bits dropped) is added
+  // and the sum, with its 33rd bit, is read three places further left.
   uint64_t magnitude = x.mantissa | 0x80000000u;
   int shift = 159 - x.exponent;  // places below the point; x < 2^33 so >= -1
   if (RealCompare(x, PowerOfTen(9)) < 0) {
-    magnitude *= 10;
+    magnitude = (magnitude + (magnitude >> 2)) << 3;
     --k;
   }
   uint64_t whole = shift >= 0 ? magnitude >> shift : magnitude << -shift;
@@ -69,6 +71,7 @@ void RoundTo(DigitString& d, int keep) {
     ++d.point;
   } else {
     ++d.digits[i];
+    d.count = i + 1;  // the nines after it became zeros
   }
 }
 
@@ -147,6 +150,7 @@ int FormatNumber(NumericValue v, uint32_t format_word, uint8_t* out) {
       RoundTo(d, count == 0 || count > 10 ? 10 : count);
     }
     DropTrailingZeros(d);
+    if (d.count == 0) d.point = 1;  // rounded away: printed as zero
   }
   out += length;
   if (layout & kLayoutE) return length + ExponentLayout(out, d, count > 10 ? 10 : count, true);

@@ -59,7 +59,8 @@ TokenLine TokenLineSearch(const Interpreter& in, uint8_t token, uint16_t start);
 // the statements: the caller's loop goes on at the new position.
 void RunProgram(Interpreter& in);
 // CHAIN's file side: load the program named in the StringAccumulator (CR
-// ended) into PAGE; then RunProgram. Provided by the program-file code.
+// ended) into PAGE, with its checks and errors. Provided by the program-file
+// code; CHAIN then runs it with RunProgram.
 void LoadProgramForChain(Interpreter& in);
 
 // The star-command interpreter (the star-command code defines it): the
