@@ -115,6 +115,16 @@ void LoadProgramForChain(Interpreter& in) {
 void StatementSave(Interpreter& in) {
   CheckProgram(in);
   const std::string name = EvaluateFileName(in);
+  // The file always ends in a whole end marker, even where NEW left the two
+  // bytes after the zero as they were (OLD needs them kept in memory).
+  const uint16_t marker = uint16_t(in.ws.top() - 2);
+  const uint16_t kept = in.ws.Word(marker);
+  in.ws.SetWord(marker, 0xFFFF);
+  struct Restore {
+    const Workspace& ws;
+    uint16_t at, value;
+    ~Restore() { ws.SetWord(at, value); }
+  } restore{in.ws, marker, kept};
   WriteWorkspaceFile(in, name, in.ws.page(), uint16_t(in.ws.top() - in.ws.page()));
   RequestWarmStart();
 }
