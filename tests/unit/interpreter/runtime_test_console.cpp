@@ -22,10 +22,17 @@ std::deque<std::string>& Input() {
 }
 }  // namespace
 
+std::string* display = nullptr;
+
 namespace testing {
+void AttachDisplay(std::string* d) { display = d; }
 std::string TakeOutput() {
   std::string s;
   s.swap(Output());
+  if (display != nullptr) {
+    s += *display;
+    display->clear();
+  }
   return s;
 }
 void QueueInputLine(std::string line) { Input().push_back(std::move(line)); }
