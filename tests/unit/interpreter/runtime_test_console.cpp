@@ -6,7 +6,6 @@
 
 #include "interpreter/core/console.h"
 #include "interpreter/core/errors.h"
-#include "interpreter/host/channels.h"
 #include "runtime_fixture.h"
 
 namespace lum {
@@ -77,7 +76,5 @@ __attribute__((weak)) void SetClock(Interpreter& in, uint32_t ticks) { in.machin
 __attribute__((weak)) uint32_t ReadClock(Interpreter& in) { return in.machine.memory().Read32(0x046C); }
 __attribute__((weak)) void HookConsoleInterrupts(Interpreter&) {}
 __attribute__((weak)) void UnhookConsoleInterrupts(Interpreter&) {}
-__attribute__((weak)) void CloseChannel(Interpreter&, uint8_t) {}
-__attribute__((weak)) void FlushAllChannels(Interpreter&) {}
 
 }  // namespace lum
