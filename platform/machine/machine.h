@@ -1,13 +1,18 @@
 #pragma once
 // The virtual PC's processor-side view: memory, the interrupt vector table
-// with native entries, the port bus and the poll point where hardware events
-// (timer ticks, key events) are delivered on the main thread.
+// with native entries, the port bus, the clock, and the poll point where
+// hardware events (timer ticks, key events) are delivered on the main thread.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/machine/clock.h"
 #include "platform/machine/memory.h"
+#include "platform/machine/port_bus.h"
 #include "platform/machine/registers.h"
 
 namespace pc {
@@ -20,26 +25,39 @@ struct FarPointer {
   bool operator==(const FarPointer&) const = default;
 };
 
-class PortBus;
-
 class Machine {
  public:
   using NativeHandler = std::function<void(Registers&)>;
   // Machine code that is not a native entry; installed by the 8086 emulator.
   using CodeRunner = std::function<void(FarPointer, Registers&)>;
+  using PollHook = std::function<void()>;
+  // Answers when the device next needs a poll (clock nanoseconds), or
+  // kNever when it waits for nothing.
+  using DeadlineSource = std::function<uint64_t()>;
+  // Sleeps until an outside event arrives or the deadline passes.
+  using IdleWaiter = std::function<void(uint64_t deadline_ns)>;
+
+  static constexpr uint64_t kNever = UINT64_MAX;
 
   // Segment of the "ROM" that holds the native entries. Each entry is a few
   // bytes of real memory (so a vector can point at it and programs can read
   // the bytes before it, as the "QK" signature test does).
   static constexpr uint16_t kRomSegment = 0xF000;
+  // The bytes of one entry: F1 (a trap opcode no program uses), the entry's
+  // index, IRET.
+  static constexpr uint8_t kNativeEntryOpcode = 0xF1;
+  static constexpr uint16_t kNativeEntrySize = 4;
 
+  // A machine on the host's monotonic clock, or on the given one.
   Machine();
+  explicit Machine(std::unique_ptr<Clock> clock);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   Memory& memory() { return memory_; }
-  PortBus& ports() { return *ports_; }
+  PortBus& ports() { return ports_; }
+  Clock& clock() { return *clock_; }
 
   // Adds a C++ service at a fresh ROM address. `prefix` bytes are placed
   // directly before the entry (for instance "QK").
@@ -57,20 +75,45 @@ class Machine {
   void SetCodeRunner(CodeRunner runner) { code_runner_ = std::move(runner); }
 
   // Poll point: delivers due timer ticks (INT 08h) and pending key events
-  // (INT 09h). Cheap when nothing is due; called before every statement.
-  void Poll();
-  // Hooks the devices register so that Poll reaches them. Returns nothing due
-  // -> cheap path.
-  using PollHook = std::function<void()>;
+  // (INT 09h). Called before every statement, so the common case is a
+  // counter and one flag: the clock is looked at every kPollStride calls,
+  // and at once when a host thread has asked for attention.
+  void Poll() {
+    if ((++poll_counter_ & (kPollStride - 1)) == 0 || attention_.load(std::memory_order_relaxed)) PollNow();
+  }
+  void PollNow();
+  // Thread-safe: a host thread that queued an event asks for the next poll.
+  void RequestAttention() { attention_.store(true, std::memory_order_relaxed); }
+
+  // The devices register here so that Poll reaches them, in order.
   void AddPollHook(PollHook hook) { poll_hooks_.push_back(std::move(hook)); }
+  void AddDeadlineSource(DeadlineSource source) { deadline_sources_.push_back(std::move(source)); }
+  // Runs before every sleep (output is flushed, the screen drawn).
+  void AddIdleHook(PollHook hook) { idle_hooks_.push_back(std::move(hook)); }
+  void SetIdleWaiter(IdleWaiter waiter) { idle_waiter_ = std::move(waiter); }
+
+  // A busy wait's body: sleeps until the next event is due, then polls. A
+  // wait loop built on it costs no CPU.
+  void Idle();
+  uint64_t NextDeadline() const;
 
  private:
+  static constexpr uint32_t kPollStride = 64;
+
   Memory memory_;
-  PortBus* ports_;
+  PortBus ports_;
+  std::unique_ptr<Clock> clock_;
   std::vector<NativeHandler> natives_;
+  std::unordered_map<uint32_t, uint16_t> native_by_address_;
   uint16_t next_native_offset_ = 0x0100;
   std::vector<PollHook> poll_hooks_;
+  std::vector<DeadlineSource> deadline_sources_;
+  std::vector<PollHook> idle_hooks_;
+  IdleWaiter idle_waiter_;
   CodeRunner code_runner_;
+  uint32_t poll_counter_ = 0;
+  std::atomic<bool> attention_{false};
+  bool in_poll_ = false;  // hardware interrupts do not nest
 };
 
 }  // namespace pc

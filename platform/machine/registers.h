@@ -34,6 +34,19 @@ struct Registers {
   uint8_t& dl() { return d.b.l; }
   uint8_t& dh() { return d.b.h; }
 
+  uint16_t ax() const { return a.x; }
+  uint16_t bx() const { return b.x; }
+  uint16_t cx() const { return c.x; }
+  uint16_t dx() const { return d.x; }
+  uint8_t al() const { return a.b.l; }
+  uint8_t ah() const { return a.b.h; }
+  uint8_t bl() const { return b.b.l; }
+  uint8_t bh() const { return b.b.h; }
+  uint8_t cl() const { return c.b.l; }
+  uint8_t ch() const { return c.b.h; }
+  uint8_t dl() const { return d.b.l; }
+  uint8_t dh() const { return d.b.h; }
+
   bool carry() const { return flags & kCarry; }
   void set_carry(bool on) { flags = on ? (flags | kCarry) : (flags & ~kCarry); }
   bool zero() const { return flags & kZero; }

@@ -1,0 +1,40 @@
+#pragma once
+// The BIOS keyboard: INT 09h takes the key event at port 60h into the key
+// buffer in the BIOS data area (Ctrl-Break calls INT 1Bh instead), and INT 16h
+// reads that buffer (00h/10h wait for a key, 01h/11h look, 02h shift flags).
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/devices/keyboard_controller.h"
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+// A wait for a key after the last key of piped input: nothing can ever come.
+// It travels up to the program's main loop, which leaves as BYE does.
+struct EndOfInput : std::runtime_error {
+  EndOfInput() : std::runtime_error("end of input") {}
+};
+
+class KeyboardServices {
+ public:
+  KeyboardServices(Machine& machine, KeyboardController& controller);
+
+  // The key buffer, as INT 16h sees it: (scan << 8) | character.
+  std::optional<uint16_t> PeekKey() const;
+  // Waits (idle costs nothing) for a key and takes it; throws EndOfInput when
+  // no key can come any more.
+  uint16_t WaitKey();
+  bool Store(uint16_t key);  // false when the buffer is full
+
+ private:
+  void KeyboardInterrupt(Registers& r);
+  void Dispatch(Registers& r);
+  uint16_t Next(uint16_t offset) const;
+
+  Machine& machine_;
+  KeyboardController& controller_;
+};
+
+}  // namespace pc

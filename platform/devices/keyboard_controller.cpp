@@ -1,0 +1,43 @@
+#include "platform/devices/keyboard_controller.h"
+
+namespace pc {
+
+KeyboardController::KeyboardController(Machine& machine) : machine_(machine) {
+  machine_.ports().Map(
+      kDataPort, 1,
+      [this](uint16_t) {
+        output_full_ = false;
+        return data_;
+      },
+      nullptr);
+  machine_.ports().Map(
+      kStatusPort, 1, [this](uint16_t) { return uint8_t(0x14 | (output_full_ ? 1 : 0)); }, nullptr);
+  machine_.AddPollHook([this] { DeliverPending(); });
+}
+
+void KeyboardController::Press(KeyEvent key) {
+  pending_.push_back({key, false});
+  machine_.RequestAttention();
+}
+
+void KeyboardController::PressCtrlBreak() {
+  pending_.push_back({KeyEvent{0, kCtrlBreakScan}, true});
+  machine_.RequestAttention();
+}
+
+void KeyboardController::DeliverPending() {
+  while (!pending_.empty()) {
+    const Pending p = pending_.front();
+    pending_.pop_front();
+    current_ = p.key;
+    current_ctrl_break_ = p.ctrl_break;
+    for (uint8_t code : {p.key.scan, uint8_t(p.key.scan | kBreakBit)}) {
+      data_ = code;
+      output_full_ = true;
+      Registers r;
+      machine_.Interrupt(0x09, r);
+    }
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,61 @@
+#pragma once
+// The keyboard controller: port 60h holds the scan code of the key event
+// being delivered, port 64h its status. Key events queued here are delivered
+// at poll points, each as a make code and a break code through INT 09h, as
+// the keyboard interrupt delivers them on a PC.
+#include <cstdint>
+#include <deque>
+
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+// A decoded key: what the BIOS would store (character code and scan code).
+// Extended keys (arrows, function keys) have character code 0.
+struct KeyEvent {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+class KeyboardController {
+ public:
+  static constexpr uint16_t kDataPort = 0x60;
+  static constexpr uint16_t kStatusPort = 0x64;
+  static constexpr uint8_t kBreakBit = 0x80;
+  // Ctrl-Break comes as the Pause/Break scan code with this flag.
+  static constexpr uint8_t kCtrlBreakScan = 0x46;
+
+  explicit KeyboardController(Machine& machine);
+
+  void Press(KeyEvent key);
+  void PressCtrlBreak();
+  // No more key events will ever come (the end of piped input).
+  void SetEndOfInput() { input_ended_ = true; }
+  bool input_ended() const { return input_ended_; }
+  bool idle() const { return pending_.empty(); }
+
+  // What the BIOS keyboard interrupt reads beside port 60h: the character the
+  // host decoded for the key being delivered, and whether it is Ctrl-Break.
+  uint8_t data() const { return data_; }
+  KeyEvent current() const { return current_; }
+  bool current_is_ctrl_break() const { return current_ctrl_break_; }
+
+  void DeliverPending();
+
+ private:
+  struct Pending {
+    KeyEvent key;
+    bool ctrl_break;
+  };
+
+  Machine& machine_;
+  std::deque<Pending> pending_;
+  uint8_t data_ = 0;
+  KeyEvent current_;
+  bool current_ctrl_break_ = false;
+  bool output_full_ = false;
+  bool input_ended_ = false;
+};
+
+}  // namespace pc

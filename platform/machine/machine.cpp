@@ -1,0 +1,92 @@
+#include "platform/machine/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace pc {
+
+Machine::Machine() : Machine(std::make_unique<HostClock>()) {}
+
+Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+Machine::~Machine() = default;
+
+FarPointer Machine::AddNativeEntry(NativeHandler handler, const std::string& prefix) {
+  const uint32_t start = uint32_t(next_native_offset_) + prefix.size();
+  if (start + kNativeEntrySize > 0xFF00) throw std::length_error("native entry ROM is full");
+  const auto index = uint16_t(natives_.size());
+  natives_.push_back(std::move(handler));
+
+  uint16_t at = next_native_offset_;
+  for (char c : prefix) memory_.Write8(kRomSegment, at++, uint8_t(c));
+  const FarPointer entry{at, kRomSegment};
+  memory_.Write8(kRomSegment, at, kNativeEntryOpcode);
+  memory_.Write16(kRomSegment, uint16_t(at + 1), index);
+  memory_.Write8(kRomSegment, uint16_t(at + 3), 0xCF);  // IRET
+  next_native_offset_ = uint16_t(at + kNativeEntrySize);
+  native_by_address_[entry.linear()] = index;
+  return entry;
+}
+
+bool Machine::IsNativeEntry(FarPointer p) const { return native_by_address_.count(p.linear()) != 0; }
+
+FarPointer Machine::Vector(uint8_t n) const {
+  return FarPointer{memory_.Read16(uint32_t(n) * 4), memory_.Read16(uint32_t(n) * 4 + 2)};
+}
+
+void Machine::SetVector(uint8_t n, FarPointer p) {
+  memory_.Write16(uint32_t(n) * 4, p.offset);
+  memory_.Write16(uint32_t(n) * 4 + 2, p.segment);
+}
+
+void Machine::Interrupt(uint8_t n, Registers& r) { CallFar(Vector(n), r); }
+
+void Machine::CallFar(FarPointer p, Registers& r) {
+  auto it = native_by_address_.find(p.linear());
+  if (it != native_by_address_.end()) {
+    // Copied so that a handler may add entries (which can grow the table).
+    NativeHandler handler = natives_[it->second];
+    handler(r);
+    return;
+  }
+  if (code_runner_) {
+    code_runner_(p, r);
+    return;
+  }
+  char where[32];
+  std::snprintf(where, sizeof where, "%04X:%04X", p.segment, p.offset);
+  throw std::runtime_error(std::string("no machine code can run at ") + where);
+}
+
+void Machine::PollNow() {
+  if (in_poll_) return;
+  attention_.store(false, std::memory_order_relaxed);
+  in_poll_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{in_poll_};
+  for (auto& hook : poll_hooks_) hook();
+}
+
+uint64_t Machine::NextDeadline() const {
+  uint64_t next = kNever;
+  for (auto& source : deadline_sources_) next = std::min(next, source());
+  return next;
+}
+
+void Machine::Idle() {
+  for (auto& hook : idle_hooks_) hook();
+  const uint64_t deadline = NextDeadline();
+  if (!attention_.load(std::memory_order_relaxed) && deadline > clock_->NowNs()) {
+    if (idle_waiter_) {
+      idle_waiter_(deadline);
+    } else if (deadline != kNever) {
+      clock_->SleepUntil(deadline);
+    }
+  }
+  PollNow();
+}
+
+}  // namespace pc
