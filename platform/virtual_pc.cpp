@@ -6,12 +6,15 @@
 
 #include "platform/dos/process_exit.h"
 #include "platform/dos/program_segment.h"
+#include "platform/host/child_process.h"
 #include "platform/host/host_event_queue.h"
 #include "platform/host/input_reader.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/pipe_display.h"
 #include "platform/host/printer_output.h"
+#include "platform/host/screen_renderer.h"
 #include "platform/host/signals.h"
+#include "platform/host/terminal_session.h"
 
 namespace pc {
 
@@ -20,6 +23,8 @@ namespace {
 constexpr uint16_t kFirstMcb = 0x0100;
 // Output that waits longer than this is written even while the program runs.
 constexpr uint64_t kFlushIntervalNs = 50'000'000;
+// The terminal is redrawn at most this often while the program runs.
+constexpr uint64_t kRedrawIntervalNs = 16'000'000;
 
 std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtual_clock) {
   if (!o.virtual_clock) return std::make_unique<HostClock>();
@@ -51,13 +56,26 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
 // Everything on the host side of the console.
 struct VirtualPc::Host {
   VirtualPcOptions::Console console;
+  int input_fd = 0;
   HostEventQueue events;
+  std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<DisplaySink> display;
   PipeDisplay* pipe = nullptr;  // when display is a pipe
+  ScreenRenderer* renderer = nullptr;  // when display is the terminal
   CapturedDisplay* captured = nullptr;
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
   uint64_t last_flush_ns = 0;
+
+  void StartReader() {
+    std::unique_ptr<InputDecoder> decoder;
+    if (isatty(input_fd)) {
+      decoder = std::make_unique<TerminalKeyDecoder>();
+    } else {
+      decoder = std::make_unique<PipeKeyDecoder>();
+    }
+    reader = std::make_unique<InputReader>(input_fd, std::move(decoder), events, SignalPipeFd());
+  }
 };
 
 VirtualPc::VirtualPc(VirtualPcOptions o)
@@ -84,22 +102,26 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     for (const HostEvent& e : events) h.events.Push(e);
   } else {
     InstallSignalHandlers();
-    auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
-    h.pipe = pipe.get();
-    h.display = std::move(pipe);
-    std::unique_ptr<InputDecoder> decoder;
-    if (isatty(o.input_fd)) {
-      decoder = std::make_unique<TerminalKeyDecoder>();
+    h.input_fd = o.input_fd;
+    if (h.console == VirtualPcOptions::Console::kTerminal) {
+      h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd);
+      auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
+      h.renderer = renderer.get();
+      h.display = std::move(renderer);
+      bios_.video().SetBell([this] { host_->renderer->Bell(); });
     } else {
-      decoder = std::make_unique<PipeKeyDecoder>();
+      auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
+      h.pipe = pipe.get();
+      h.display = std::move(pipe);
     }
-    h.reader = std::make_unique<InputReader>(o.input_fd, std::move(decoder), h.events, SignalPipeFd());
+    h.StartReader();
   }
   machine_.AddIdleHook([this] { Flush(); });
   machine_.AddPollHook([this] {
-    if (!host_->pipe || !host_->pipe->has_pending()) return;
+    const bool due = host_->renderer || (host_->pipe && host_->pipe->has_pending());
+    if (!due) return;
     const uint64_t now = machine_.clock().NowNs();
-    if (now - host_->last_flush_ns >= kFlushIntervalNs) Flush();
+    if (now - host_->last_flush_ns >= (host_->renderer ? kRedrawIntervalNs : kFlushIntervalNs)) Flush();
   });
 
   DriveMap drives =
@@ -112,6 +134,8 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   dos_ = std::make_unique<DosServices>(machine_, *dos_console_, *arena_);
   files_ = std::make_unique<FileServices>(machine_.memory(), std::move(drives), *dos_console_);
   dos_->SetFileServices([this](Registers& r) { return files_->Dispatch(r); });
+  if (h.console != VirtualPcOptions::Console::kScripted)
+    dos_->SetExec([this](const std::string& path, const std::string& tail) { return RunChild(path, tail); });
 
   const std::vector<std::string> environment = o.use_host_environment ? HostEnvironment() : o.environment;
   const ProgramSegment program =
@@ -142,6 +166,23 @@ void VirtualPc::Flush() {
   host_->display->Flush();
 }
 
+std::optional<int> VirtualPc::RunChild(const std::string& path, const std::string& tail) {
+  // Only host paths can run; a DOS path names no host program.
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  Flush();
+  Host& h = *host_;
+  h.reader.reset();  // the child reads the keyboard now
+  if (h.terminal) h.terminal->Suspend();
+  const ChildResult result = RunChildProcess(path, SplitCommandTail(tail), files_->CurrentHostDirectory());
+  if (h.terminal) {
+    h.terminal->Resume();
+    h.renderer->Invalidate();
+  }
+  h.StartReader();
+  if (!result.started) return std::nullopt;
+  return result.exit_code;
+}
+
 void VirtualPc::DrainHostEvents() {
   HostEvent e;
   while (host_->events.TryPop(e)) {
@@ -158,6 +199,7 @@ void VirtualPc::DrainHostEvents() {
       case HostEvent::Kind::kSignal:
         throw TerminationSignal{e.signal};
       case HostEvent::Kind::kResize:
+        if (host_->renderer) host_->renderer->Invalidate();
         break;
     }
   }

@@ -83,6 +83,7 @@ class VirtualPc {
   struct Host;
 
   void DrainHostEvents();
+  std::optional<int> RunChild(const std::string& path, const std::string& tail);
 
   VirtualClock* virtual_clock_ = nullptr;
   Machine machine_;

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_services.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/dos/process_exit.h"
@@ -54,7 +55,9 @@ const std::array<DosServices::Function, 256>& DosServices::Table() {
     t[0x48] = &DosServices::Allocate;
     t[0x49] = &DosServices::Free;
     t[0x4A] = &DosServices::Resize;
+    t[0x4B] = &DosServices::Execute;
     t[0x4C] = &DosServices::Exit;
+    t[0x4D] = &DosServices::ChildReturnCode;
     t[0x50] = &DosServices::SetProcess;
     t[0x51] = &DosServices::CurrentProcess;
     t[0x62] = &DosServices::CurrentProcess;
@@ -202,6 +205,30 @@ void DosServices::Resize(Registers& r) {
     return;
   }
   r.set_carry(false);
+}
+
+void DosServices::Execute(Registers& r) {
+  constexpr uint16_t kErrorFileNotFound = 2;
+  if (r.al() != 0 || !exec_) return Fail(r, kErrorInvalidFunction);
+  const Memory& m = machine_.memory();
+  std::string path;
+  for (uint16_t i = 0; i < 128 && m.Read8(r.ds, uint16_t(r.dx() + i)) != 0; ++i)
+    path += char(m.Read8(r.ds, uint16_t(r.dx() + i)));
+  // Parameter block: environment segment, then the far pointer to the tail.
+  const uint16_t tail_offset = m.Read16(r.es, uint16_t(r.bx() + 2));
+  const uint16_t tail_segment = m.Read16(r.es, uint16_t(r.bx() + 4));
+  std::string tail;
+  const uint8_t length = std::min<uint8_t>(m.Read8(tail_segment, tail_offset), 126);
+  for (uint16_t i = 0; i < length; ++i) tail += char(m.Read8(tail_segment, uint16_t(tail_offset + 1 + i)));
+  const std::optional<int> code = exec_(path, tail);
+  if (!code) return Fail(r, kErrorFileNotFound);
+  child_return_code_ = uint16_t(*code & 0xFF);
+  r.set_carry(false);
+}
+
+void DosServices::ChildReturnCode(Registers& r) {
+  r.ax() = child_return_code_;
+  child_return_code_ = 0;
 }
 
 void DosServices::Exit(Registers& r) { throw ProcessExit{r.al()}; }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/dos/dos_console.h"
 #include "platform/dos/memory_arena.h"
@@ -22,6 +24,10 @@ class DosServices {
   DosServices(Machine& machine, DosConsole& console, MemoryArena& arena);
 
   void SetFileServices(FileServiceHook hook) { file_services_ = std::move(hook); }
+  // 4Bh: runs the program at the host path with the command tail; the exit
+  // code, or nullopt when it could not be started.
+  using ExecHook = std::function<std::optional<int>(const std::string& path, const std::string& tail)>;
+  void SetExec(ExecHook hook) { exec_ = std::move(hook); }
   // The running process, for 4Ch/31h/50h/51h/62h.
   void SetCurrentProcess(uint16_t psp) { psp_ = psp; }
 
@@ -53,7 +59,9 @@ class DosServices {
   void Allocate(Registers& r);             // 48h
   void Free(Registers& r);                 // 49h
   void Resize(Registers& r);               // 4Ah
+  void Execute(Registers& r);              // 4Bh
   void Exit(Registers& r);                 // 4Ch
+  void ChildReturnCode(Registers& r);      // 4Dh
   void CurrentProcess(Registers& r);       // 51h, 62h
   void SetProcess(Registers& r);           // 50h
 
@@ -61,6 +69,8 @@ class DosServices {
   DosConsole& console_;
   MemoryArena& arena_;
   FileServiceHook file_services_;
+  ExecHook exec_;
+  uint16_t child_return_code_ = 0;
   uint16_t psp_ = 0;
   bool break_checking_ = false;  // 33h: BREAK OFF is DOS's default
 };

@@ -47,6 +47,8 @@ void InputReader::ReadSignals(std::vector<HostEvent>& out) {
   for (ssize_t i = 0; i < n; ++i) {
     if (signals[i] == SIGINT) {
       out.push_back(HostEvent::Of(HostEvent::Kind::kCtrlBreak));
+    } else if (signals[i] == SIGWINCH) {
+      out.push_back(HostEvent::Of(HostEvent::Kind::kResize));
     } else if (!terminating_signal_) {
       terminating_signal_ = signals[i];
       out.push_back(HostEvent::Of(HostEvent::Kind::kSignal, signals[i]));

@@ -38,7 +38,7 @@ void InstallSignalHandlers() {
   forward.sa_handler = Forward;
   sigemptyset(&forward.sa_mask);
   forward.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &forward, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(s, &forward, nullptr);
   struct sigaction crash {};
   crash.sa_handler = Crash;
   sigemptyset(&crash.sa_mask);

@@ -1,6 +1,6 @@
 #pragma once
-// Process signals, turned into events for the main thread: SIGINT (Ctrl-Break)
-// and SIGTERM/SIGHUP arrive as bytes on a pipe that the input reader watches.
+// Process signals, turned into events for the main thread: SIGINT (Ctrl-Break),
+// SIGWINCH (the terminal's size) and SIGTERM/SIGHUP arrive as bytes on a pipe that the input reader watches.
 // SIGPIPE is ignored (a closed output shows as a failed write). The crash
 // signals restore the terminal with the registered async-signal-safe routine
 // and then end the process as the signal would.
