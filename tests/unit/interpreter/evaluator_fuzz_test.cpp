@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/warm_start.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
+#include "platform/dos/process_exit.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -43,6 +45,20 @@ TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
       EvaluateExpression(in);
     } catch (const BasicError&) {
       ++errors;
+    } catch (const InputExhausted&) {
+      // GET met the test keyboard's empty queue.
+    } catch (const WarmStart&) {
+      // USR of the cold- or warm-start entry.
+    } catch (const pc::ProcessExit&) {
+      // USR of the exit entry.
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " round " << round;
+      throw;
+    } catch (...) {
+      std::string bytes;
+      for (uint16_t a = ws::kLineBuffer; a < p; ++a) bytes += std::to_string(in.ws.Byte(a)) + " ";
+      ADD_FAILURE() << "round " << round << ": " << bytes;
+      throw;
     }
   }
   EXPECT_GT(errors, 0);
