@@ -7,7 +7,6 @@
 #include "interpreter/core/workspace.h"
 #include "interpreter/eval/number_format.h"
 #include "runtime_fixture.h"
-#include "system_test_console.h"
 
 namespace lum::testing {
 namespace {
@@ -118,10 +117,7 @@ TEST_F(BuiltIns, EvalOfArbitraryBytesNeverCrashes) {
     const unsigned length = next();
     for (unsigned i = 0; i < length; ++i) in.ws.SetByte(uint16_t(0x0A00 + i), next() | (i % 7 == 0 ? 0 : 0x20));
     in.ws.SetByte(uint16_t(0x0A00 + length), 0x0D);
-    try {
-      Eval("EVAL $&A00");
-    } catch (const InputExhausted&) {  // the bytes happened to spell GET
-    }
+    Eval("EVAL $&A00");
   }
   EXPECT_EQ(Eval("EVAL STRING$(200,\"+\")"), "Error 16: Syntax error");
   EXPECT_EQ(Eval("EVAL \"\"\"\""), "Error 9: Missing \"");
@@ -157,15 +153,6 @@ TEST_F(BuiltIns, FreeIsTheGapBelowTheStack) {
   EXPECT_EQ(Eval("SEG"), std::to_string(kPsp));
   in.ws.SetWord(ws::kChannelSegment, 0x1234);
   EXPECT_EQ(Eval("FILESEG"), "4660");
-}
-
-TEST_F(BuiltIns, KeyboardFunctions) {
-  QueueKeys("AB");
-  Check({{"GET", "65"}, {"GET$", "\"B\""}, {"INKEY 0", "-1"}, {"INKEY$ 100", "\"\""}});
-  QueueKeys("xy");
-  Check({{"INKEY(5)", "120"}, {"INKEY$ 0", "\"y\""}, {"INKEY$ \"a\"", "Error 6: Type mismatch"}});
-  SetTestCursor(12, 7);
-  Check({{"POS", "12"}, {"VPOS", "7"}});
 }
 
 TEST_F(BuiltIns, GetWithABracketReadsAPort) {

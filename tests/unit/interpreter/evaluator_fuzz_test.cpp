@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/warm_start.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
+#include "platform/dos/process_exit.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -20,7 +22,7 @@ class EvaluatorFuzz : public Runtime {};
 constexpr uint8_t kPieces[] = {'0', '1', '9', '.', 'E', '&', 'F', 'A', 'a', '%', '$', '(', ')', ',', '"',
                                '+', '-', '*', '/', '^', '<', '=', '>', '?', '!', ' ', ':', '@', '_', 'P',
                                0x80, 0x81, 0x82, 0x83, 0x84, 0x8D, 0x40, 0x94, 0xA4, 0xAC, 0xB3, 0xBB,
-                               0xB8, 0xC6, 0xF1, 0xFF};
+                               0xB8, 0xC6, 0xF1, 0xFF, 0xA0};
 
 TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
   std::mt19937 random(20261221);
@@ -43,6 +45,8 @@ TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
       EvaluateExpression(in);
     } catch (const BasicError&) {
       ++errors;
+    } catch (const WarmStart&) {       // USR reached the warm or cold start entry
+    } catch (const pc::ProcessExit&) {  // or the exit entry
     }
   }
   EXPECT_GT(errors, 0);
