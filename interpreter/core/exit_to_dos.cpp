@@ -7,7 +7,7 @@
 
 namespace lum {
 
-void ExitToDos(Interpreter& in) {
+void ExitInterpreter(Interpreter& in) {
   FlushAllChannels(in);
   UnhookConsoleInterrupts(in);
   pc::Registers r;

@@ -9,6 +9,6 @@ namespace lum {
 
 constexpr int kExitCode = 28;
 
-[[noreturn]] void ExitToDos(Interpreter& in);
+[[noreturn]] void ExitInterpreter(Interpreter& in);
 
 }  // namespace lum

@@ -253,6 +253,15 @@ NumericValue Int(NumericValue x) {
   return NumericValue::Integer(int32_t(x.is_negative() ? 0u - magnitude : magnitude));
 }
 
-NumericValue PowerByLogarithm(NumericValue a, NumericValue b) { return Exp(RealMultiply(b, Ln(a))); }
+// A product of 2^127 or more is far outside EXP's range; it is settled here
+// so that it reports "Exp range" (or 0) rather than the product's "Too big".
+NumericValue PowerByLogarithm(NumericValue a, NumericValue b) {
+  NumericValue logarithm = Ln(a);
+  if (!logarithm.is_zero() && int(b.exponent) + logarithm.exponent >= 255 + 127) {
+    if (b.is_negative() != logarithm.is_negative()) return kZero;
+    RaiseErrorNumber(err::kExpRange);
+  }
+  return Exp(RealMultiply(b, logarithm));
+}
 
 }  // namespace lum

@@ -81,6 +81,6 @@ void StatementOscli(Interpreter& in) {
   ExecuteOsCommand(in, ws::kStringAccumulator);
 }
 
-void StatementBye(Interpreter& in) { ExitToDos(in); }
+void StatementBye(Interpreter& in) { ExitInterpreter(in); }
 
 }  // namespace lum

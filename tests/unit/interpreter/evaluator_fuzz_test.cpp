@@ -45,8 +45,20 @@ TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
       EvaluateExpression(in);
     } catch (const BasicError&) {
       ++errors;
-    } catch (const WarmStart&) {       // USR reached the warm or cold start entry
-    } catch (const pc::ProcessExit&) {  // or the exit entry
+    } catch (const InputExhausted&) {
+      // GET met the test keyboard's empty queue.
+    } catch (const WarmStart&) {
+      // USR of the cold- or warm-start entry.
+    } catch (const pc::ProcessExit&) {
+      // USR of the exit entry.
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << " round " << round;
+      throw;
+    } catch (...) {
+      std::string bytes;
+      for (uint16_t a = ws::kLineBuffer; a < p; ++a) bytes += std::to_string(in.ws.Byte(a)) + " ";
+      ADD_FAILURE() << "round " << round << ": " << bytes;
+      throw;
     }
   }
   EXPECT_GT(errors, 0);

@@ -62,6 +62,9 @@ TEST_F(Indirection, PseudoVariables) {
   EXPECT_EQ(Run("TIME=12345"), "");
   EXPECT_EQ(machine.memory().Read32(0x046C), 12345u);
   EXPECT_EQ(Run("PAGE 5"), "\r\nMistake\r\n");
+  EXPECT_EQ(Run("PTR 5=1"), "\r\nMissing #\r\n");
+  EXPECT_EQ(Run("PTR#5 1"), "\r\nMistake\r\n");
+  EXPECT_EQ(Run("PTR#5=1"), "\r\nChannel\r\n");  // not open
 
   Run("HIMEM=&8000");
   EXPECT_EQ(in.stack_top, 0x8000);

@@ -1,6 +1,9 @@
 // Text to number: literals, their overflow and exponent rules, and VAL.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "number_test_helpers.h"
 
 namespace lum::test {
@@ -64,6 +67,22 @@ TEST(Val, SignsBlanksAndJunk) {
   EXPECT_EQ(Num("-"), Int(0));
   EXPECT_EQ(Num("-2147483648"), Real(0x80000000, 0x9F));
   EXPECT_EQ(Num(" - 5"), Int(0));
+}
+
+TEST(ReadDecimalNumber, AnyTextReadsWithinItsBounds) {
+  std::mt19937_64 rng(11);
+  const char alphabet[] = "0123456789.E+-e &";
+  for (int i = 0; i < 100000; ++i) {
+    std::vector<uint8_t> text(rng() % 24);
+    for (auto& c : text) c = uint8_t(alphabet[rng() % (sizeof alphabet - 1)]);
+    try {
+      DecimalReadResult r = ReadDecimalNumber(text.data(), text.size());
+      ASSERT_LE(r.length, text.size());
+      ValueOfText(text.data(), text.size());
+    } catch (const BasicError& e) {
+      ASSERT_EQ(e.number, err::kTooBig);
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "interpreter/core/console.h"
 #include "interpreter/core/errors.h"
-#include "interpreter/host/channels.h"
 #include "runtime_fixture.h"
 
 namespace lum {
@@ -69,15 +68,10 @@ __attribute__((weak)) void PollEscape(Interpreter& in) {
   }
 }
 __attribute__((weak)) void ClearScreen(Interpreter&) {}
-__attribute__((weak)) void SetCursor(Interpreter&, uint8_t, uint8_t) {}
-__attribute__((weak)) void GetCursor(Interpreter&, uint8_t& column, uint8_t& row) { column = row = 0; }
-__attribute__((weak)) uint8_t ReadKey(Interpreter&) { return 0x0D; }
-__attribute__((weak)) std::optional<uint8_t> PollKey(Interpreter&) { return std::nullopt; }
+// Keys and the cursor come from system_test_console.cpp.
 __attribute__((weak)) void SetClock(Interpreter& in, uint32_t ticks) { in.machine.memory().Write32(0x046C, ticks); }
 __attribute__((weak)) uint32_t ReadClock(Interpreter& in) { return in.machine.memory().Read32(0x046C); }
 __attribute__((weak)) void HookConsoleInterrupts(Interpreter&) {}
 __attribute__((weak)) void UnhookConsoleInterrupts(Interpreter&) {}
-__attribute__((weak)) void CloseChannel(Interpreter&, uint8_t) {}
-__attribute__((weak)) void FlushAllChannels(Interpreter&) {}
 
 }  // namespace lum
