@@ -100,7 +100,7 @@ void NativePollKey(Interpreter& in, pc::Registers& r) {
   const auto key = PollKey(in);
   SetResult(in, r, key ? *key : 0xFFFFFFFFu);
 }
-void NativeExit(Interpreter& in, pc::Registers&) { ExitToDos(in); }
+void NativeExit(Interpreter& in, pc::Registers&) { ExitInterpreter(in); }
 void NativeReturn(Interpreter&, pc::Registers&) {}
 void NativeWarmStart(Interpreter&, pc::Registers&) { RequestWarmStart(); }
 void NativeRaiseEscape(Interpreter&, pc::Registers&) { RaiseErrorNumber(err::kEscape); }
