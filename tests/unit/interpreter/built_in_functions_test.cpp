@@ -6,7 +6,10 @@
 
 #include "interpreter/core/workspace.h"
 #include "interpreter/eval/number_format.h"
+#include "interpreter/core/warm_start.h"
+#include "platform/dos/process_exit.h"
 #include "runtime_fixture.h"
+#include "system_test_console.h"
 
 namespace lum::testing {
 namespace {
@@ -117,7 +120,12 @@ TEST_F(BuiltIns, EvalOfArbitraryBytesNeverCrashes) {
     const unsigned length = next();
     for (unsigned i = 0; i < length; ++i) in.ws.SetByte(uint16_t(0x0A00 + i), next() | (i % 7 == 0 ? 0 : 0x20));
     in.ws.SetByte(uint16_t(0x0A00 + length), 0x0D);
-    Eval("EVAL $&A00");
+    try {
+      Eval("EVAL $&A00");
+    } catch (const InputExhausted&) {  // the bytes spelt GET
+    } catch (const WarmStart&) {       // or a USR of the start entries
+    } catch (const pc::ProcessExit&) {  // or of the exit entry
+    }
   }
   EXPECT_EQ(Eval("EVAL STRING$(200,\"+\")"), "Error 16: Syntax error");
   EXPECT_EQ(Eval("EVAL \"\"\"\""), "Error 9: Missing \"");
@@ -173,6 +181,15 @@ TEST_F(BuiltIns, FreeShrinksByEachFrame) {
     Store(line);
   Run("RUN");
   Check({{"A%-B%", "17"}, {"A%-C%", "4"}, {"A%-D%", "4"}, {"A%-G%", "4"}, {"A%-E%", "13"}, {"E%-F%", "10"}});
+}
+
+TEST_F(BuiltIns, KeyboardFunctions) {
+  QueueKeys("AB");
+  Check({{"GET", "65"}, {"GET$", "\"B\""}, {"INKEY 0", "-1"}, {"INKEY$ 100", "\"\""}});
+  QueueKeys("xy");
+  Check({{"INKEY(5)", "120"}, {"INKEY$ 0", "\"y\""}, {"INKEY$ \"a\"", "Error 6: Type mismatch"}});
+  SetTestCursor(12, 7);
+  Check({{"POS", "12"}, {"VPOS", "7"}});
 }
 
 TEST_F(BuiltIns, GetWithABracketReadsAPort) {

@@ -6,6 +6,7 @@
 #include "interpreter/core/workspace.h"
 #include "platform/machine/port_bus.h"
 #include "runtime_fixture.h"
+#include "system_test_console.h"
 
 namespace lum::testing {
 namespace {
@@ -63,6 +64,8 @@ TEST_F(SystemStatements, OsCallsPrintAndReadKeys) {
   EXPECT_EQ(Run("A%=65:CALL &FFEE"), "A");
   EXPECT_EQ(Run("A%=66:CALL &FFE3:A%=13:CALL &FFE3:CALL &FFE7:CALL &FFF4:CALL &FFF1"), "B\n\r\n\r");
   EXPECT_EQ(Byte(ws::kCount), 0);
+  QueueKeys("k");
+  EXPECT_EQ(Eval("USR(&FFE0) AND &FF"), "107");
   Run("A%=65:X%=2:Y%=3:F%=4");
   EXPECT_EQ(Eval("USR(&FFEE)=&04030241"), "-1");
   Run("A%=7");
@@ -128,7 +131,13 @@ TEST_F(SystemStatements, NativeEntriesOfTheCodeSegment) {
   EXPECT_EQ(Eval("USR(&F)"), std::to_string(0x12345));
   Run("A%=&5678:B%=&9:CALL &C");
   EXPECT_EQ(in.machine.memory().Read32(0x046C), 0x00095678u);
+  Run("D%=&0304:CALL 6");
+  EXPECT_EQ(Eval("POS"), "4");
+  EXPECT_EQ(Eval("VPOS"), "3");
+  EXPECT_EQ(Eval("USR(9)"), std::to_string(0x0304));
   EXPECT_EQ(Eval("USR(&12)"), "-1");  // no key waiting
+  QueueKeys("z");
+  EXPECT_EQ(Eval("USR(&12)"), "122");
   EXPECT_EQ(Run("CALL &106"), "\r\nEscape\r\n");
   EXPECT_EQ(Run("A%=18:CALL &109"), "\r\nDivision by zero\r\n");
   EXPECT_EQ(Run("$&900=\"hi\"+CHR$0:B%=&900:CALL &10F"), "hi");
