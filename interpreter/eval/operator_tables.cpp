@@ -125,17 +125,19 @@ NumericValue RealPower(NumericValue a, NumericValue b) {
   return PowerLoop(a, n, b.is_negative());
 }
 
-
 }  // namespace
 
+// Both tables follow the operator codes 0-15.
 const OperatorRoutine kIntegerRoutines[16] = {
-    IntAnd,  IntDiv,      IntEor,     IntMod,          IntOr,          IntLessEqual, IntNotEqual, IntGreaterEqual,
-    IntLess, IntEqual,    IntMultiply, IntAdd,         IntGreater,     IntSubtract,  IntPower,    IntDivide,
+    IntAnd,        IntDiv,     IntEor,      IntMod,     IntOr,  // AND DIV EOR MOD OR
+    IntLessEqual,  IntNotEqual, IntGreaterEqual, IntLess, IntEqual,  // <= <> >= < =
+    IntMultiply,   IntAdd,     IntGreater,  IntSubtract, IntPower, IntDivide,  // * + > - ^ /
 };
 
 const OperatorRoutine kRealRoutines[16] = {
-    RealAnd,  RealDiv,   RealEor,      RealMod, RealOr,      RealLessEqual, RealNotEqual, RealGreaterEqual,
-    RealLess, RealEqual, RealMultiply, RealAdd, RealGreater, RealSubtract,  RealPower,    RealDivide,
+    RealAnd,       RealDiv,      RealEor,          RealMod,  RealOr,     // AND DIV EOR MOD OR
+    RealLessEqual, RealNotEqual, RealGreaterEqual, RealLess, RealEqual,  // <= <> >= < =
+    RealMultiply,  RealAdd,      RealGreater,      RealSubtract, RealPower, RealDivide,  // * + > - ^ /
 };
 
 }  // namespace lum
