@@ -48,6 +48,38 @@ size_t NextEntry(std::span<const uint8_t> table, size_t name) {
   return name;
 }
 
+// Where the walk of a table may begin for a given first character: at the
+// first entry whose letter is not below it. The walk from there finds what
+// the walk from the table's start finds, without passing the lower letters.
+class KeywordIndex {
+ public:
+  explicit KeywordIndex(std::span<const uint8_t> table) : table_(table) {
+    size_t entry = 0;
+    for (unsigned c = 0; c < starts_.size(); ++c) {
+      while (entry + 1 < table.size() && table[entry + 1] < c) entry = NextEntry(table, entry + 1);
+      starts_[c] = entry;
+    }
+  }
+  std::optional<KeywordMatch> Match(std::span<const uint8_t> text) const {
+    if (text.empty()) return std::nullopt;
+    return MatchKeywordFrom(table_, starts_[text[0] & 0x7F], text);
+  }
+
+ private:
+  std::span<const uint8_t> table_;
+  std::array<size_t, 0x80> starts_{};
+};
+
+const KeywordIndex& MainIndex() {
+  static const KeywordIndex index(MatchableKeywordBytes());
+  return index;
+}
+
+const KeywordIndex& ExtensionIndex() {
+  static const KeywordIndex index(ExtensionKeywordTableBytes());
+  return index;
+}
+
 struct TokeniserState {
   bool statement_start = false;
   bool hex_number = false;
@@ -147,12 +179,12 @@ class LineTokeniser {
     size_t length = 1;
     if (ch < 0x80) {
       const std::span<const uint8_t> text = source_.subspan(pos_);
-      if (auto m = MatchKeyword(MatchableKeywordBytes(), text)) {
+      if (auto m = MainIndex().Match(text)) {
         t = m->token;
         length = m->length;
         if (statement_position && t >= token::kFirstPseudoVariable && t <= token::kLastPseudoVariable)
           t += token::kStatementFormOffset;
-      } else if (auto x = MatchKeyword(ExtensionKeywordTableBytes(), text)) {
+      } else if (auto x = ExtensionIndex().Match(text)) {
         Write(token::kExtension);
         Write(x->token);
         pos_ += x->length;
@@ -177,9 +209,14 @@ class LineTokeniser {
 }  // namespace
 
 std::optional<KeywordMatch> MatchKeyword(std::span<const uint8_t> table, std::span<const uint8_t> text) {
+  return MatchKeywordFrom(table, 0, text);
+}
+
+std::optional<KeywordMatch> MatchKeywordFrom(std::span<const uint8_t> table, size_t start,
+                                             std::span<const uint8_t> text) {
   if (text.empty()) return std::nullopt;
   const uint8_t first = text[0];
-  for (size_t entry = 0; entry + 1 < table.size(); entry = NextEntry(table, entry + 1)) {
+  for (size_t entry = start; entry + 1 < table.size(); entry = NextEntry(table, entry + 1)) {
     const uint8_t letter = table[entry + 1];
     if (first < letter) return std::nullopt;  // first letters ascend; 0xFF 0xFF ends the table
     if (first > letter) continue;

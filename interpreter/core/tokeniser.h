@@ -25,6 +25,9 @@ struct KeywordMatch {
 // Matches the keyword that starts `text` against `table` (MatchableKeywordBytes
 // or ExtensionKeywordTableBytes). The end of `text` reads as a carriage return.
 std::optional<KeywordMatch> MatchKeyword(std::span<const uint8_t> table, std::span<const uint8_t> text);
+// The same walk begun at the entry at byte `start` of the table.
+std::optional<KeywordMatch> MatchKeywordFrom(std::span<const uint8_t> table, size_t start,
+                                             std::span<const uint8_t> text);
 
 // LineNumberToken groups: 0x8D then three bytes in 0x40-0x7F.
 constexpr size_t kLineNumberGroupSize = 4;

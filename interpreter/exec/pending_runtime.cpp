@@ -7,8 +7,6 @@
 
 namespace lum {
 
-void StatementPtrAssign(Interpreter& in) { NotBuilt(in); }
-
 // Hand-overs to code of other groups, declared in execution_loop.h. The owner
 // deletes its line here when it defines the function.
 void ExecuteOsCommand(Interpreter& in, uint16_t) { NotBuilt(in); }  // star commands

@@ -258,7 +258,9 @@ TEST_F(ProgramStore, RandomEditsKeepTheInvariants) {
       model.erase(n);  // replaced lines are already gone
     }
     ASSERT_EQ(MeasureProgram(ws), ws.top());
-    if (sealed) ASSERT_EQ(Bytes(mem.begin() + ws.top() - 3, mem.begin() + ws.top()), (Bytes{0, 0xFF, 0xFF}));
+    if (sealed) {
+      ASSERT_EQ(Bytes(mem.begin() + ws.top() - 3, mem.begin() + ws.top()), (Bytes{0, 0xFF, 0xFF}));
+    }
     ASSERT_EQ(Lines(), model) << "step " << step;
     ASSERT_LT(ws.top() + kRoomMargin, 0x2000);
   }

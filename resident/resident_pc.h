@@ -1,0 +1,32 @@
+#pragma once
+// The virtual PC the resident handler lives on: the timer and its BIOS tick,
+// the Kelvo card (unless the slot is empty), and the handler itself.
+#include <memory>
+
+#include "platform/bios/timer_tick.h"
+#include "platform/devices/kelvo_card.h"
+#include "platform/devices/timer.h"
+#include "platform/machine/machine.h"
+#include "resident/resident_handler.h"
+
+namespace midi {
+
+class ResidentPc {
+ public:
+  // On the host's clock, or on the given one (a virtual clock in tests).
+  explicit ResidentPc(std::unique_ptr<pc::Clock> clock = std::make_unique<pc::HostClock>());
+
+  pc::Machine& machine() { return machine_; }
+  pc::Timer& timer() { return timer_; }
+  pc::KelvoCard* card() { return card_.get(); }
+  ResidentHandler& handler() { return handler_; }
+
+ private:
+  pc::Machine machine_;
+  pc::Timer timer_;
+  pc::TimerTick bios_tick_;
+  std::unique_ptr<pc::KelvoCard> card_;
+  ResidentHandler handler_;
+};
+
+}  // namespace midi
