@@ -26,6 +26,7 @@ struct Interpreter {
 
   // Shared with the interrupt handlers; outside the Workspace as on DOS.
   volatile uint8_t escape_flag = 0;
+  uint32_t previous_keyboard_vector = 0;  // INT 09h before start-up: offset low, segment high
 
   // --- execution (exec/) ---------------------------------------------------
   uint16_t position = 0;        // scan position in tokenised text

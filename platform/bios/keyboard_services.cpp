@@ -13,6 +13,10 @@ KeyboardServices::KeyboardServices(Machine& machine, KeyboardController& control
   m.Write16(bda::kSegment, bda::kKeyBufferTail, bda::kKeyBufferDefault);
   machine_.SetVector(0x09, machine_.AddNativeEntry([this](Registers& r) { KeyboardInterrupt(r); }));
   machine_.SetVector(0x16, machine_.AddNativeEntry([this](Registers& r) { Dispatch(r); }));
+  controller_.SetAcceptsKeys([this] {
+    const Memory& m = machine_.memory();
+    return Next(m.Read16(bda::kSegment, bda::kKeyBufferTail)) != m.Read16(bda::kSegment, bda::kKeyBufferHead);
+  });
 }
 
 uint16_t KeyboardServices::Next(uint16_t offset) const {
@@ -44,6 +48,7 @@ uint16_t KeyboardServices::WaitKey() {
     if (auto key = PeekKey()) {
       Memory& m = machine_.memory();
       m.Write16(bda::kSegment, bda::kKeyBufferHead, Next(m.Read16(bda::kSegment, bda::kKeyBufferHead)));
+      if (!controller_.idle()) machine_.RequestAttention();  // room for a waiting key
       return *key;
     }
     ThrowIfInputEnded();

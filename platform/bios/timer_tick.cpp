@@ -19,7 +19,8 @@ void TimerTick::Tick(Registers& r) {
   Memory& m = machine_.memory();
   const uint32_t at = Linear(bda::kSegment, bda::kTickCount);
   uint32_t count = m.Read32(at) + 1;
-  if (count >= bda::kTicksPerDay) {
+  // Equality, as the BIOS tests it: a count set past midnight runs on.
+  if (count == bda::kTicksPerDay) {
     count = 0;
     m.Write8(bda::kSegment, bda::kMidnightFlag, 1);
   }

@@ -16,6 +16,7 @@ KeyboardController::KeyboardController(Machine& machine) : machine_(machine) {
 }
 
 void KeyboardController::Press(KeyEvent key) {
+  if (pending_.size() >= kMaxPending) return;  // a PC would beep
   pending_.push_back({key, false});
   machine_.RequestAttention();
 }
@@ -25,17 +26,30 @@ void KeyboardController::PressCtrlBreak() {
   machine_.RequestAttention();
 }
 
+void KeyboardController::Deliver(const Pending& p) {
+  current_ = p.key;
+  current_ctrl_break_ = p.ctrl_break;
+  for (uint8_t code : {p.key.scan, uint8_t(p.key.scan | kBreakBit)}) {
+    data_ = code;
+    output_full_ = true;
+    Registers r;
+    machine_.Interrupt(0x09, r);
+  }
+}
+
 void KeyboardController::DeliverPending() {
-  while (!pending_.empty()) {
+  while (!pending_.empty() && (!accepts_ || accepts_() || Urgent(pending_.front()))) {
     const Pending p = pending_.front();
     pending_.pop_front();
-    current_ = p.key;
-    current_ctrl_break_ = p.ctrl_break;
-    for (uint8_t code : {p.key.scan, uint8_t(p.key.scan | kBreakBit)}) {
-      data_ = code;
-      output_full_ = true;
-      Registers r;
-      machine_.Interrupt(0x09, r);
+    Deliver(p);
+  }
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (Urgent(*it)) {
+      const Pending p = *it;
+      it = pending_.erase(it);
+      Deliver(p);
+    } else {
+      ++it;
     }
   }
 }

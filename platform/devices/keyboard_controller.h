@@ -5,6 +5,7 @@
 // the keyboard interrupt delivers them on a PC.
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "platform/machine/machine.h"
 
@@ -41,7 +42,13 @@ class KeyboardController {
   KeyEvent current() const { return current_; }
   bool current_is_ctrl_break() const { return current_ctrl_break_; }
 
+  // Key events wait here until the consumer (the BIOS key buffer) has room,
+  // so that typed-ahead or pasted text, and piped input, is never lost. The
+  // Esc key and Ctrl-Break do not wait: they must act while a program reads
+  // no keys.
+  void SetAcceptsKeys(std::function<bool()> accepts) { accepts_ = std::move(accepts); }
   void DeliverPending();
+  static constexpr size_t kMaxPending = 4096;
 
  private:
   struct Pending {
@@ -49,7 +56,11 @@ class KeyboardController {
     bool ctrl_break;
   };
 
+  void Deliver(const Pending& p);
+  static bool Urgent(const Pending& p) { return p.ctrl_break || p.key.scan == 0x01; }
+
   Machine& machine_;
+  std::function<bool()> accepts_;
   std::deque<Pending> pending_;
   uint8_t data_ = 0;
   KeyEvent current_;

@@ -48,20 +48,24 @@ TEST(BiosKeyboard, KeyEventReachesInt16ThroughPort60AndInt09) {
   EXPECT_THROW(rig.Int(0x16, 0x0000), EndOfInput);
 }
 
-TEST(BiosKeyboard, FullBufferDropsKeysAndCtrlBreakCallsInt1B) {
+TEST(BiosKeyboard, KeysWaitForRoomInTheBufferButEscAndCtrlBreakDoNot) {
   BiosRig rig;
   for (int i = 0; i < 20; ++i) rig.keys.Press(KeyEvent{uint8_t('a' + i), 0x1E});
-  int breaks = 0;
+  rig.keys.Press(KeyEvent{0x1B, 0x01});
+  int breaks = 0, escapes = 0;
+  const FarPointer bios09 = rig.machine.Vector(0x09);
+  rig.machine.SetVector(0x09, rig.machine.AddNativeEntry([&](Registers& r) {
+    if (rig.machine.ports().In(0x60) == 0x01) ++escapes;
+    rig.machine.CallFar(bios09, r);
+  }));
   rig.machine.SetVector(0x1B, rig.machine.AddNativeEntry([&](Registers&) { ++breaks; }));
   rig.keys.PressCtrlBreak();
   rig.machine.PollNow();
   EXPECT_EQ(breaks, 1);
-  int stored = 0;
-  while (!rig.Int(0x16, 0x0100).zero()) {
-    EXPECT_EQ(rig.Int(0x16, 0x0000).al(), 'a' + stored);
-    ++stored;
-  }
-  EXPECT_EQ(stored, 15);  // 16 words hold 15 keys
+  EXPECT_EQ(escapes, 1);  // seen at once although 15 keys fill the buffer
+  std::string read;
+  while (!rig.Int(0x16, 0x0100).zero()) read += char(rig.Int(0x16, 0x0000).al());
+  EXPECT_EQ(read, "abcdefghijklmnopqrst");  // nothing lost, in order
 }
 
 TEST(BiosVideo, TeletypeWrapsAndScrollsAtTheBottom) {
