@@ -204,13 +204,13 @@ namespace {
 class ChannelKeywords : public FilesRuntime {};
 
 TEST_F(ChannelKeywords, OpenReadWriteFromBasic) {
-  EXPECT_EQ(Run("X=OPENOUT \"DATA\":PRINT X;EOF#X;EXT#X"), "5-10\r\n");
+  EXPECT_EQ(Run("X=OPENOUT \"DATA\":PRINT X;EOF#X;EXT#X"), "         5-10\r\n");
   EXPECT_TRUE(Exists("DATA.LUM"));
-  EXPECT_EQ(Run("FOR I=1 TO 300:BPUT#X,I:NEXT:PRINT EXT#X;PTR#X"), "300300\r\n");
-  EXPECT_EQ(Run("PTR#X=0:PRINT EOF#X;BGET#X;BGET#X"), "012\r\n");
-  EXPECT_EQ(Run("CLOSE#X:PRINT OPENIN \"NOFILE\";OPENUP \"NOFILE\""), "00\r\n");
+  EXPECT_EQ(Run("FOR I=1 TO 300:BPUT#X,I:NEXT:PRINT EXT#X;PTR#X"), "       300300\r\n");
+  EXPECT_EQ(Run("PTR#X=0:PRINT EOF#X;BGET#X;BGET#X"), "         012\r\n");
+  EXPECT_EQ(Run("CLOSE#X:PRINT OPENIN \"NOFILE\";OPENUP \"NOFILE\""), "         00\r\n");
   EXPECT_EQ(Get("DATA.LUM").size(), 300u);
-  EXPECT_EQ(Run("Y=OPENIN \"data\":PRINT Y;EXT#Y:CLOSE#0"), "5300\r\n");
+  EXPECT_EQ(Run("Y=OPENIN \"data\":PRINT Y;EXT#Y:CLOSE#0"), "         5300\r\n");
   EXPECT_EQ(Run("PRINT BGET 5"), "\r\nMissing #\r\n");
   EXPECT_EQ(Run("PRINT EXT#1"), "\r\nChannel\r\n");
   EXPECT_EQ(Run("BPUT#1,65"), "");
@@ -222,7 +222,7 @@ TEST_F(ChannelKeywords, OpenReadWriteFromBasic) {
 TEST_F(ChannelKeywords, PrintAndInputRecordsRoundTrip) {
   Run("X=OPENOUT \"REC\":PRINT#X,1.5,\"ABC\",42,\"\":CLOSE#X");
   EXPECT_EQ(Get("REC.LUM").size(), 5u + 4u + 5u + 1u);
-  EXPECT_EQ(Run("X=OPENIN \"REC\":INPUT#X,A,B$,C%,D$:CLOSE#X:PRINT A;B$;C%;LEN D$"), "1.5ABC420\r\n");
+  EXPECT_EQ(Run("X=OPENIN \"REC\":INPUT#X,A,B$,C%,D$:CLOSE#X:PRINT A;B$;C%;LEN D$"), "       1.5ABC420\r\n");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "files_fixture.h"
-#include "interpreter/core/exit_to_dos.h"
+#include "platform/dos/process_exit.h"
 
 namespace lum::testing {
 namespace {
@@ -99,9 +99,9 @@ TEST_F(StarCommands, UnknownCommandsAndTheQuietOnes) {
 }
 
 TEST_F(StarCommands, ByeLeavesThroughTheExit) {
-  EXPECT_THROW(Run("*BYE"), ExitToDos);
-  EXPECT_THROW(Run("*DOS"), ExitToDos);
-  EXPECT_THROW(Run("*by."), ExitToDos);
+  EXPECT_THROW(Run("*BYE"), pc::ProcessExit);
+  EXPECT_THROW(Run("*DOS"), pc::ProcessExit);
+  EXPECT_THROW(Run("*by."), pc::ProcessExit);
 }
 
 }  // namespace
