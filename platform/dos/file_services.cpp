@@ -186,7 +186,7 @@ void FileServicesState::RemoveDirectory(Registers& r) {
   std::string path = p.value.HostPath();
   host::EntryInfo info;
   if (host::StatNoFollow(path, info) != 0 || !info.is_directory) return Fail(r, DosError::PathNotFound);
-  if (paths_.HoldsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
+  if (paths_.IsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
   Check(r, DosErrorFromHost(host::RemoveDirectory(path), DosError::PathNotFound));
 }
 
