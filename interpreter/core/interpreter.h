@@ -30,11 +30,19 @@ struct Interpreter {
   // --- execution (exec/) ---------------------------------------------------
   uint16_t position = 0;        // scan position in tokenised text
   uint16_t stack_top = ws::kDefaultHimem;  // ProgramStack pointer, grows down
+  uint8_t poll_countdown = 1;   // statements until the next machine poll point
 
   // --- evaluator result registers (eval/) -----------------------------------
   ValueType result_type = ValueType::Number;
   NumericValue number;          // valid when result_type == Number
   uint8_t string_length = 0;    // StringAccumulator holds this many bytes at ws 0x0200
+
+  // --- the PLAY note, shared with the interpreter's tick handler (host/) -----
+  // Written by PLAY (ticks first, then the flag), counted down by the tick
+  // handler while the flag is set.
+  volatile uint8_t speaker_playing = 0;
+  volatile uint16_t speaker_ticks_left = 0;
+  uint32_t previous_tick_vector = 0;  // INT 1Ch before start-up: offset low, segment high
 };
 
 }  // namespace lum

@@ -1,0 +1,3 @@
+10 PRINT FNfib(30)
+20 END
+30 DEF FNfib(N) IF N<2 THEN =N ELSE =FNfib(N-1)+FNfib(N-2)

@@ -1,0 +1,139 @@
+// The code segment is laid out once: the two entry tables at their fixed
+// offsets, then the tables and texts one after the other. Every message
+// offset that errors and REPORT use is read off this one layout.
+#include "interpreter/core/code_image.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/keyword_tables.h"
+#include "interpreter/core/message_texts.h"
+#include "interpreter/core/messages.h"
+#include "platform/machine/machine.h"
+
+namespace lum {
+
+namespace {
+
+// The entries are reached natively (the runtime attaches a service to each
+// address); their bytes only matter to code that reads or runs them. An
+// entry that is run as 8086 code without a service behind it stops at a
+// breakpoint rather than running on into its neighbour; the two entries that
+// return at once hold a far return.
+constexpr std::array<uint8_t, code::kEntrySize> kServiceEntry{0xCC, 0x90, 0x90};  // INT 3, NOP, NOP
+constexpr std::array<uint8_t, code::kEntrySize> kReturnEntry{0xCB, 0x90, 0x90};   // RETF, NOP, NOP
+
+constexpr std::array<uint16_t, 8> kOsVectorServices{
+    code::kProcessEntry, code::kClearScreen, code::kSetCursor, code::kGetCursor,
+    code::kSetClock,     code::kReadClock,   code::kPollKey,   code::kExitToDos};
+constexpr uint16_t kInterpreterEntries = 14;
+constexpr uint16_t kTablesStart = 0x0130;
+constexpr size_t kHelpTableEntries = 128;
+
+struct Layout {
+  std::vector<uint8_t> image;
+  uint16_t keyword_table = 0;
+  uint16_t extension_table = 0;
+  uint16_t error_table = 0;
+  std::array<uint16_t, kLastTableError + 1> errors{};
+  std::array<uint16_t, size_t(Msg::kCount)> fixed{};
+  uint16_t help_tables = 0;
+  uint16_t empty_text = 0;
+
+  Layout() : image(kTablesStart, 0) {
+    for (uint16_t at : kOsVectorServices) PutEntry(at, kServiceEntry);
+    PutEntry(code::kReturnA, kReturnEntry);
+    PutEntry(code::kReturnB, kReturnEntry);
+    for (uint16_t i = 0; i < kInterpreterEntries; ++i)
+      PutEntry(uint16_t(code::kColdStart + i * code::kEntrySize), kServiceEntry);
+
+    keyword_table = Append(KeywordTableBytes());
+    extension_table = Append(ExtensionKeywordTableBytes());
+    error_table = Here();
+    for (size_t n = 0; n < errors.size(); ++n) errors[n] = AppendMessage(ErrorTableTexts()[n]);
+    for (size_t m = 0; m < fixed.size(); ++m) fixed[m] = AppendMessage(FixedMessageTexts()[m]);
+    AppendHelpTexts();
+  }
+
+  uint16_t Here() const { return uint16_t(image.size()); }
+
+  void PutEntry(uint16_t at, const std::array<uint8_t, code::kEntrySize>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+  }
+
+  uint16_t Append(std::span<const uint8_t> bytes) {
+    const uint16_t at = Here();
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    return at;
+  }
+
+  uint16_t AppendMessage(std::string_view source) {
+    const uint16_t at = Append(EncodeMessage(source));
+    image.push_back(0x00);
+    return at;
+  }
+
+  // Two tables of 128 words (main tokens, then extension tokens 0x80-0xFF),
+  // then the texts; all the empty ones share one zero byte.
+  void AppendHelpTexts() {
+    help_tables = Here();
+    image.resize(image.size() + 2 * kHelpTableEntries * 2, 0);
+    empty_text = AppendMessage("");
+    for (size_t i = 0; i < 2 * kHelpTableEntries; ++i) PutWord(uint16_t(help_tables + 2 * i), empty_text);
+    for (const HelpTextSource& h : HelpTextSources())
+      PutWord(HelpSlot(h.token, h.extension), AppendMessage(h.text));
+  }
+
+  uint16_t HelpSlot(uint8_t token, bool extension) const {
+    return uint16_t(help_tables + 2 * ((extension ? kHelpTableEntries : 0) + (token - 0x80)));
+  }
+
+  void PutWord(uint16_t at, uint16_t value) {
+    image[at] = uint8_t(value);
+    image[at + 1] = uint8_t(value >> 8);
+  }
+};
+
+const Layout& TheLayout() {
+  static const Layout layout;
+  return layout;
+}
+
+}  // namespace
+
+std::span<const uint8_t> CodeImage() { return TheLayout().image; }
+uint16_t KeywordTableOffset() { return TheLayout().keyword_table; }
+uint16_t ExtensionKeywordTableOffset() { return TheLayout().extension_table; }
+uint16_t ErrorTableOffset() { return TheLayout().error_table; }
+
+uint16_t HelpTextOffset(uint8_t token, bool extension) {
+  const Layout& l = TheLayout();
+  if (token < 0x80) return l.empty_text;
+  const uint16_t slot = l.HelpSlot(token, extension);
+  return uint16_t(l.image[slot] | (l.image[slot + 1] << 8));
+}
+
+std::string MessageText(uint16_t offset) {
+  std::string text;
+  ExpandMessage(CodeImage(), offset, [&](uint8_t c) { text.push_back(char(c)); });
+  return text;
+}
+
+uint16_t MessageOffset(Msg m) { return TheLayout().fixed[size_t(m)]; }
+
+uint16_t ErrorMessageOffset(uint8_t n) {
+  const Layout& l = TheLayout();
+  return n < l.errors.size() ? l.errors[n] : l.fixed[size_t(Msg::UnknownError)];
+}
+
+void InstallCodeImage(Interpreter& in) {
+  const std::span<const uint8_t> image = CodeImage();
+  pc::Memory& memory = in.machine.memory();
+  for (size_t i = 0; i < image.size(); ++i) memory.Write8(in.code_segment, uint16_t(i), image[i]);
+  memory.Write16(in.code_segment, code::kCodeSegmentWord, in.code_segment);
+  memory.Write16(in.code_segment, code::kWorkspaceSegmentWord, in.ws.segment());
+}
+
+}  // namespace lum

@@ -1,0 +1,151 @@
+// Every text the interpreter prints as a message. Keywords and frequent
+// phrases are stored as single bytes, which is why they are written in braces.
+#include "interpreter/core/message_texts.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/keyword_tables.h"
+#include "interpreter/core/tokens.h"
+
+namespace lum {
+
+namespace {
+
+constexpr std::array<std::string_view, 66> kErrorTable{
+    "{No }room",                         // 0
+    "{Out of}{ range}",                  // 1
+    "",                                  // 2
+    "",                                  // 3
+    "Mistake",                           // 4
+    "{Missing },",                       // 5
+    "Type mismatch",                     // 6
+    "{No }{FN}",                         // 7
+    "",                                  // 8
+    "{Missing }\"",                      // 9
+    "{Bad }{DIM}",                       // 10
+    "{DIM}{ space}",                     // 11
+    "Not {LOCAL}",                       // 12
+    "{No }{PROC}",                       // 13
+    "Array",                             // 14
+    "Subscript",                         // 15
+    "Syntax error",                      // 16
+    "Escape",                            // 17
+    "Division by zero",                  // 18
+    "String too long",                   // 19
+    "Too big",                           // 20
+    "-ve root",                          // 21
+    "Log{ range}",                       // 22
+    "Accuracy lost",                     // 23
+    "Exp{ range}",                       // 24
+    "",                                  // 25
+    "{No such }{variable}",              // 26
+    "{Missing })",                       // 27
+    "{Bad }HEX",                         // 28
+    "{No such }{FN}/{PROC}",             // 29
+    "{Bad }call",                        // 30
+    "Arguments",                         // 31
+    "{No }{FOR}",                        // 32
+    "Can't match {FOR}",                 // 33
+    "{FOR} {variable}",                  // 34
+    "",                                  // 35
+    "{No }{TO}",                         // 36
+    "",                                  // 37
+    "{No }{GOSUB}",                      // 38
+    "{ON} syntax",                       // 39
+    "{ON}{ range}",                      // 40
+    "{No such }line",                    // 41
+    "{Out of} {DATA}",                   // 42
+    "{No }{REPEAT}",                     // 43
+    "",                                  // 44
+    "{Missing }#",                       // 45
+    "{No }{WHILE}",                      // 46
+    "{No }{ENDWHILE}",                   // 47
+    "Invalid function",                  // 48
+    "File not found",                    // 49
+    "Path not found",                    // 50
+    "Too many open files",               // 51
+    "Access denied",                     // 52
+    "Channel",                           // 53
+    "Memory corrupt",                    // 54
+    "{Out of} memory",                   // 55
+    "Memory corrupt",                    // 56
+    "{Bad }environment",                 // 57
+    "{Bad }format",                      // 58
+    "{Bad }access code",                 // 59
+    "{Bad }data",                        // 60
+    "{Bad }Reserved",                    // 61
+    "{Bad }disc drive",                  // 62
+    "Cannot remove current directory",   // 63
+    "Not same device",                   // 64
+    "{No }more files",                   // 65
+};
+
+constexpr std::array<std::string_view, size_t(Msg::kCount)> kFixed{
+    "MS-DOS LUM BASIC    Version 3.06\r\nRunning on a virtual PC\r\n",  // Banner
+    "{LINE}{ space}",                                                   // LineSpace
+    "Silly",                                                            // Silly
+    "{RENUMBER}{ space}",                                               // RenumberSpace
+    "-ve {PTR}",                                                        // NegativePtr
+    "Channel",                                                          // Channel
+    "{Bad }string",                                                     // BadString
+    "{EOF}",                                                            // Eof
+    "{Bad }command",                                                    // BadCommand
+    "Disk full",                                                        // DiskFull
+    "Keyword not defined",                                              // KeywordNotDefined
+    "{No }COMSPEC {variable} in Environment",                           // NoComspec
+    "{SHELL} failed",                                                   // ShellFailed
+    " at line ",                                                        // AtLine
+    "Failed at ",                                                       // FailedAt
+    "{Bad }program",                                                    // BadProgram
+    "DOS error",                                                        // UnknownError
+    "Not available",                                                    // NotAvailable
+    "Help is available for keywords :",                                 // HelpHeading
+    "Displaying help on keyword ",                                      // HelpOnKeyword
+};
+
+constexpr std::array<HelpTextSource, 3> kHelp{{
+    {token::kAnd, false,
+     "Operator giving logical or bitwise {AND}\n\rSyntax : <relational> {AND} <relational>"},
+    {token::kDiv, false,
+     "Operator giving result of integer division\n\rSyntax : <relational> {DIV} <relational>"},
+    {token::ext::kHelp, true, "Gives list of keywords or help on a keyword\n\rSyntax : {HELP} or {HELP} <keyword>"},
+}};
+
+// The stored bytes of one braced name: a fragment marker, a token, or 0xFF
+// and an extension token; the first entry of that name wins.
+std::vector<uint8_t> EncodeName(std::string_view name) {
+  const auto fragments = MessageFragments();
+  for (size_t i = 0; i < fragments.size(); ++i)
+    if (fragments[i] == name) return {uint8_t(kFirstFragmentMarker + i)};
+  for (const KeywordEntry& e : MainKeywords())
+    if (e.name == name) return {e.token};
+  for (const KeywordEntry& e : ExtensionKeywords())
+    if (e.name == name) return {token::kExtension, e.token};
+  throw std::logic_error("message names no keyword or fragment: " + std::string(name));
+}
+
+}  // namespace
+
+std::span<const std::string_view> ErrorTableTexts() { return kErrorTable; }
+std::span<const std::string_view> FixedMessageTexts() { return kFixed; }
+std::span<const HelpTextSource> HelpTextSources() { return kHelp; }
+
+std::vector<uint8_t> EncodeMessage(std::string_view source) {
+  std::vector<uint8_t> bytes;
+  while (!source.empty()) {
+    const size_t open = source.find('{');
+    bytes.insert(bytes.end(), source.begin(), source.begin() + std::min(open, source.size()));
+    if (open == std::string_view::npos) break;
+    const size_t close = source.find('}', open);
+    if (close == std::string_view::npos) throw std::logic_error("unclosed brace in a message");
+    const std::vector<uint8_t> name = EncodeName(source.substr(open + 1, close - open - 1));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    source.remove_prefix(close + 1);
+  }
+  return bytes;
+}
+
+}  // namespace lum

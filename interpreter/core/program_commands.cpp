@@ -1,0 +1,46 @@
+// Line entry, OLD and the program check as commands: on a malformed
+// program they print "Bad program", empty it and warm-start.
+#include "interpreter/core/console.h"
+#include "interpreter/core/messages.h"
+#include "interpreter/core/program_store.h"
+#include "interpreter/core/warm_start.h"
+
+namespace lum {
+
+namespace {
+
+[[noreturn]] void BadProgram(Interpreter& in) {
+  PrintMessage(in, Msg::BadProgram);
+  NewLine(in);
+  New(in.ws);
+  RequestWarmStart();
+}
+
+}  // namespace
+
+void CheckProgram(Interpreter& in) {
+  const std::optional<uint16_t> top = MeasureProgram(in.ws);
+  if (!top) BadProgram(in);
+  in.ws.SetWord(ws::kTop, *top);
+}
+
+void SealProgram(Interpreter& in) {
+  CheckProgram(in);
+  SealMarker(in.ws);
+}
+
+void StoreLine(Interpreter& in, uint16_t n, std::span<const uint8_t> text) {
+  CheckProgram(in);
+  const LineSearch at = FindLine(in.ws, n);
+  if (at.found) DeleteLine(in.ws, at.position);
+  if (text.empty()) return;
+  InsertLine(in.ws, at.position, n, text, in.stack_top);
+  SealProgram(in);
+}
+
+void Old(Interpreter& in) {
+  if (!RecoverFirstLine(in.ws)) BadProgram(in);
+  SealProgram(in);
+}
+
+}  // namespace lum

@@ -1,0 +1,69 @@
+#pragma once
+// The one arithmetic package: every numeric operator goes through
+// ApplyOperator, which picks the integer routine when both operands are
+// integers and the real routine (after converting both) otherwise. Results
+// stay integers while they fit; errors are raised, never returned.
+#include <cstdint>
+
+#include "interpreter/eval/numeric_value.h"
+
+namespace lum {
+
+// Operator codes: the low four bits of the operator's token or character.
+namespace op {
+constexpr uint8_t kAnd = 0;           // token 0x80
+constexpr uint8_t kDiv = 1;           // token 0x81
+constexpr uint8_t kEor = 2;           // token 0x82
+constexpr uint8_t kMod = 3;           // token 0x83
+constexpr uint8_t kOr = 4;            // token 0x84
+constexpr uint8_t kLessEqual = 5;
+constexpr uint8_t kNotEqual = 6;
+constexpr uint8_t kGreaterEqual = 7;
+constexpr uint8_t kLess = 8;
+constexpr uint8_t kEqual = 9;
+constexpr uint8_t kMultiply = 10;     // '*' = 0x2A
+constexpr uint8_t kAdd = 11;          // '+' = 0x2B
+constexpr uint8_t kGreater = 12;
+constexpr uint8_t kSubtract = 13;     // '-' = 0x2D
+constexpr uint8_t kPower = 14;        // '^' = 0x5E
+constexpr uint8_t kDivide = 15;       // '/' = 0x2F
+}  // namespace op
+
+using OperatorRoutine = NumericValue (*)(NumericValue a, NumericValue b);
+
+// Indexed by operator code. The real table expects both operands real.
+extern const OperatorRoutine kIntegerRoutines[16];
+extern const OperatorRoutine kRealRoutines[16];
+
+NumericValue IntegerToReal(NumericValue v);  // a real is returned unchanged
+int32_t RealToInteger(NumericValue v);       // truncates; "Too big" at 2^31
+NumericValue Negate(NumericValue v);
+
+inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
+  code &= 15;
+  if ((a.exponent | b.exponent) == 0) return kIntegerRoutines[code](a, b);
+  return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
+}
+
+// The real routines by name, for the maths functions and the formatter.
+// Operands must be reals or the integer zero.
+NumericValue RealAdd(NumericValue a, NumericValue b);
+NumericValue RealSubtract(NumericValue a, NumericValue b);
+NumericValue RealMultiply(NumericValue a, NumericValue b);
+NumericValue RealDivide(NumericValue a, NumericValue b);
+// Orders two reals (or integer zeros): -1, 0 or 1.
+int RealCompare(NumericValue a, NumericValue b);
+
+// 10^n (n >= 0) built by n multiplications by ten; "Too big" past the range.
+NumericValue PowerOfTen(int n);
+// The first power of ten whose exponent byte exceeds target, and its n.
+struct PowerOfTenStep {
+  NumericValue value;
+  int n;
+};
+PowerOfTenStep PowerOfTenAbove(int target_exponent);
+
+// EXP(b * LN(a)) for the fractional or huge powers; defined with the maths.
+NumericValue PowerByLogarithm(NumericValue a, NumericValue b);
+
+}  // namespace lum

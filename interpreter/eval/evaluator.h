@@ -1,0 +1,59 @@
+#pragma once
+// The expression evaluator: recursive descent over seven precedence levels
+// on tokenised text. Every entry reads from in.position, leaves it on the
+// first non-blank byte after what it consumed, and puts the result in the
+// result registers: in.result_type, then in.number or the StringAccumulator
+// (ws 0x0200, in.string_length bytes, never terminated there).
+//
+// Pending operands of binary operators go on the ProgramStack, so nesting is
+// bounded by its room rule: every factor first checks that the stack top
+// lies more than 256 bytes above VARTOP ("No room" otherwise).
+#include <cstdint>
+
+#include "interpreter/core/interpreter.h"
+
+namespace lum {
+
+// Whole expressions (statements, and functions whose name ends in "(").
+ValueType EvaluateExpression(Interpreter& in);
+NumericValue EvaluateNumeric(Interpreter& in);  // "Type mismatch" for a string
+int32_t EvaluateInteger(Interpreter& in);       // reals truncated; "Too big" past 32 bits
+void EvaluateString(Interpreter& in);           // "Type mismatch" for a number
+
+// One factor (level 7): the argument of a function written without a bracket,
+// the operand of ?, ! and $.
+ValueType EvaluateFactor(Interpreter& in);
+NumericValue EvaluateFactorNumeric(Interpreter& in);
+int32_t EvaluateFactorInteger(Interpreter& in);
+void EvaluateFactorString(Interpreter& in);
+
+// Skip blanks, then consume "," (else "Missing ,") or ")" (else "Missing )").
+void ExpectComma(Interpreter& in);
+void ExpectCloseBracket(Interpreter& in);
+// Advances over blanks (0x20 only); returns the next byte, not consumed.
+uint8_t SkipSpaces(Interpreter& in);
+
+// Result helpers for function handlers.
+inline void ReturnNumber(Interpreter& in, NumericValue v) {
+  in.result_type = ValueType::Number;
+  in.number = v;
+}
+inline void ReturnInteger(Interpreter& in, int32_t v) { ReturnNumber(in, NumericValue::Integer(v)); }
+// The first in.string_length bytes of the StringAccumulator are the result.
+inline void ReturnString(Interpreter& in, uint8_t length) {
+  in.result_type = ValueType::String;
+  in.string_length = length;
+}
+inline uint8_t* StringAccumulator(Interpreter& in) { return in.ws.At(ws::kStringAccumulator); }
+
+// The room rule at a factor: the stack top must lie more than 256 bytes
+// above VARTOP. Also what string functions call before and after a push.
+void CheckEvaluatorRoom(Interpreter& in);
+
+// The relational operator codes passed to ApplyOperator.
+namespace relation {
+constexpr uint8_t kLessEqual = 5, kNotEqual = 6, kGreaterEqual = 7, kLess = 8, kEqual = 9,
+                  kGreater = 12;
+}
+
+}  // namespace lum

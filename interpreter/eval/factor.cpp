@@ -1,0 +1,120 @@
+// Level 7 of the evaluator: one operand. The first byte decides: a hex
+// constant, a sign, a bracket, a string literal, a function token, a decimal
+// number, or else a variable (with the indirection forms).
+#include <cstddef>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/number_reader.h"
+#include "interpreter/exec/dispatch_tables.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+namespace {
+
+int HexDigit(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// After "&": upper-case digits only; the last eight count.
+ValueType HexConstant(Interpreter& in) {
+  uint32_t value = 0;
+  int digits = 0;
+  for (int d; (d = HexDigit(in.ws.Byte(in.position))) >= 0; ++digits) {
+    value = value << 4 | uint32_t(d);
+    ++in.position;
+  }
+  if (digits == 0) RaiseErrorNumber(err::kBadHex);
+  ReturnInteger(in, int32_t(value));
+  return ValueType::Number;
+}
+
+// After the opening quote: "" stands for one quote; a control byte (the line
+// end) before the closing quote is error 9.
+ValueType StringLiteral(Interpreter& in) {
+  uint8_t* text = StringAccumulator(in);
+  unsigned length = 0;
+  for (;;) {
+    const uint8_t b = in.ws.Byte(in.position);
+    if (b < 0x20) RaiseErrorNumber(err::kMissingQuote);
+    ++in.position;
+    if (b == '"') {
+      if (in.ws.Byte(in.position) != '"') break;
+      ++in.position;
+    }
+    if (length == 255) RaiseErrorNumber(err::kStringTooLong);
+    text[length++] = b;
+  }
+  ReturnString(in, uint8_t(length));
+  return ValueType::String;
+}
+
+ValueType DecimalNumber(Interpreter& in) {
+  const uint16_t p = in.position;
+  const DecimalReadResult r = ReadDecimalNumber(in.ws.At(p), size_t(0x10000) - p);
+  if (r.length == 0) RaiseErrorNumber(err::kSyntax);
+  in.position = uint16_t(p + r.length);
+  ReturnNumber(in, r.value);
+  return ValueType::Number;
+}
+
+ValueType ExtensionFunction(Interpreter& in) {
+  const uint8_t b = in.ws.Byte(in.position);
+  if (b < kFirstExtensionFunction || b > kLastExtensionFunction) RaiseErrorNumber(err::kSyntax);
+  ++in.position;
+  kExtensionFunctionTable[b - kFirstExtensionFunction](in);
+  return in.result_type;
+}
+
+ValueType Variable(Interpreter& in) {
+  LoadVariable(in, ReadReference(in));
+  return in.result_type;
+}
+
+}  // namespace
+
+ValueType EvaluateFactor(Interpreter& in) {
+  CheckEvaluatorRoom(in);
+  const uint8_t b = SkipSpaces(in);
+  if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
+    ++in.position;
+    kFunctionTable[b - kFirstFunctionToken](in);
+    return in.result_type;
+  }
+  if ((b >= '0' && b <= '9') || b == '.') return DecimalNumber(in);
+  switch (b) {
+    case '&':
+      ++in.position;
+      return HexConstant(in);
+    case '-':
+      ++in.position;
+      in.number = Negate(EvaluateFactorNumeric(in));
+      return ValueType::Number;
+    case '+':
+      ++in.position;
+      EvaluateFactorNumeric(in);
+      return ValueType::Number;
+    case '(': {
+      ++in.position;
+      const ValueType t = EvaluateExpression(in);
+      ExpectCloseBracket(in);
+      return t;
+    }
+    case '"':
+      ++in.position;
+      return StringLiteral(in);
+    case token::kExtension:
+      ++in.position;
+      return ExtensionFunction(in);
+    default:
+      if (b >= kFirstStatementToken) RaiseErrorNumber(err::kSyntax);
+      return Variable(in);
+  }
+}
+
+}  // namespace lum

@@ -1,0 +1,172 @@
+// Number to text. The value is scaled by powers of ten with the real
+// arithmetic into ten raw decimal digits, rounded to the format's digit
+// count and laid out in G, E or F form.
+#include "interpreter/eval/number_format.h"
+
+#include <bit>
+
+#include "interpreter/eval/arithmetic.h"
+
+namespace lum {
+namespace {
+
+constexpr uint8_t kLayoutE = 1;
+constexpr uint8_t kLayoutF = 2;
+
+// Up to ten digits (values 0-9) and the point position P: the value is
+// 0.digits x 10^P.
+struct DigitString {
+  uint8_t digits[10];
+  int count;
+  int point;
+};
+
+// The ten raw digits of a positive real and P.
+DigitString RawDigits(NumericValue x) {
+  int k = 0;
+  while (x.exponent >= 0xA1) {
+    PowerOfTenStep step = PowerOfTenAbove(x.exponent - 32);
+    x = RealDivide(x, step.value);
+    k += step.n;
+  }
+  while (x.exponent < 0x9B) {
+    PowerOfTenStep step = x.exponent <= 0x1E ? PowerOfTenStep{PowerOfTen(20), 20} : PowerOfTenAbove(0x11B - x.exponent);
+    x = RealMultiply(x, step.value);
+    k -= step.n;
+  }
+  // The integer part. Below 10^9 the value is first taken times ten without
+  // rounding: a quarter of the mantissa (its two low bits dropped) is added
+  // and the sum, with its 33rd bit, is read three places further left.
+  uint64_t magnitude = x.mantissa | 0x80000000u;
+  int shift = 159 - x.exponent;  // places below the point; x < 2^33 so >= -1
+  if (RealCompare(x, PowerOfTen(9)) < 0) {
+    magnitude = (magnitude + (magnitude >> 2)) << 3;
+    --k;
+  }
+  uint64_t whole = shift >= 0 ? magnitude >> shift : magnitude << -shift;
+  DigitString d{{}, 10, k + 10};
+  for (int i = 9; i >= 0; --i) {
+    d.digits[i] = uint8_t(whole % 10);
+    whole /= 10;
+  }
+  return d;
+}
+
+// Keep `keep` digits, rounding on the first dropped one; a carry out of the
+// first digit leaves "1" one place higher.
+void RoundTo(DigitString& d, int keep) {
+  if (keep >= d.count) return;
+  if (keep < 0) {
+    d.count = 0;
+    return;
+  }
+  bool up = d.digits[keep] >= 5;
+  d.count = keep;
+  if (!up) return;
+  int i = keep - 1;
+  while (i >= 0 && d.digits[i] == 9) --i;
+  if (i < 0) {
+    d.digits[0] = 1;
+    d.count = 1;
+    ++d.point;
+  } else {
+    ++d.digits[i];
+    d.count = i + 1;  // the nines after it became zeros
+  }
+}
+
+void DropTrailingZeros(DigitString& d) {
+  while (d.count > 0 && d.digits[d.count - 1] == 0) --d.count;
+}
+
+// Writes digit positions starting at digit index `first` (negative indices
+// lie before the first digit and are zeros), `before_point` of them ahead of
+// the point. A position is written while it precedes the digits, holds one,
+// or the layout's minimum count of positions is not yet reached; the point
+// only when a position follows it.
+int WriteDigits(uint8_t* out, const DigitString& d, int first, int before_point, int minimum) {
+  int length = 0;
+  for (int k = 0;; ++k) {
+    int j = first + k;
+    if (!(j < 0 || j < d.count || k < minimum)) break;
+    if (k == before_point) out[length++] = '.';
+    out[length++] = uint8_t('0' + (j >= 0 && j < d.count ? d.digits[j] : 0));
+  }
+  return length;
+}
+
+int WriteExponent(uint8_t* out, int exponent, bool pad) {
+  int length = 0;
+  out[length++] = 'E';
+  if (exponent < 0) {
+    out[length++] = '-';
+    exponent = -exponent;
+  }
+  if (exponent >= 10) out[length++] = uint8_t('0' + exponent / 10);
+  out[length++] = uint8_t('0' + exponent % 10);
+  while (pad && length < 4) out[length++] = ' ';
+  return length;
+}
+
+int ExponentLayout(uint8_t* out, const DigitString& d, int minimum, bool pad) {
+  int length = WriteDigits(out, d, 0, 1, minimum);
+  return length + WriteExponent(out + length, d.point - 1, pad);
+}
+
+int FixedLayout(uint8_t* out, const DigitString& d, int before_point, int minimum) {
+  return WriteDigits(out, d, d.point - before_point, before_point, minimum);
+}
+
+int GeneralLayout(uint8_t* out, const DigitString& d, int count) {
+  int n = count == 0 ? 10 : count;
+  if (d.point < 0 || d.point > n) return ExponentLayout(out, d, 0, false);
+  if (d.point == 0) return FixedLayout(out, d, 1, 0);
+  return FixedLayout(out, d, d.point, d.point);
+}
+
+}  // namespace
+
+int FormatNumber(NumericValue v, uint32_t format_word, uint8_t* out) {
+  int count = (format_word >> 8) & 0xFF;
+  uint8_t layout = (format_word >> 16) & 0xFF;
+  int length = 0;
+  v = IntegerToReal(v);
+  if (v.is_negative()) {
+    out[length++] = '-';
+    v = Negate(v);
+  }
+  DigitString d{{}, 0, 1};
+  if (!v.is_zero()) {
+    d = RawDigits(v);
+    if (layout & kLayoutF) {
+      int keep = d.point + count;
+      if (keep == 0) {
+        bool up = d.digits[0] >= 5;
+        d = {{1}, up ? 1 : 0, up ? d.point + 1 : d.point};
+      } else {
+        RoundTo(d, keep);
+      }
+    } else {
+      RoundTo(d, count == 0 || count > 10 ? 10 : count);
+    }
+    DropTrailingZeros(d);
+    if (d.count == 0) d.point = 1;  // rounded away: printed as zero
+  }
+  out += length;
+  if (layout & kLayoutE) return length + ExponentLayout(out, d, count > 10 ? 10 : count, true);
+  if (layout & kLayoutF) {
+    int before_point = d.point > 0 ? d.point : 1;
+    if (before_point + count >= 11) return length + GeneralLayout(out, d, count);
+    return length + FixedLayout(out, d, before_point, before_point + count);
+  }
+  return length + GeneralLayout(out, d, count);
+}
+
+int FormatHex(uint32_t value, uint8_t* out) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  int nibbles = value == 0 ? 1 : (35 - std::countl_zero(value)) / 4;
+  for (int i = 0; i < nibbles; ++i) out[i] = uint8_t(kHexDigits[(value >> (4 * (nibbles - 1 - i))) & 15]);
+  return nibbles;
+}
+
+}  // namespace lum

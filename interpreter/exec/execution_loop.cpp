@@ -1,0 +1,150 @@
+// The statement loop: per statement one store of StatementPosition, one
+// Escape test, a skip over blanks and colons and one table dispatch. Nothing
+// is allocated here; all state is the position and the ProgramStack.
+#include "interpreter/exec/execution_loop.h"
+
+#include "interpreter/core/console.h"
+#include "interpreter/core/errors.h"
+#include "interpreter/core/program_store.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/core/warm_start.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/assignment.h"
+#include "interpreter/exec/dispatch_tables.h"
+#include "interpreter/exec/program_stack.h"
+#include "interpreter/host/channels.h"
+#include "platform/machine/machine.h"
+
+namespace lum {
+
+namespace {
+
+// The machine's poll point (ticks, key events) runs every few statements: a
+// key or a tick is still seen within microseconds, and the loop stays cheap.
+constexpr uint8_t kStatementsPerPoll = 32;
+
+inline void PollPoint(Interpreter& in) {
+  if (--in.poll_countdown == 0) {
+    in.poll_countdown = kStatementsPerPoll;
+    in.machine.Poll();
+  }
+  if (in.escape_flag) PollEscape(in);
+}
+
+}  // namespace
+
+void RunStatements(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  for (;;) {
+    uint16_t p = in.position;
+    in.ws.SetWord(ws::kStatementPosition, p);
+    PollPoint(in);
+    uint8_t b = base[p];
+    for (uint32_t n = 0; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
+    p = uint16_t(p + 1);
+    if (b >= kFirstStatementToken) {
+      if (b != token::kExtension) {
+        while (base[p] == ' ') p = uint16_t(p + 1);
+      }
+      in.position = p;
+      kStatementTable[b - kFirstStatementToken](in);
+      continue;
+    }
+    in.position = p;
+    switch (b) {
+      case 0x0D:
+        StartLine(in, p);
+        break;
+      case token::kElse:
+        SkipRestOfLine(in);
+        break;
+      case '*':
+        // The whole rest of the line is the command, ":" included.
+        ExecuteOsCommand(in, p);
+        in.position = p;
+        SkipRestOfLine(in);
+        break;
+      case '=':
+        StatementFunctionReturn(in);
+        return;
+      default:
+        in.position = uint16_t(p - 1);
+        Assign(in);
+        break;
+    }
+  }
+}
+
+void StartLine(Interpreter& in, uint16_t line) {
+  const Workspace& ws = in.ws;
+  if (ws.Byte(line) == 0) EndProgram(in);
+  const uint16_t number = ws.Word(uint16_t(line + 1));
+  const uint16_t trace = ws.Word(ws::kTraceLimit);
+  if (trace != 0 && number <= trace) {
+    PrintChar(in, '[');
+    PrintNumber(in, number);
+    PrintChar(in, ']');
+    PrintChar(in, ' ');
+  }
+  in.position = uint16_t(line + 3);
+}
+
+void SkipRestOfLine(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  uint16_t p = in.position;
+  for (uint32_t n = 0; base[p] != 0x0D && n < 0x10000; ++n) p = uint16_t(p + 1);
+  StartLine(in, uint16_t(p + 1));
+}
+
+bool AtStatementEnd(Interpreter& in) { return IsStatementEnd(SkipSpaces(in)); }
+
+void ExpectStatementEnd(Interpreter& in) {
+  if (!AtStatementEnd(in)) RaiseErrorNumber(err::kSyntax);
+}
+
+void EndProgram(Interpreter& in) {
+  if (LineOfPosition(in.ws, in.ws.Word(ws::kStatementPosition)) != 0) CloseChannel(in, 0);
+  RequestWarmStart();
+}
+
+TokenLine TokenLineSearch(const Interpreter& in, uint8_t token, uint16_t start) {
+  const Workspace& ws = in.ws;
+  uint16_t line = start;
+  for (uint32_t n = 0; n < 0x10000; ++n) {
+    const uint8_t length = ws.Byte(line);
+    if (length == 0) break;
+    if (ws.Byte(uint16_t(line + 3)) == token) return {true, uint16_t(line + 3)};
+    line = uint16_t(line + length);
+  }
+  return {false, uint16_t(line - 1)};
+}
+
+void RunProgram(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  ResetProgramStack(in);
+  // Two bytes of RND's state come from the tick count: its low byte rotated
+  // left by two, and a sign byte from its bit 6.
+  const uint8_t tick = uint8_t(ReadClock(in));
+  ws.SetByte(ws::kRandomState + 3, uint8_t(tick << 2 | tick >> 6));
+  ws.SetByte(ws::kRandomState + 4, (tick & 0x40) ? 0xFF : 0x00);
+  ClearVariables(ws);
+  ws.SetWord(ws::kOnErrorPosition, 0);
+  ws.SetWord(ws::kDataPointer, TokenLineSearch(in, token::kData, ws.page()).position);
+  StartLine(in, ws.page());
+}
+
+void StatementExtension(Interpreter& in) {
+  const uint8_t b = in.ws.Byte(in.position);
+  if (b >= kFirstExtensionStatement && b <= kLastExtensionStatement) {
+    ++in.position;
+    SkipSpaces(in);
+    kExtensionStatementTable[b - kFirstExtensionStatement](in);
+    return;
+  }
+  // An extension function is no statement; a plain byte after the prefix is
+  // the start of an OSCLI string.
+  if (b >= 0x80) RaiseErrorNumber(err::kSyntax);
+  StatementOscli(in);
+}
+
+}  // namespace lum

@@ -1,0 +1,68 @@
+// The ProgramStack lives in the Workspace, so every push is a room check and
+// a few byte writes; there is no host-side mirror to keep in step.
+#include "interpreter/exec/program_stack.h"
+
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/evaluator.h"
+
+namespace lum {
+
+void ResetProgramStack(Interpreter& in) { in.stack_top = in.ws.himem(); }
+
+void CheckStackRoom(const Interpreter& in, uint32_t top) {
+  if (uint32_t(in.ws.vartop()) + kStackRoomMargin >= top) RaiseErrorNumber(err::kNoRoom);
+}
+
+uint16_t ReserveStack(Interpreter& in, uint16_t n) {
+  // A stack top that would fall below address 0 is as full as one at VARTOP.
+  const int32_t top = int32_t(in.stack_top) - n;
+  if (top < 0) RaiseErrorNumber(err::kNoRoom);
+  CheckStackRoom(in, uint32_t(top));
+  in.stack_top = uint16_t(top);
+  return in.stack_top;
+}
+
+void PushByte(Interpreter& in, uint8_t v) { in.ws.SetByte(ReserveStack(in, 1), v); }
+void PushWord(Interpreter& in, uint16_t v) { in.ws.SetWord(ReserveStack(in, 2), v); }
+void PushTag(Interpreter& in, FrameTag tag) { PushWord(in, uint16_t(tag)); }
+
+void PushNumber(Interpreter& in, NumericValue v) {
+  const uint16_t at = ReserveStack(in, 5);
+  in.ws.SetDword(at, v.mantissa);
+  in.ws.SetByte(uint16_t(at + 4), v.exponent);
+}
+
+void PushString(Interpreter& in, uint8_t length) {
+  const uint16_t at = ReserveStack(in, uint16_t(length + 2));
+  const uint8_t* text = StringAccumulator(in);
+  for (uint16_t i = 0; i < length; ++i) in.ws.SetByte(uint16_t(at + 2 + i), text[i]);
+  in.ws.SetWord(at, length);
+}
+
+uint8_t PopByte(Interpreter& in) {
+  const uint8_t v = in.ws.Byte(in.stack_top);
+  DropStack(in, 1);
+  return v;
+}
+
+uint16_t PopWord(Interpreter& in) {
+  const uint16_t v = in.ws.Word(in.stack_top);
+  DropStack(in, 2);
+  return v;
+}
+
+NumericValue PopNumber(Interpreter& in) {
+  const NumericValue v{in.ws.Dword(in.stack_top), in.ws.Byte(uint16_t(in.stack_top + 4))};
+  DropStack(in, 5);
+  return v;
+}
+
+uint8_t PopString(Interpreter& in) {
+  const uint8_t length = uint8_t(PopWord(in));
+  uint8_t* text = StringAccumulator(in);
+  for (uint16_t i = 0; i < length; ++i) text[i] = in.ws.Byte(uint16_t(in.stack_top + i));
+  DropStack(in, length);
+  return length;
+}
+
+}  // namespace lum

@@ -1,0 +1,316 @@
+// Variable lookup works on the Workspace bytes in place: a chain walk
+// compares the stored name tails with the program text, so a name found
+// once stays at the same address until the variables are cleared.
+#include "interpreter/exec/variables.h"
+
+#include <array>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/tokeniser.h"
+#include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/program_stack.h"
+
+namespace lum {
+
+namespace {
+
+constexpr uint16_t kLinkSize = 2;
+// A record takes at least a link, a zero and four value bytes: a longer walk
+// than this can only be a chain that a program has poked into a loop.
+constexpr uint32_t kMaxChainWalk = 0x10000 / 7;
+
+constexpr std::array<uint16_t, 256> MakeChainHeads() {
+  std::array<uint16_t, 256> heads{};
+  for (int c = 'A'; c <= 'Z'; ++c) heads[c] = uint16_t(0x046C + 2 * (c - 'A'));
+  heads['_'] = 0x04A0;
+  heads['`'] = 0x04A2;
+  for (int c = 'a'; c <= 'z'; ++c) heads[c] = uint16_t(0x04A4 + 2 * (c - 'a'));
+  return heads;
+}
+constexpr std::array<uint16_t, 256> kChainHeads = MakeChainHeads();
+
+constexpr bool EndsNameChar(uint8_t c) { return c == '$' || c == '%'; }
+constexpr bool ContinuesName(uint8_t c) { return IsNameChar(c) || EndsNameChar(c) || c == '('; }
+
+constexpr uint8_t TypeOfSuffix(uint8_t last) {
+  return last == '$' ? type::kString : last == '%' ? type::kInteger : type::kReal;
+}
+constexpr uint16_t ValueSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
+
+// The extent of a name tail in the text: what Create copies.
+struct TailScan {
+  uint16_t end;  // position after the tail ("(" included)
+  uint8_t type;
+  bool array;
+};
+
+TailScan ScanTail(const Workspace& ws, uint16_t tail) {
+  uint16_t q = tail;
+  uint8_t last = 0;
+  while (IsNameChar(ws.Byte(q))) last = ws.Byte(q++);
+  if (EndsNameChar(ws.Byte(q))) last = ws.Byte(q++);
+  const bool array = ws.Byte(q) == '(';
+  if (array) ++q;
+  return {q, TypeOfSuffix(last), array};
+}
+
+constexpr uint16_t ResidentAddress(uint8_t letter) { return uint16_t(kResidentIntegerBase + 4 * (letter - '@')); }
+
+bool IsResidentName(const Workspace& ws, uint16_t p) {
+  const uint8_t l = ws.Byte(p);
+  return l >= '@' && l <= 'Z' && ws.Byte(uint16_t(p + 1)) == '%' && ws.Byte(uint16_t(p + 2)) != '(';
+}
+
+// "?", "!" or "$" followed by a factor: a place at the factor's address.
+VariableRef OneOperandIndirection(Interpreter& in, uint8_t op) {
+  ++in.position;
+  const uint16_t address = uint16_t(EvaluateFactorInteger(in));
+  return {address, op == '?' ? type::kByte : op == '!' ? type::kInteger : type::kStringAt};
+}
+
+bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$'; }
+
+}  // namespace
+
+uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
+
+void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
+
+ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
+  const Workspace& ws = in.ws;
+  uint16_t link = head;
+  uint16_t record = ws.Word(head);
+  for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+    uint16_t s = uint16_t(record + kLinkSize);
+    uint16_t q = tail;
+    uint8_t last = 0;
+    bool same = true;
+    for (uint32_t n = 0; n < 0x10000; ++n) {
+      const uint8_t stored = ws.Byte(s);
+      if (stored == 0) break;
+      if (stored != ws.Byte(q)) {
+        same = false;
+        break;
+      }
+      last = stored;
+      s = uint16_t(s + 1);
+      q = uint16_t(q + 1);
+    }
+    if (same) {
+      const uint16_t value = uint16_t(s + 1);
+      if (last == '(') {
+        const uint8_t before = uint16_t(s - 1) != uint16_t(record + kLinkSize) ? ws.Byte(uint16_t(s - 2)) : 0;
+        return {true, value, link, uint16_t(q - 1), TypeOfSuffix(before), true};
+      }
+      const uint8_t next = ws.Byte(q);
+      const bool match = !ContinuesName(next) || (next != '(' && EndsNameChar(last));
+      if (match) return {true, value, link, q, TypeOfSuffix(last), false};
+    }
+    link = record;
+    record = ws.Word(record);
+  }
+  return {false, 0, link, 0, 0, false};
+}
+
+ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
+  const Workspace& ws = in.ws;
+  const TailScan scan = ScanTail(ws, tail);
+  const uint16_t tail_length = uint16_t(scan.end - tail);
+  const uint16_t record = ws.vartop();
+  const uint32_t value = uint32_t(record) + kLinkSize + tail_length + 1;
+  const uint32_t end = value + ValueSize(scan.type);
+  // The room rule before anything is written, so that a long name cannot
+  // run over the stack.
+  if (end > 0xFFFF) RaiseErrorNumber(err::kNoRoom);
+  if (end + kStackRoomMargin >= in.stack_top) RaiseErrorNumber(err::kNoRoom);
+  ws.SetWord(record, 0);
+  for (uint16_t i = 0; i < tail_length; ++i) ws.SetByte(uint16_t(record + kLinkSize + i), ws.Byte(uint16_t(tail + i)));
+  for (uint32_t a = value - 1; a < end; ++a) ws.SetByte(uint16_t(a), 0);
+  ws.SetWord(ws::kVartop, uint16_t(end));
+  ws.SetWord(link, record);
+  return {true, uint16_t(value), link, scan.array ? uint16_t(scan.end - 1) : scan.end, scan.type, scan.array};
+}
+
+NameLookup FindName(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  const uint16_t p = in.position;
+  if (IsResidentName(ws, p)) {
+    in.position = uint16_t(p + 2);
+    return {NameStatus::Found, {true, ResidentAddress(ws.Byte(p)), 0, in.position, type::kInteger, false}};
+  }
+  const uint16_t head = ChainHeadFor(ws.Byte(p));
+  if (head == 0) return {NameStatus::NotAName, {}};
+  const ChainMatch m = SearchChain(in, head, uint16_t(p + 1));
+  if (!m.found) return {NameStatus::NotFound, m};
+  in.position = m.end;
+  return {NameStatus::Found, m};
+}
+
+VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
+  const Workspace& ws = in.ws;
+  const uint8_t dimensions = ws.Byte(header);
+  if (dimensions == 0) RaiseErrorNumber(err::kArray);
+  uint16_t index = 0;
+  for (uint8_t k = 0; k < dimensions; ++k) {
+    if (k == 0) {
+      ++in.position;  // the "(" of the name
+    } else {
+      if (SkipSpaces(in) != ',') RaiseErrorNumber(err::kMissingComma);
+      ++in.position;
+    }
+    const uint16_t subscript = uint16_t(EvaluateInteger(in));
+    const uint16_t size = ws.Word(uint16_t(header + 1 + 2 * k));
+    index = uint16_t(index * size + subscript);
+    if (subscript >= size) RaiseErrorNumber(err::kSubscript);
+  }
+  ExpectCloseBracket(in);
+  const uint16_t first = uint16_t(header + 1 + 2 * dimensions);
+  return {uint16_t(first + index * ValueSize(t)), t};
+}
+
+VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base) {
+  if (type::IsString(base.type)) return base;
+  const uint8_t op = in.ws.Byte(in.position);
+  if (op != '?' && op != '!') return base;
+  const NumericValue v = LoadNumber(in, base);
+  const int32_t offset_base = v.is_integer() ? v.integer() : RealToInteger(v);
+  ++in.position;
+  const int32_t offset = EvaluateFactorInteger(in);
+  return {uint16_t(offset_base + offset), op == '?' ? type::kByte : type::kInteger};
+}
+
+VariableRef ReadReference(Interpreter& in) {
+  const uint8_t first = in.ws.Byte(in.position);
+  if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
+  const NameLookup lookup = FindName(in);
+  switch (lookup.status) {
+    case NameStatus::NotAName:
+      RaiseErrorNumber(err::kSyntax);
+    case NameStatus::NotFound:
+      if (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) RaiseErrorNumber(err::kNoSuchVariable);
+      // Without the strict bit an unknown name reads as P%.
+      in.position = ScanTail(in.ws, uint16_t(in.position + 1)).end;
+      return {ResidentAddress('P'), type::kInteger};
+    case NameStatus::Found:
+      break;
+  }
+  VariableRef ref{lookup.match.value, lookup.match.type};
+  if (lookup.match.array) ref = ArrayElement(in, ref.address, ref.type);
+  return ApplyIndirectionSuffix(in, ref);
+}
+
+VariableRef TargetReference(Interpreter& in) {
+  const uint8_t first = in.ws.Byte(in.position);
+  if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
+  NameLookup lookup = FindName(in);
+  switch (lookup.status) {
+    case NameStatus::NotAName:
+      RaiseErrorNumber(err::kSyntax);
+    case NameStatus::NotFound: {
+      // Arrays are made only by DIM; no record is left behind for the name,
+      // so a DIM after this error still works.
+      if (ScanTail(in.ws, uint16_t(in.position + 1)).array) RaiseErrorNumber(err::kArray);
+      const ChainMatch m = CreateRecord(in, lookup.match.link, uint16_t(in.position + 1));
+      in.position = m.end;
+      lookup.match = m;
+      break;
+    }
+    case NameStatus::Found:
+      break;
+  }
+  VariableRef ref{lookup.match.value, lookup.match.type};
+  if (lookup.match.array) ref = ArrayElement(in, ref.address, ref.type);
+  return ApplyIndirectionSuffix(in, ref);
+}
+
+NumericValue LoadNumber(const Interpreter& in, VariableRef ref) {
+  const Workspace& ws = in.ws;
+  switch (ref.type) {
+    case type::kByte:
+      return NumericValue::Integer(ws.Byte(ref.address));
+    case type::kInteger:
+      return NumericValue::Integer(int32_t(ws.Dword(ref.address)));
+    default:
+      return {ws.Dword(ref.address), ws.Byte(uint16_t(ref.address + 4))};
+  }
+}
+
+void LoadVariable(Interpreter& in, VariableRef ref) {
+  if (!type::IsString(ref.type)) {
+    ReturnNumber(in, LoadNumber(in, ref));
+    return;
+  }
+  const Workspace& ws = in.ws;
+  uint8_t text[256];
+  uint16_t length = 0;
+  if (ref.type == type::kString) {
+    length = ws.Byte(ref.address);
+    const uint16_t from = ws.Word(uint16_t(ref.address + descriptor::kText));
+    for (uint16_t i = 0; i < length; ++i) text[i] = ws.Byte(uint16_t(from + i));
+  } else {
+    uint16_t i = 0;
+    while (i < 256 && ws.Byte(uint16_t(ref.address + i)) != 0x0D) {
+      text[i] = ws.Byte(uint16_t(ref.address + i));
+      ++i;
+    }
+    length = i < 256 ? i : 0;
+  }
+  uint8_t* accumulator = StringAccumulator(in);
+  for (uint16_t i = 0; i < length; ++i) accumulator[i] = text[i];
+  ReturnString(in, uint8_t(length));
+}
+
+void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
+  const Workspace& ws = in.ws;
+  if (ref.type == type::kReal) {
+    ws.SetDword(ref.address, v.mantissa);
+    ws.SetByte(uint16_t(ref.address + 4), v.exponent);
+    return;
+  }
+  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
+  if (ref.type == type::kByte) {
+    ws.SetByte(ref.address, uint8_t(i));
+  } else {
+    ws.SetDword(ref.address, uint32_t(i));
+  }
+}
+
+void StoreString(Interpreter& in, VariableRef ref) {
+  const Workspace& ws = in.ws;
+  const uint8_t n = in.string_length;
+  const uint8_t* text = StringAccumulator(in);
+  if (ref.type == type::kStringAt) {
+    for (uint16_t i = 0; i < n; ++i) ws.SetByte(uint16_t(ref.address + i), text[i]);
+    ws.SetByte(uint16_t(ref.address + n), 0x0D);
+    return;
+  }
+  const uint16_t d = ref.address;
+  const uint8_t allocated = ws.Byte(uint16_t(d + descriptor::kAllocated));
+  uint16_t at = ws.Word(uint16_t(d + descriptor::kText));
+  if (n > allocated) {
+    // Grow in place when the block is the last thing allocated, else take
+    // a new block at VARTOP and abandon the old one.
+    const uint16_t vartop = ws.vartop();
+    if (uint16_t(at + allocated) != vartop) at = vartop;
+    const uint32_t end = uint32_t(at) + n;
+    if (end + kStackRoomMargin >= in.stack_top) RaiseErrorNumber(err::kNoRoom);
+    ws.SetWord(ws::kVartop, uint16_t(end));
+    ws.SetByte(uint16_t(d + descriptor::kAllocated), n);
+    ws.SetWord(uint16_t(d + descriptor::kText), at);
+  }
+  for (uint16_t i = 0; i < n; ++i) ws.SetByte(uint16_t(at + i), text[i]);
+  ws.SetByte(uint16_t(d + descriptor::kLength), n);
+}
+
+void StoreResult(Interpreter& in, VariableRef ref) {
+  const bool string_place = type::IsString(ref.type);
+  if (string_place != (in.result_type == ValueType::String)) RaiseErrorNumber(err::kTypeMismatch);
+  if (string_place) {
+    StoreString(in, ref);
+  } else {
+    StoreNumber(in, ref, in.number);
+  }
+}
+
+}  // namespace lum

@@ -1,0 +1,117 @@
+// Directory statements and DIR$, SHELL, printer echo and the prompt text.
+#include <cstring>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/functions.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/statements.h"
+#include "interpreter/host/dos_call.h"
+#include "platform/machine/machine.h"
+
+namespace lum {
+namespace {
+
+constexpr uint8_t kMakeDirectory = 0x39;
+constexpr uint8_t kRemoveDirectory = 0x3A;
+constexpr uint8_t kChangeDirectory = 0x3B;
+constexpr uint8_t kCurrentDirectory = 0x47;
+constexpr uint8_t kExecute = 0x4B;
+constexpr uint16_t kEnvironmentSegment = 0x002C;  // in the PSP
+constexpr uint8_t kBadDiscDrive = 62;
+constexpr uint8_t kMiscellaneous = 255;
+
+// The string result, ended by a zero byte in the accumulator, as DOS wants it.
+uint16_t EvaluateAsciiz(Interpreter& in) {
+  EvaluateString(in);
+  in.ws.SetByte(uint16_t(ws::kStringAccumulator + in.string_length), 0);
+  return ws::kStringAccumulator;
+}
+
+void DirectoryCall(Interpreter& in, uint8_t function) {
+  pc::Registers r = WorkspaceRegisters(in);
+  r.dx() = EvaluateAsciiz(in);
+  r.ah() = function;
+  CallDos(in, r);
+}
+
+}  // namespace
+
+void StatementMkdir(Interpreter& in) { DirectoryCall(in, kMakeDirectory); }
+void StatementRmdir(Interpreter& in) { DirectoryCall(in, kRemoveDirectory); }
+void StatementChdir(Interpreter& in) { DirectoryCall(in, kChangeDirectory); }
+
+// DIR$ "" and DIR$ "@" are the current drive; "A" to "Z" are drives 1-26.
+void FunctionDirString(Interpreter& in) {
+  EvaluateFactorString(in);
+  uint8_t drive = 0;
+  if (in.string_length > 0) {
+    const uint8_t letter = in.ws.Byte(ws::kStringAccumulator);
+    if (letter < 0x40 || letter > 0x40 + 26) RaiseErrorNumber(kBadDiscDrive);
+    drive = uint8_t(letter - 0x40);
+  }
+  pc::Registers r = WorkspaceRegisters(in);
+  r.ah() = kCurrentDirectory;
+  r.dl() = drive;
+  r.si = ws::kStringAccumulator;
+  CallDos(in, r);
+  // DOS answers at most 64 bytes, zero-terminated, without drive or leading "\".
+  const uint8_t* text = in.ws.At(ws::kStringAccumulator);
+  ReturnString(in, uint8_t(strnlen(reinterpret_cast<const char*>(text), 64)));
+}
+
+void StatementPron(Interpreter& in) { in.ws.SetWord(ws::kPrinterEcho, 0xFFFF); }
+void StatementProff(Interpreter& in) { in.ws.SetWord(ws::kPrinterEcho, 0); }
+
+void StatementPromptString(Interpreter& in) {
+  if (SkipSpaces(in) != '=') RaiseErrorNumber(err::kSyntax);
+  ++in.position;
+  EvaluateString(in);
+  if (in.string_length > ws::kPromptMax) RaiseErrorNumber(err::kSyntax);
+  std::memcpy(in.ws.At(ws::kPromptText), in.ws.At(ws::kStringAccumulator), in.string_length);
+  in.ws.SetByte(uint16_t(ws::kPromptText + in.string_length), 0);
+}
+
+// SHELL runs the DOS command processor named by COMSPEC; the interpreter's
+// handlers stay installed and its memory is kept while the child runs.
+void StatementShell(Interpreter& in) {
+  static constexpr char kComspec[] = "COMSPEC=";
+  static constexpr uint16_t kPathBuffer = ws::kStringAccumulator;  // 80 bytes
+  static constexpr uint16_t kPathSize = 80;
+  static constexpr uint16_t kCommandTail = kPathBuffer + kPathSize;
+  static constexpr uint16_t kParameterBlock = kCommandTail + 2;
+  const pc::Memory& memory = in.machine.memory();
+  const uint16_t env = in.ws.Word(kEnvironmentSegment);
+  uint16_t offset = 0;
+  for (;;) {
+    if (memory.Read8(env, offset) == 0) RaiseError(kMiscellaneous, Msg::NoComspec);
+    bool match = true;
+    for (uint16_t i = 0; i < sizeof kComspec - 1 && match; ++i)
+      match = memory.Read8(env, uint16_t(offset + i)) == uint8_t(kComspec[i]);
+    uint16_t end = offset;
+    while (memory.Read8(env, end) != 0) ++end;
+    if (match) {
+      offset = uint16_t(offset + sizeof kComspec - 1);
+      // A path that does not fit the 80-byte buffer cannot be run.
+      if (end - offset >= kPathSize) RaiseError(kMiscellaneous, Msg::ShellFailed);
+      for (uint16_t i = 0; offset + i <= end; ++i)
+        in.ws.SetByte(uint16_t(kPathBuffer + i), memory.Read8(env, uint16_t(offset + i)));
+      break;
+    }
+    offset = uint16_t(end + 1);
+  }
+  in.ws.SetByte(kCommandTail, 0);
+  in.ws.SetByte(kCommandTail + 1, 0x0D);
+  in.ws.SetWord(kParameterBlock, 0);                 // the child copies our environment
+  in.ws.SetWord(kParameterBlock + 2, kCommandTail);
+  in.ws.SetWord(kParameterBlock + 4, in.ws.segment());
+  for (uint16_t i = 6; i < 14; i += 2) in.ws.SetWord(uint16_t(kParameterBlock + i), 0xFFFF);
+  pc::Registers r = WorkspaceRegisters(in);
+  r.ax() = uint16_t(kExecute << 8);
+  r.dx() = kPathBuffer;
+  r.bx() = kParameterBlock;
+  CallDosRaw(in, r);
+  if (r.carry()) RaiseError(kMiscellaneous, Msg::ShellFailed);
+}
+
+}  // namespace lum

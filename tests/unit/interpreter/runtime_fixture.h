@@ -1,0 +1,42 @@
+#pragma once
+// A Workspace on a bare virtual PC, set up as after a cold start, with
+// helpers that tokenise a line into the LineBuffer and evaluate or run it.
+// Console output is captured by the test console (runtime_test_console.cpp).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "interpreter/core/interpreter.h"
+#include "platform/machine/machine.h"
+
+namespace lum::testing {
+
+// What the test console printed since the last TakeOutput.
+std::string TakeOutput();
+// Keys for ReadLine: each call takes one line; none left throws Exhausted.
+void QueueInputLine(std::string line);
+struct InputExhausted {};
+
+class Runtime : public ::testing::Test {
+ protected:
+  static constexpr uint16_t kPsp = 0x0800;
+  Runtime();
+
+  // Writes `text` and a CR at 0x0200, tokenises it into the LineBuffer and
+  // puts the scan position there.
+  void Tokenise(std::string_view text, bool statement = false);
+  // The expression's value as PRINT would show it (numbers with @%), strings
+  // in quotes, or "Error N: message" for an error.
+  std::string Eval(std::string_view expression);
+  // Executes an immediate line as the prompt does (without the prompt):
+  // returns the console output, an untrapped error's report included.
+  std::string Run(std::string_view line);
+  // Stores a numbered program line as typed.
+  void Store(std::string_view numbered_line);
+
+  pc::Machine machine;
+  Interpreter in{machine};
+};
+
+}  // namespace lum::testing
