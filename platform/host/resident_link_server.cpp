@@ -86,7 +86,7 @@ void ResidentLinkServer::Serve(uint64_t timeout_ns) {
   for (size_t i = 1; i < fds.size(); ++i) {
     if (!fds[i].revents) continue;
     // Requests still queued are read before a hang-up is noticed.
-    if (!ReadRequests(fds[i].fd) || (fds[i].revents & (POLLHUP | POLLERR) && !(fds[i].revents & POLLIN)))
+    if (!ReadRequests(fds[i].fd) || ((fds[i].revents & (POLLHUP | POLLERR)) && !(fds[i].revents & POLLIN)))
       Drop(fds[i].fd);
   }
   if (fds[0].revents & POLLIN) Accept();
