@@ -67,10 +67,12 @@ std::unique_ptr<ResidentLinkServer> ResidentLinkServer::Listen(std::string& erro
 ResidentLinkServer::ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino)
     : listen_fd_(fd), path_(std::move(path)), dev_(dev), ino_(ino) {}
 
+// The name goes first: a new handler waiting for this one to hang up its
+// callers renames its own socket into place only after that.
 ResidentLinkServer::~ResidentLinkServer() {
-  for (auto& [fd, client] : clients_) close(fd);
   if (!Superseded()) unlink(path_.c_str());
   close(listen_fd_);
+  for (auto& [fd, client] : clients_) close(fd);
 }
 
 bool ResidentLinkServer::Superseded() const {
