@@ -108,6 +108,29 @@ TEST_F(ResidentLink, CallerFindsTheSignatureAndTheHandlersRate) {
   EXPECT_EQ(caller.timer.divisor(0), 5950u);
 }
 
+TEST_F(ResidentLink, HandlerStartedLaterIsFoundByThePoll) {
+  Caller caller;
+  ASSERT_FALSE(pc::InstallResidentLinkIfListening(caller.machine));
+  HandlerThread handler;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (caller.machine.Vector(0x80) == pc::FarPointer{} && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    caller.machine.PollNow();
+  }
+  const pc::FarPointer entry = caller.machine.Vector(0x80);
+  EXPECT_EQ(caller.machine.memory().Read16(entry.segment, uint16_t(entry.offset - 2)), 'Q' | ('K' << 8));
+}
+
+TEST_F(ResidentLink, ProgramsOwnVectorIsLeftAlone) {
+  Caller caller;
+  ASSERT_FALSE(pc::InstallResidentLinkIfListening(caller.machine));
+  const pc::FarPointer own{0x1234, 0x5678};
+  caller.machine.SetVector(0x80, own);
+  HandlerThread handler;
+  caller.machine.PollNow();  // the first poll looks at once
+  EXPECT_EQ(caller.machine.Vector(0x80), own);
+}
+
 TEST_F(ResidentLink, EnvelopeCallCarriesTheBytesBothWays) {
   HandlerThread handler;
   Caller caller;
