@@ -109,10 +109,8 @@ std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect() {
   std::string error;
   if (!resident_link::SocketDirectoryIsPrivate(resident_link::SocketDirectory(), error)) return nullptr;
   const std::string path = resident_link::SocketPath();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return nullptr;
-  std::strcpy(address.sun_path, path.c_str());
+  sockaddr_un address;
+  if (!resident_link::SocketAddress(path, address)) return nullptr;
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !resident_link::PeerIsSameUser(fd)) {

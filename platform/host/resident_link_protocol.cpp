@@ -55,6 +55,14 @@ bool PrepareSocketDirectory(std::string& error) {
   return SocketDirectoryIsPrivate(dir, error);
 }
 
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
 bool PeerIsSameUser(int fd) {
   struct ucred cred {};
   socklen_t len = sizeof cred;

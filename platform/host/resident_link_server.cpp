@@ -40,13 +40,11 @@ std::unique_ptr<ResidentLinkServer> ResidentLinkServer::Listen(std::string& erro
   ResidentLinkClient::StopHandler();  // a second handler takes over from the first
 
   const std::string temporary = path + "." + std::to_string(getpid());
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (temporary.size() >= sizeof address.sun_path) {
+  sockaddr_un address;
+  if (!resident_link::SocketAddress(temporary, address)) {
     error = path + ": path too long for a socket";
     return nullptr;
   }
-  std::strcpy(address.sun_path, temporary.c_str());
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     error = std::string("socket: ") + std::strerror(errno);

@@ -190,9 +190,8 @@ TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
     for (int i = 0; i < kQueueCapacity; ++i) leaving.Int80(0x0003, 0xF1, 53, 255);
   }
   const int raw = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, link::SocketPath().c_str());
+  sockaddr_un address;
+  ASSERT_TRUE(link::SocketAddress(link::SocketPath(), address));
   ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const char junk[7] = "abcdef";
   send(raw, junk, sizeof junk, MSG_NOSIGNAL);
@@ -246,9 +245,8 @@ TEST_F(ResidentLink, PeersOfAnotherUserAreRefused) {
   const std::string path = runtime_.path() + "/open.sock";
   chmod(runtime_.path().c_str(), 0755);
   const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
+  sockaddr_un address;
+  ASSERT_TRUE(link::SocketAddress(path, address));
   ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   chmod(path.c_str(), 0777);
   ASSERT_EQ(listen(server, 1), 0);
