@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "platform/bios/timer_tick.h"
@@ -206,6 +207,36 @@ TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
   caller.Int80(0x2001, 100, 60, 1);
   caller.Int80(0x5007);
   EXPECT_EQ(handler.state().midi_queues[1].head().note, 60);
+}
+
+TEST_F(ResidentLink, RandomRecordsNeverStopTheHandler) {
+  HandlerThread handler;
+  std::mt19937 random(80);
+  for (int round = 0; round < 200; ++round) {
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address;
+    ASSERT_TRUE(link::SocketAddress(link::SocketPath(), address));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<uint8_t> record(random() % 2 ? sizeof(link::Request) : random() % 600);
+    for (auto& b : record) b = uint8_t(random());
+    if (record.size() == sizeof(link::Request) && random() % 2) {
+      // Well-formed enough to be taken as a call, with anything in it but a
+      // stop, and without a tick rate that would slow the test down.
+      link::Request request;
+      std::memcpy(&request, record.data(), sizeof request);
+      request.magic = link::kMagic;
+      request.kind = random() % 2 ? link::Kind::kCall : link::Kind::kCancel;
+      if ((request.ax >> 8) == 0x40) request.ax = 0x2500;
+      request.byte_count = uint16_t(link::CallerByteCount(request.ax));
+      std::memcpy(record.data(), &request, sizeof request);
+    }
+    send(fd, record.data(), record.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(fd);
+  }
+  Caller caller;
+  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine));
+  caller.Int80(0x2007, 100, 61, 1);
+  EXPECT_GE(handler.state().midi_queues[7].count, 1);
 }
 
 TEST_F(ResidentLink, ASecondHandlerTakesOverAndTheFirstStops) {
