@@ -19,7 +19,9 @@ size_t CallerByteCount(uint16_t ax) {
 
 std::string SocketDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return std::string(runtime) + "/lumbasic";
+  struct stat st {};
+  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+    return std::string(runtime) + "/lumbasic";
   return "/tmp/lumbasic-" + std::to_string(geteuid());
 }
 

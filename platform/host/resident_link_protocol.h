@@ -47,7 +47,8 @@ struct Reply {
 size_t CallerByteCount(uint16_t ax);
 inline bool WritesCallerBytes(uint16_t ax) { return (ax >> 8) == 0x60; }
 
-// $XDG_RUNTIME_DIR/lumbasic, else /tmp/lumbasic-UID.
+// $XDG_RUNTIME_DIR/lumbasic, else (unset, or no such directory)
+// /tmp/lumbasic-UID.
 std::string SocketDirectory();
 std::string SocketPath();
 // Creates the directory with mode 0700 if it is missing, and checks that it
