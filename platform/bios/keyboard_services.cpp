@@ -46,9 +46,13 @@ uint16_t KeyboardServices::WaitKey() {
       m.Write16(bda::kSegment, bda::kKeyBufferHead, Next(m.Read16(bda::kSegment, bda::kKeyBufferHead)));
       return *key;
     }
-    if (controller_.input_ended() && controller_.idle()) throw EndOfInput();
+    ThrowIfInputEnded();
     machine_.Idle();
   }
+}
+
+void KeyboardServices::ThrowIfInputEnded() const {
+  if (controller_.input_ended() && controller_.idle() && !PeekKey()) throw EndOfInput();
 }
 
 void KeyboardServices::KeyboardInterrupt(Registers& r) {

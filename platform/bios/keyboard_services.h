@@ -4,7 +4,6 @@
 // reads that buffer (00h/10h wait for a key, 01h/11h look, 02h shift flags).
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/devices/keyboard_controller.h"
 #include "platform/machine/machine.h"
@@ -12,10 +11,9 @@
 namespace pc {
 
 // A wait for a key after the last key of piped input: nothing can ever come.
-// It travels up to the program's main loop, which leaves as BYE does.
-struct EndOfInput : std::runtime_error {
-  EndOfInput() : std::runtime_error("end of input") {}
-};
+// It travels up to the program's main loop, which leaves as BYE does. Not a
+// std::exception, so that no handler for host errors swallows it on the way.
+struct EndOfInput {};
 
 class KeyboardServices {
  public:
@@ -26,7 +24,9 @@ class KeyboardServices {
   // Waits (idle costs nothing) for a key and takes it; throws EndOfInput when
   // no key can come any more.
   uint16_t WaitKey();
-  bool Store(uint16_t key);  // false when the buffer is full
+  bool Store(uint16_t key);
+  // Throws EndOfInput when the buffer is empty and no key can come any more.
+  void ThrowIfInputEnded() const;  // false when the buffer is full
 
  private:
   void KeyboardInterrupt(Registers& r);

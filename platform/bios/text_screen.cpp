@@ -66,6 +66,8 @@ CursorPosition TextScreen::Cursor(uint8_t page) const {
   return CursorPosition{uint8_t(w), uint8_t(w >> 8)};
 }
 
+uint16_t TextScreen::cursor_shape() const { return memory_.Read16(bda::kSegment, bda::kCursorShape); }
+
 void TextScreen::SetCursor(uint8_t page, CursorPosition p) {
   memory_.Write16(bda::kSegment, uint16_t(bda::kCursorPositions + 2 * (page & 7)), uint16_t(p.row << 8 | p.column));
 }

@@ -39,6 +39,7 @@ class TextScreen {
   void Write(uint8_t page, uint8_t row, uint8_t column, Cell cell);
 
   CursorPosition Cursor(uint8_t page) const;
+  uint16_t cursor_shape() const;  // start line high, end line low (INT 10h 01h)
   void SetCursor(uint8_t page, CursorPosition p);
 
   // Scrolls the window up (lines > 0) or down (lines < 0); 0 blanks it.

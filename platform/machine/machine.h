@@ -85,8 +85,10 @@ class Machine {
   // Thread-safe: a host thread that queued an event asks for the next poll.
   void RequestAttention() { attention_.store(true, std::memory_order_relaxed); }
 
-  // The devices register here so that Poll reaches them, in order.
+  // The devices register here so that Poll reaches them, in order. Host
+  // input goes first, so that what it hands over is delivered in the same poll.
   void AddPollHook(PollHook hook) { poll_hooks_.push_back(std::move(hook)); }
+  void AddHostInputPollHook(PollHook hook) { poll_hooks_.insert(poll_hooks_.begin(), std::move(hook)); }
   void AddDeadlineSource(DeadlineSource source) { deadline_sources_.push_back(std::move(source)); }
   // Runs before every sleep (output is flushed, the screen drawn).
   void AddIdleHook(PollHook hook) { idle_hooks_.push_back(std::move(hook)); }

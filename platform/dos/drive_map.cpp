@@ -1,0 +1,77 @@
+#include "platform/dos/drive_map.h"
+
+#include <stdexcept>
+
+#include "platform/host/host_files.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace pc {
+namespace {
+
+int DriveFromLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+std::string StartDirectory() {
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return ".";
+  return buffer;
+}
+
+}  // namespace
+
+DriveMap DriveMap::FromSpec(std::string_view spec, const std::string& start_directory) {
+  DriveMap map;
+  while (!spec.empty()) {
+    size_t comma = spec.find(',');
+    std::string_view entry = spec.substr(0, comma);
+    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+    if (entry.empty()) continue;
+    int drive = entry.size() >= 2 && entry[1] == '=' ? DriveFromLetter(entry[0]) : -1;
+    if (drive < 0) throw std::invalid_argument("LUM_DRIVES: \"" + std::string(entry) + "\" is not LETTER=DIRECTORY");
+    std::string directory(entry.substr(2));
+    if (directory.empty() || directory[0] != '/') directory = start_directory + "/" + directory;
+    map.Map(drive, directory);
+  }
+  if (!map.IsMapped(kDriveC)) map.Map(kDriveC, start_directory);
+  return map;
+}
+
+DriveMap DriveMap::FromEnvironment() {
+  const char* spec = std::getenv("LUM_DRIVES");
+  return FromSpec(spec ? spec : "", StartDirectory());
+}
+
+void DriveMap::Map(int drive, const std::string& host_directory) {
+  std::string real;
+  host::EntryInfo info;
+  if (drive < 0 || drive >= kDriveCount || host::RealPath(host_directory, real) != 0 ||
+      host::StatNoFollow(real, info) != 0 || !info.is_directory)
+    throw std::invalid_argument("drive " + std::string(1, char('A' + (drive < 0 ? 0 : drive))) +
+                                ": \"" + host_directory + "\" is not a directory");
+  roots_[size_t(drive)] = real;
+}
+
+bool DriveMap::IsMapped(int drive) const {
+  return drive >= 0 && drive < kDriveCount && !roots_[size_t(drive)].empty();
+}
+
+const std::string& DriveMap::Root(int drive) const {
+  static const std::string kNone;
+  return IsMapped(drive) ? roots_[size_t(drive)] : kNone;
+}
+
+int DriveMap::LastDrive() const {
+  int last = 5;
+  for (int d = 0; d < kDriveCount; ++d)
+    if (IsMapped(d) && d + 1 > last) last = d + 1;
+  return last;
+}
+
+}  // namespace pc

@@ -1,0 +1,385 @@
+#include "platform/dos/file_services.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/fcb_name.h"
+#include "platform/dos/handle_table.h"
+#include "platform/host/host_files.h"
+
+namespace pc {
+namespace {
+
+// DOS's longest path name, with its terminating zero.
+constexpr size_t kMaxPathName = 128;
+// What 29h looks at: a name with its drive is never longer.
+constexpr size_t kMaxFcbText = 128;
+
+// Device names that DOS recognises in any directory and with any extension.
+struct DeviceName {
+  const char* name;
+  HandleDevice device;
+};
+constexpr DeviceName kDeviceNames[] = {
+    {"CON", HandleDevice::Console}, {"PRN", HandleDevice::Printer},   {"LPT1", HandleDevice::Printer},
+    {"AUX", HandleDevice::Auxiliary}, {"COM1", HandleDevice::Auxiliary}, {"NUL", HandleDevice::Null},
+};
+
+std::optional<HandleDevice> DeviceOf(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  for (const DeviceName& d : kDeviceNames)
+    if (base == d.name) return d.device;
+  return std::nullopt;
+}
+
+// DTA layout of a found entry.
+constexpr uint16_t kDtaAttribute = 21, kDtaTime = 22, kDtaDate = 24, kDtaSize = 26, kDtaName = 30;
+constexpr size_t kDtaNameBytes = 13;
+
+}  // namespace
+
+class FileServicesState {
+ public:
+  FileServicesState(Memory& memory, DriveMap drives, StandardDevices& devices)
+      : memory_(memory), paths_(std::move(drives)), handles_(devices), scratch_(0x10000) {}
+
+  bool Dispatch(Registers& r);
+
+  Memory& memory_;
+  DosPaths paths_;
+  HandleTable handles_;
+  DirectorySearch search_;
+  uint16_t dta_segment_ = 0;
+  uint16_t dta_offset_ = 0x0080;
+  std::vector<uint8_t> scratch_;  // one transfer of up to 64 KiB
+
+ private:
+  using Service = void (FileServicesState::*)(Registers&);
+  struct Entry {
+    uint8_t function;
+    Service service;
+  };
+  static const Entry kServices[];
+
+  void ResetDisk(Registers&) {}  // every write has reached the host already
+  void SelectDrive(Registers& r);
+  void CurrentDrive(Registers& r) { r.al() = uint8_t(paths_.current_drive()); }
+  void SetTransferArea(Registers& r) { dta_segment_ = r.ds, dta_offset_ = r.dx(); }
+  void GetTransferArea(Registers& r) { r.es = dta_segment_, r.bx() = dta_offset_; }
+  void ParseName(Registers& r);
+  void MakeDirectory(Registers& r);
+  void RemoveDirectory(Registers& r);
+  void ChangeDirectory(Registers& r);
+  void Create(Registers& r);
+  void Open(Registers& r);
+  void Close(Registers& r);
+  void Read(Registers& r);
+  void Write(Registers& r);
+  void Delete(Registers& r);
+  void Seek(Registers& r);
+  void Attributes(Registers& r);
+  void CurrentDirectory(Registers& r);
+  void FindFirst(Registers& r);
+  void FindNext(Registers& r);
+  void Rename(Registers& r);
+
+  static void Fail(Registers& r, DosError e) {
+    r.set_carry(true);
+    r.ax() = uint16_t(e);
+  }
+  static void Succeed(Registers& r) { r.set_carry(false); }
+  // Sets the flags from e; true when the call went well.
+  static bool Check(Registers& r, DosError e) {
+    if (e != DosError::None) Fail(r, e);
+    else Succeed(r);
+    return e == DosError::None;
+  }
+
+  DosResult<std::string> ReadPathName(uint16_t segment, uint16_t offset) const;
+  DosResult<ResolvedPath> ResolvePathName(uint16_t segment, uint16_t offset) const;
+  DosResult<uint16_t> OpenResolved(const ResolvedPath& path, host::Access access);
+  void OpenDeviceOr(Registers& r, const ResolvedPath& path, host::Access access, bool create);
+  void WriteFoundEntry(Registers& r, const DosResult<FoundEntry>& found, const SearchState& state);
+};
+
+const FileServicesState::Entry FileServicesState::kServices[] = {
+    {0x0D, &FileServicesState::ResetDisk},       {0x0E, &FileServicesState::SelectDrive},
+    {0x19, &FileServicesState::CurrentDrive},    {0x1A, &FileServicesState::SetTransferArea},
+    {0x29, &FileServicesState::ParseName},       {0x2F, &FileServicesState::GetTransferArea},
+    {0x39, &FileServicesState::MakeDirectory},   {0x3A, &FileServicesState::RemoveDirectory},
+    {0x3B, &FileServicesState::ChangeDirectory}, {0x3C, &FileServicesState::Create},
+    {0x3D, &FileServicesState::Open},            {0x3E, &FileServicesState::Close},
+    {0x3F, &FileServicesState::Read},            {0x40, &FileServicesState::Write},
+    {0x41, &FileServicesState::Delete},          {0x42, &FileServicesState::Seek},
+    {0x43, &FileServicesState::Attributes},      {0x47, &FileServicesState::CurrentDirectory},
+    {0x4E, &FileServicesState::FindFirst},       {0x4F, &FileServicesState::FindNext},
+    {0x56, &FileServicesState::Rename},
+};
+
+bool FileServicesState::Dispatch(Registers& r) {
+  for (const Entry& e : kServices) {
+    if (e.function == r.ah()) {
+      (this->*e.service)(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+DosResult<std::string> FileServicesState::ReadPathName(uint16_t segment, uint16_t offset) const {
+  std::string name;
+  for (size_t i = 0; i < kMaxPathName; ++i) {
+    uint8_t c = memory_.Read8(segment, uint16_t(offset + i));
+    if (c == 0) return {DosError::None, name};
+    name += char(c);
+  }
+  return {DosError::PathNotFound, {}};
+}
+
+DosResult<ResolvedPath> FileServicesState::ResolvePathName(uint16_t segment, uint16_t offset) const {
+  DosResult<std::string> name = ReadPathName(segment, offset);
+  if (!name.ok()) return {name.error, {}};
+  return paths_.Resolve(name.value);
+}
+
+void FileServicesState::SelectDrive(Registers& r) {
+  paths_.SelectDrive(r.dl());
+  r.al() = uint8_t(paths_.drives().LastDrive());
+}
+
+void FileServicesState::ParseName(Registers& r) {
+  std::string text;
+  for (size_t i = 0; i < kMaxFcbText; ++i) text += char(memory_.Read8(r.ds, uint16_t(r.si + i)));
+  uint8_t control = r.al();
+  FcbParse p = ParseFcbName(text, control & 0x01);
+  uint16_t fcb = r.di;
+  if (p.drive >= 0 || !(control & 0x02)) memory_.Write8(r.es, fcb, uint8_t(p.drive + 1));
+  for (size_t i = 0; i < 8; ++i)
+    if (p.has_name || !(control & 0x04)) memory_.Write8(r.es, uint16_t(fcb + 1 + i), p.fields[i]);
+  for (size_t i = 8; i < 11; ++i)
+    if (p.has_extension || !(control & 0x08)) memory_.Write8(r.es, uint16_t(fcb + 1 + i), p.fields[i]);
+  r.si = uint16_t(r.si + p.consumed);
+  bool bad_drive = p.drive >= 0 && !paths_.drives().IsMapped(p.drive);
+  r.al() = bad_drive ? 0xFF : p.wildcards ? 0x01 : 0x00;
+}
+
+void FileServicesState::MakeDirectory(Registers& r) {
+  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
+  if (!p.ok()) return Fail(r, p.error);
+  if (p.value.exists) return Fail(r, DosError::AccessDenied);
+  if (!IsValidNewName(p.value.name)) return Fail(r, DosError::PathNotFound);
+  Check(r, DosErrorFromHost(host::MakeDirectory(p.value.HostPath()), DosError::PathNotFound));
+}
+
+void FileServicesState::RemoveDirectory(Registers& r) {
+  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
+  if (!p.ok()) return Fail(r, p.error);
+  if (!p.value.exists) return Fail(r, DosError::PathNotFound);
+  std::string path = p.value.HostPath();
+  host::EntryInfo info;
+  if (host::StatNoFollow(path, info) != 0 || !info.is_directory) return Fail(r, DosError::PathNotFound);
+  if (paths_.HoldsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
+  Check(r, DosErrorFromHost(host::RemoveDirectory(path), DosError::PathNotFound));
+}
+
+void FileServicesState::ChangeDirectory(Registers& r) {
+  DosResult<std::string> name = ReadPathName(r.ds, r.dx());
+  if (!name.ok()) return Fail(r, name.error);
+  Check(r, paths_.ChangeDirectory(name.value));
+}
+
+DosResult<uint16_t> FileServicesState::OpenResolved(const ResolvedPath& path, host::Access access) {
+  if (!handles_.HasFreeHandle()) return {DosError::TooManyOpenFiles, 0};
+  int fd = -1;
+  int err = path.exists ? host::OpenExisting(path.HostPath(), access, fd) : host::CreateTruncated(path.HostPath(), fd);
+  if (err != 0) return {DosErrorFromHost(err, path.exists ? DosError::FileNotFound : DosError::PathNotFound), 0};
+  return handles_.AddFile(fd, access);
+}
+
+void FileServicesState::Create(Registers& r) {
+  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
+  if (!p.ok()) return Fail(r, p.error);
+  const ResolvedPath& path = p.value;
+  if (r.cx() & (attribute::kDirectory | attribute::kVolume)) return Fail(r, DosError::AccessDenied);
+  if (std::optional<HandleDevice> device = DeviceOf(path.name)) {
+    DosResult<uint16_t> h = handles_.AddDevice(*device);
+    if (Check(r, h.error)) r.ax() = h.value;
+    return;
+  }
+  if (path.name.empty()) return Fail(r, DosError::AccessDenied);
+  if (path.exists) {
+    host::EntryInfo info;
+    if (host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory || !info.writable)
+      return Fail(r, DosError::AccessDenied);
+  } else if (!IsValidNewName(path.name)) {
+    return Fail(r, DosError::PathNotFound);
+  }
+  DosResult<uint16_t> h = OpenResolved(ResolvedPath{path.drive, path.directory, path.name, false, path.written},
+                                       host::Access::ReadWrite);
+  if (!Check(r, h.error)) return;
+  r.ax() = h.value;
+  if (r.cx() & attribute::kReadOnly) host::SetWritable(path.HostPath(), false);
+}
+
+void FileServicesState::Open(Registers& r) {
+  uint8_t mode = r.al() & 0x07;
+  if (mode > 2) return Fail(r, DosError::InvalidAccessCode);
+  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
+  if (!p.ok()) return Fail(r, p.error);
+  const ResolvedPath& path = p.value;
+  if (std::optional<HandleDevice> device = DeviceOf(path.name)) {
+    DosResult<uint16_t> h = handles_.AddDevice(*device);
+    if (Check(r, h.error)) r.ax() = h.value;
+    return;
+  }
+  if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
+  host::EntryInfo info;
+  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory)
+    return Fail(r, DosError::AccessDenied);
+  const host::Access access[] = {host::Access::Read, host::Access::Write, host::Access::ReadWrite};
+  DosResult<uint16_t> h = OpenResolved(path, access[mode]);
+  if (Check(r, h.error)) r.ax() = h.value;
+}
+
+void FileServicesState::Close(Registers& r) { Check(r, handles_.Close(r.bx())); }
+
+void FileServicesState::Read(Registers& r) {
+  DosResult<uint16_t> n = handles_.Read(r.bx(), scratch_.data(), r.cx());
+  if (!Check(r, n.error)) return;
+  for (uint16_t i = 0; i < n.value; ++i) memory_.Write8(r.ds, uint16_t(r.dx() + i), scratch_[i]);
+  r.ax() = n.value;
+}
+
+void FileServicesState::Write(Registers& r) {
+  for (uint16_t i = 0; i < r.cx(); ++i) scratch_[i] = memory_.Read8(r.ds, uint16_t(r.dx() + i));
+  DosResult<uint16_t> n = handles_.Write(r.bx(), scratch_.data(), r.cx());
+  if (Check(r, n.error)) r.ax() = n.value;
+}
+
+void FileServicesState::Delete(Registers& r) {
+  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
+  if (!p.ok()) return Fail(r, p.error);
+  if (HasWildcards(p.value.name) || !p.value.exists) return Fail(r, DosError::FileNotFound);
+  host::EntryInfo info;
+  std::string path = p.value.HostPath();
+  if (p.value.name.empty() || host::StatNoFollow(path, info) != 0 || info.is_directory || !info.writable)
+    return Fail(r, DosError::AccessDenied);
+  Check(r, DosErrorFromHost(host::RemoveFile(path)));
+}
+
+void FileServicesState::Seek(Registers& r) {
+  int32_t offset = int32_t((uint32_t(r.cx()) << 16) | r.dx());
+  DosResult<uint32_t> at = handles_.Seek(r.bx(), offset, r.al());
+  if (!Check(r, at.error)) return;
+  r.ax() = uint16_t(at.value);
+  r.dx() = uint16_t(at.value >> 16);
+}
+
+void FileServicesState::Attributes(Registers& r) {
+  if (r.al() > 1) return Fail(r, DosError::InvalidFunction);
+  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
+  if (!p.ok()) return Fail(r, p.error);
+  if (HasWildcards(p.value.name) || !p.value.exists) return Fail(r, DosError::FileNotFound);
+  std::string path = p.value.HostPath();
+  host::EntryInfo info;
+  if (host::StatNoFollow(path, info) != 0) return Fail(r, DosError::FileNotFound);
+  if (r.al() == 0) {
+    Succeed(r);
+    r.cx() = info.is_directory ? attribute::kDirectory
+                               : uint16_t(attribute::kArchive | (info.writable ? 0 : attribute::kReadOnly));
+    return;
+  }
+  if (info.is_directory || (r.cx() & (attribute::kDirectory | attribute::kVolume)))
+    return Fail(r, DosError::AccessDenied);
+  Check(r, DosErrorFromHost(host::SetWritable(path, !(r.cx() & attribute::kReadOnly))));
+}
+
+void FileServicesState::CurrentDirectory(Registers& r) {
+  int drive = r.dl() == 0 ? paths_.current_drive() : r.dl() - 1;
+  DosResult<std::string> dir = paths_.CurrentDirectory(drive);
+  if (!Check(r, dir.error)) return;
+  for (size_t i = 0; i <= dir.value.size(); ++i)
+    memory_.Write8(r.ds, uint16_t(r.si + i), i < dir.value.size() ? uint8_t(dir.value[i]) : 0);
+  r.ax() = 0x0100;
+}
+
+void FileServicesState::WriteFoundEntry(Registers& r, const DosResult<FoundEntry>& found, const SearchState& state) {
+  if (!Check(r, found.error)) return;
+  for (size_t i = 0; i < state.size(); ++i) memory_.Write8(dta_segment_, uint16_t(dta_offset_ + i), state[i]);
+  const FoundEntry& e = found.value;
+  uint32_t base = Linear(dta_segment_, dta_offset_);
+  memory_.Write8(base + kDtaAttribute, e.attributes);
+  memory_.Write16(base + kDtaTime, e.time);
+  memory_.Write16(base + kDtaDate, e.date);
+  memory_.Write32(base + kDtaSize, e.size);
+  for (size_t i = 0; i < kDtaNameBytes; ++i)
+    memory_.Write8(base + kDtaName + i, i < e.name.size() ? uint8_t(e.name[i]) : 0);
+  r.ax() = 0;
+}
+
+void FileServicesState::FindFirst(Registers& r) {
+  DosResult<std::string> name = ReadPathName(r.ds, r.dx());
+  if (!name.ok()) return Fail(r, name.error);
+  std::string_view text = name.value;
+  size_t split = text.find_last_of("\\/");
+  if (split == std::string_view::npos) split = text.size() >= 2 && text[1] == ':' ? 1 : std::string_view::npos;
+  std::string directory_part(split == std::string_view::npos ? "" : text.substr(0, split + 1));
+  std::string_view pattern_part = split == std::string_view::npos ? text : text.substr(split + 1);
+  DosResult<std::string> directory = paths_.ResolveDirectory(directory_part);
+  if (!directory.ok()) return Fail(r, DosError::PathNotFound);
+  int drive = directory_part.size() >= 2 && directory_part[1] == ':'
+                  ? (directory_part[0] | 0x20) - 'a'
+                  : paths_.current_drive();
+  FcbName pattern = ParseFcbName(pattern_part, false).fields;
+  SearchState state{};
+  DosResult<FoundEntry> found =
+      search_.First(paths_.drives().Root(drive), directory.value, pattern, uint8_t(r.cx()), state);
+  WriteFoundEntry(r, found, state);
+}
+
+void FileServicesState::FindNext(Registers& r) {
+  SearchState state;
+  for (size_t i = 0; i < state.size(); ++i) state[i] = memory_.Read8(dta_segment_, uint16_t(dta_offset_ + i));
+  DosResult<FoundEntry> found = search_.Next(state);
+  WriteFoundEntry(r, found, state);
+}
+
+void FileServicesState::Rename(Registers& r) {
+  DosResult<ResolvedPath> from = ResolvePathName(r.ds, r.dx());
+  if (!from.ok()) return Fail(r, from.error);
+  DosResult<ResolvedPath> to = ResolvePathName(r.es, r.di);
+  if (!to.ok()) return Fail(r, to.error);
+  if (from.value.drive != to.value.drive) return Fail(r, DosError::NotSameDevice);
+  if (HasWildcards(from.value.name) || !from.value.exists) return Fail(r, DosError::FileNotFound);
+  std::string old_path = from.value.HostPath(), new_path = to.value.HostPath();
+  if (from.value.name.empty() || paths_.HoldsCurrentDirectory(old_path)) return Fail(r, DosError::AccessDenied);
+  if (to.value.exists && new_path != old_path) return Fail(r, DosError::AccessDenied);
+  if (!to.value.exists && !IsValidNewName(to.value.name)) return Fail(r, DosError::PathNotFound);
+  if (to.value.exists) new_path = JoinHostPath(to.value.directory, to.value.written);  // a change of case
+  Check(r, DosErrorFromHost(host::RenameEntry(old_path, new_path), DosError::PathNotFound));
+}
+
+FileServices::FileServices(Memory& memory, DriveMap drives, StandardDevices& devices)
+    : state_(std::make_unique<FileServicesState>(memory, std::move(drives), devices)) {}
+
+FileServices::~FileServices() = default;
+
+bool FileServices::Dispatch(Registers& r) { return state_->Dispatch(r); }
+
+void FileServices::CloseAllHandles() { state_->handles_.Reset(); }
+
+const DriveMap& FileServices::drives() const { return state_->paths_.drives(); }
+
+int FileServices::current_drive() const { return state_->paths_.current_drive(); }
+
+std::string FileServices::CurrentHostDirectory() const {
+  return state_->paths_.CurrentHostDirectory(state_->paths_.current_drive());
+}
+
+}  // namespace pc

@@ -1,0 +1,37 @@
+#include "platform/host/host_event_queue.h"
+
+#include <chrono>
+
+namespace pc {
+
+void HostEventQueue::Push(const HostEvent& e) {
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(e);
+  }
+  queued_.notify_one();
+  if (notify_) notify_();
+}
+
+bool HostEventQueue::TryPop(HostEvent& e) {
+  std::lock_guard lock(mutex_);
+  if (events_.empty()) return false;
+  e = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+void HostEventQueue::WaitUntil(Clock& clock, uint64_t deadline_ns) {
+  std::unique_lock lock(mutex_);
+  if (!events_.empty()) return;
+  if (clock.IsVirtual()) {
+    lock.unlock();
+    clock.SleepUntil(deadline_ns);
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
+      deadline_ns > uint64_t(INT64_MAX) ? uint64_t(INT64_MAX) : deadline_ns));
+  queued_.wait_until(lock, deadline, [&] { return !events_.empty(); });
+}
+
+}  // namespace pc

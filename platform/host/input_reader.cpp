@@ -1,0 +1,90 @@
+#include "platform/host/input_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/host/signals.h"
+
+namespace pc {
+
+InputReader::InputReader(int fd, std::unique_ptr<InputDecoder> decoder, HostEventQueue& queue, int signal_fd)
+    : fd_(fd), decoder_(std::move(decoder)), queue_(queue), signal_fd_(signal_fd) {
+  if (pipe(wake_) == 0) {
+    fcntl(wake_[0], F_SETFD, FD_CLOEXEC);
+    fcntl(wake_[1], F_SETFD, FD_CLOEXEC);
+  }
+  thread_ = std::thread([this] { Run(); });
+}
+
+InputReader::~InputReader() {
+  if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
+  if (thread_.joinable()) thread_.join();
+  for (int fd : wake_)
+    if (fd >= 0) close(fd);
+}
+
+bool InputReader::ReadInput(std::vector<HostEvent>& out) {
+  uint8_t buffer[512];
+  const ssize_t n = read(fd_, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) {
+    if (decoder_->pending()) decoder_->Timeout(out);
+    out.push_back(HostEvent::Of(HostEvent::Kind::kEndOfInput));
+    return false;
+  }
+  for (ssize_t i = 0; i < n; ++i) decoder_->Feed(buffer[i], out);
+  return true;
+}
+
+void InputReader::ReadSignals(std::vector<HostEvent>& out) {
+  char signals[16];
+  const ssize_t n = read(signal_fd_, signals, sizeof signals);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (signals[i] == SIGINT) {
+      out.push_back(HostEvent::Of(HostEvent::Kind::kCtrlBreak));
+    } else if (signals[i] == SIGWINCH) {
+      out.push_back(HostEvent::Of(HostEvent::Kind::kResize));
+    } else if (!terminating_signal_) {
+      terminating_signal_ = signals[i];
+      out.push_back(HostEvent::Of(HostEvent::Kind::kSignal, signals[i]));
+    }
+  }
+}
+
+void InputReader::Run() {
+  using std::chrono::steady_clock;
+  steady_clock::time_point give_up{};
+  std::vector<HostEvent> events;
+  for (;;) {
+    pollfd fds[3] = {{wake_[0], POLLIN, 0}, {signal_fd_, POLLIN, 0}, {input_open_ ? fd_ : -1, POLLIN, 0}};
+    int timeout = decoder_->pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : -1;
+    if (terminating_signal_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady_clock::now()).count();
+      if (left <= 0) {
+        RunEmergencyRestore();
+        DieBySignal(terminating_signal_);
+      }
+      timeout = timeout < 0 ? int(left) : std::min(timeout, int(left));
+    }
+    const int ready = poll(fds, 3, timeout);
+    if (ready < 0 && errno != EINTR) return;
+    if (fds[0].revents) return;
+    events.clear();
+    if (ready == 0 && decoder_->pending()) decoder_->Timeout(events);
+    if (fds[1].revents & POLLIN) {
+      const bool was_terminating = terminating_signal_ != 0;
+      ReadSignals(events);
+      if (!was_terminating && terminating_signal_)
+        give_up = steady_clock::now() + std::chrono::milliseconds(kTerminationGraceMs);
+    }
+    if (fds[2].revents) input_open_ = ReadInput(events);
+    for (const HostEvent& e : events) queue_.Push(e);
+  }
+}
+
+}  // namespace pc

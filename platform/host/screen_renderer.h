@@ -1,0 +1,52 @@
+#pragma once
+// Draws the text screen in video memory on the terminal: only the cells that
+// changed since the last draw, with their colours, then the cursor. A
+// terminal smaller than the screen shows what fits. DOS display output itself
+// is not written (the screen memory already holds its effect); only BEL is
+// passed on, as the terminal's bell.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bios/text_screen.h"
+#include "platform/dos/display_sink.h"
+#include "platform/host/pipe_display.h"
+
+namespace pc {
+
+class ScreenRenderer final : public DisplaySink {
+ public:
+  ScreenRenderer(TextScreen& screen, int output_fd);
+
+  // DisplaySink: display output only rings the bell here.
+  void Display(uint8_t ch) override;
+  // Draws what changed (cheap when nothing did).
+  void Flush() override { Draw(); }
+  void Bell() { bell_pending_ = true; }
+
+  void Draw();
+  // The next draw repaints everything (after a resize or a child process).
+  void Invalidate();
+
+  // The SGR sequence for a PC attribute: 16 foreground colours, 8 background.
+  static std::string AttributeSequence(uint8_t attribute);
+
+ private:
+  void QuerySize();
+  void AppendMove(int row, int column);
+
+  TextScreen& screen_;
+  FdWriter writer_;
+  int output_fd_;
+  int term_rows_ = 25;
+  int term_columns_ = 80;
+  std::vector<uint16_t> shown_;  // character | attribute << 8, per cell; 0xFFFF = unknown
+  uint8_t shown_columns_ = 0;
+  int shown_attribute_ = -1;
+  int shown_cursor_row_ = -1, shown_cursor_column_ = -1;
+  bool shown_cursor_visible_ = false;
+  bool bell_pending_ = false;
+  std::string out_;
+};
+
+}  // namespace pc

@@ -1,0 +1,87 @@
+#include "platform/host/terminal_session.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/signals.h"
+
+namespace pc {
+
+namespace {
+// In: the alternate screen, no autowrap (so the last cell never scrolls),
+// cursor hidden until the first draw. Out: colours reset, autowrap and the
+// cursor back, the user's own screen again.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// What the emergency restore needs, kept where a signal handler can reach it.
+struct Saved {
+  std::atomic<bool> armed{false};
+  int input_fd = -1;
+  int output_fd = -1;
+  bool input_is_terminal = false;
+  termios modes{};
+};
+Saved g_saved;
+
+void WriteAll(int fd, const char* s, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= size_t(w);
+  }
+}
+
+// Async-signal-safe: only tcsetattr and write.
+void EmergencyRestore() {
+  if (!g_saved.armed.exchange(false)) return;
+  if (g_saved.input_is_terminal) tcsetattr(g_saved.input_fd, TCSAFLUSH, &g_saved.modes);
+  WriteAll(g_saved.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+}
+
+void AtExit() { EmergencyRestore(); }
+}  // namespace
+
+TerminalSession::TerminalSession(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+  input_is_terminal_ = isatty(input_fd_) && tcgetattr(input_fd_, &saved_) == 0;
+  static const bool registered = std::atexit(AtExit) == 0;
+  (void)registered;
+  Enter();
+}
+
+TerminalSession::~TerminalSession() { Suspend(); }
+
+void TerminalSession::Enter() {
+  if (active_) return;
+  g_saved.input_fd = input_fd_;
+  g_saved.output_fd = output_fd_;
+  g_saved.input_is_terminal = input_is_terminal_;
+  g_saved.modes = saved_;
+  g_saved.armed = true;
+  SetEmergencyRestore(EmergencyRestore);
+  if (input_is_terminal_) {
+    termios raw = saved_;
+    raw.c_iflag &= tcflag_t(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | INPCK | ISTRIP));
+    raw.c_lflag &= tcflag_t(~(ECHO | ICANON | ISIG | IEXTEN));
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(input_fd_, TCSAFLUSH, &raw);
+  }
+  WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+  active_ = true;
+}
+
+void TerminalSession::Suspend() {
+  if (!active_) return;
+  active_ = false;
+  EmergencyRestore();
+}
+
+void TerminalSession::Resume() { Enter(); }
+
+}  // namespace pc

@@ -1,0 +1,35 @@
+#pragma once
+// Owning the terminal while the program runs: keys raw (no echo, no line
+// editing, Ctrl-C as a byte), the alternate screen, no autowrap. Everything
+// is put back when the session ends, on every way out: the destructor, exit(),
+// and (through an async-signal-safe copy of the same steps) crash signals and
+// the end by SIGTERM or SIGHUP.
+#include <termios.h>
+
+namespace pc {
+
+class TerminalSession {
+ public:
+  // input_fd may be a pipe (keys stay as they are), output_fd is a terminal.
+  TerminalSession(int input_fd, int output_fd);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Gives the terminal back for a while (a child process runs in it), and
+  // takes it again.
+  void Suspend();
+  void Resume();
+  bool active() const { return active_; }
+
+ private:
+  void Enter();
+
+  int input_fd_;
+  int output_fd_;
+  bool input_is_terminal_ = false;
+  termios saved_{};
+  bool active_ = false;
+};
+
+}  // namespace pc

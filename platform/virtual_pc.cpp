@@ -1,0 +1,208 @@
+#include "platform/virtual_pc.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dos/process_exit.h"
+#include "platform/dos/program_segment.h"
+#include "platform/host/child_process.h"
+#include "platform/host/host_event_queue.h"
+#include "platform/host/input_reader.h"
+#include "platform/host/key_decoder.h"
+#include "platform/host/pipe_display.h"
+#include "platform/host/printer_output.h"
+#include "platform/host/screen_renderer.h"
+#include "platform/host/signals.h"
+#include "platform/host/terminal_session.h"
+
+namespace pc {
+
+namespace {
+// DOS and its buffers sit below this; the arena of free memory starts here.
+constexpr uint16_t kFirstMcb = 0x0100;
+// Output that waits longer than this is written even while the program runs.
+constexpr uint64_t kFlushIntervalNs = 50'000'000;
+// The terminal is redrawn at most this often while the program runs.
+constexpr uint64_t kRedrawIntervalNs = 16'000'000;
+
+std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtual_clock) {
+  if (!o.virtual_clock) return std::make_unique<HostClock>();
+  auto clock = std::make_unique<VirtualClock>();
+  virtual_clock = clock.get();
+  return clock;
+}
+
+VirtualPcOptions::Console Resolve(const VirtualPcOptions& o) {
+  if (o.console != VirtualPcOptions::Console::kAuto) return o.console;
+  return isatty(o.output_fd) ? VirtualPcOptions::Console::kTerminal : VirtualPcOptions::Console::kPipe;
+}
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+}  // namespace
+
+VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& arguments) {
+  VirtualPcOptions o;
+  o.command_tail = CommandTailFromArguments(arguments);
+  if (const char* printer = std::getenv("LUM_PRINTER")) o.printer = printer;
+  if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
+  return o;
+}
+
+// Everything on the host side of the console.
+struct VirtualPc::Host {
+  VirtualPcOptions::Console console;
+  int input_fd = 0;
+  HostEventQueue events;
+  std::unique_ptr<TerminalSession> terminal;
+  std::unique_ptr<DisplaySink> display;
+  PipeDisplay* pipe = nullptr;  // when display is a pipe
+  ScreenRenderer* renderer = nullptr;  // when display is the terminal
+  CapturedDisplay* captured = nullptr;
+  std::unique_ptr<PrinterOutput> printer;
+  std::unique_ptr<InputReader> reader;
+  uint64_t last_flush_ns = 0;
+
+  void StartReader() {
+    std::unique_ptr<InputDecoder> decoder;
+    if (isatty(input_fd)) {
+      decoder = std::make_unique<TerminalKeyDecoder>();
+    } else {
+      decoder = std::make_unique<PipeKeyDecoder>();
+    }
+    reader = std::make_unique<InputReader>(input_fd, std::move(decoder), events, SignalPipeFd());
+  }
+};
+
+VirtualPc::VirtualPc(VirtualPcOptions o)
+    : machine_(MakeClock(o, virtual_clock_)),
+      timer_(machine_),
+      speaker_(machine_, timer_),
+      keyboard_(machine_),
+      bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
+      host_(std::make_unique<Host>()) {
+  Host& h = *host_;
+  h.console = Resolve(o);
+  h.events.SetNotify([this] { machine_.RequestAttention(); });
+  machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
+  machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
+
+  if (h.console == VirtualPcOptions::Console::kScripted) {
+    auto captured = std::make_unique<CapturedDisplay>();
+    h.captured = captured.get();
+    h.display = std::move(captured);
+    PipeKeyDecoder decoder;
+    std::vector<HostEvent> events;
+    for (char c : o.scripted_input) decoder.Feed(uint8_t(c), events);
+    events.push_back(HostEvent::Of(HostEvent::Kind::kEndOfInput));
+    for (const HostEvent& e : events) h.events.Push(e);
+  } else {
+    InstallSignalHandlers();
+    h.input_fd = o.input_fd;
+    if (h.console == VirtualPcOptions::Console::kTerminal) {
+      h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd);
+      auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
+      h.renderer = renderer.get();
+      h.display = std::move(renderer);
+      bios_.video().SetBell([this] { host_->renderer->Bell(); });
+    } else {
+      auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
+      h.pipe = pipe.get();
+      h.display = std::move(pipe);
+    }
+    h.StartReader();
+  }
+  machine_.AddIdleHook([this] { Flush(); });
+  machine_.AddPollHook([this] {
+    const bool due = host_->renderer || (host_->pipe && host_->pipe->has_pending());
+    if (!due) return;
+    const uint64_t now = machine_.clock().NowNs();
+    if (now - host_->last_flush_ns >= (host_->renderer ? kRedrawIntervalNs : kFlushIntervalNs)) Flush();
+  });
+
+  DriveMap drives =
+      DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
+  h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
+  console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
+  dos_console_ = std::make_unique<DosConsole>(machine_, bios_.keyboard(), *console_device_, *h.printer);
+  const auto top = uint16_t(std::min<uint32_t>(o.conventional_kib, 640) * 64);
+  arena_ = std::make_unique<MemoryArena>(machine_.memory(), kFirstMcb, top);
+  dos_ = std::make_unique<DosServices>(machine_, *dos_console_, *arena_);
+  files_ = std::make_unique<FileServices>(machine_.memory(), std::move(drives), *dos_console_);
+  dos_->SetFileServices([this](Registers& r) { return files_->Dispatch(r); });
+  if (h.console != VirtualPcOptions::Console::kScripted)
+    dos_->SetExec([this](const std::string& path, const std::string& tail) { return RunChild(path, tail); });
+
+  const std::vector<std::string> environment = o.use_host_environment ? HostEnvironment() : o.environment;
+  const ProgramSegment program =
+      CreateProgramSegment(machine_, *arena_, o.command_tail, environment, o.program_path);
+  psp_ = program.psp;
+  environment_ = program.environment;
+  dos_->SetCurrentProcess(psp_);
+}
+
+VirtualPc::~VirtualPc() {
+  host_->reader.reset();  // the reader thread must stop before the queue goes
+  try {
+    Flush();
+  } catch (const ProcessExit&) {
+  }
+}
+
+bool VirtualPc::on_terminal() const { return host_->console == VirtualPcOptions::Console::kTerminal; }
+
+std::string& VirtualPc::scripted_output() {
+  static std::string none;
+  return host_->captured ? host_->captured->bytes() : none;
+}
+
+void VirtualPc::Flush() {
+  host_->last_flush_ns = machine_.clock().NowNs();
+  if (host_->printer) host_->printer->Flush();
+  host_->display->Flush();
+}
+
+std::optional<int> VirtualPc::RunChild(const std::string& path, const std::string& tail) {
+  // Only host paths can run; a DOS path names no host program.
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  Flush();
+  Host& h = *host_;
+  h.reader.reset();  // the child reads the keyboard now
+  if (h.terminal) h.terminal->Suspend();
+  const ChildResult result = RunChildProcess(path, SplitCommandTail(tail), files_->CurrentHostDirectory());
+  if (h.terminal) {
+    h.terminal->Resume();
+    h.renderer->Invalidate();
+  }
+  h.StartReader();
+  if (!result.started) return std::nullopt;
+  return result.exit_code;
+}
+
+void VirtualPc::DrainHostEvents() {
+  HostEvent e;
+  while (host_->events.TryPop(e)) {
+    switch (e.kind) {
+      case HostEvent::Kind::kKey:
+        keyboard_.Press(e.key);
+        break;
+      case HostEvent::Kind::kCtrlBreak:
+        keyboard_.PressCtrlBreak();
+        break;
+      case HostEvent::Kind::kEndOfInput:
+        keyboard_.SetEndOfInput();
+        break;
+      case HostEvent::Kind::kSignal:
+        throw TerminationSignal{e.signal};
+      case HostEvent::Kind::kResize:
+        if (host_->renderer) host_->renderer->Invalidate();
+        break;
+    }
+  }
+}
+
+}  // namespace pc
