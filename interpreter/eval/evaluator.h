@@ -31,7 +31,15 @@ void EvaluateFactorString(Interpreter& in);
 void ExpectComma(Interpreter& in);
 void ExpectCloseBracket(Interpreter& in);
 // Advances over blanks (0x20 only); returns the next byte, not consumed.
-uint8_t SkipSpaces(Interpreter& in);
+inline uint8_t SkipSpaces(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  uint16_t p = in.position;
+  if (base[p] != ' ') return base[p];
+  // Bounded, so that text of nothing but blanks cannot hold the scan forever.
+  for (uint32_t n = 0; base[p] == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
+  in.position = p;
+  return base[p];
+}
 
 // Result helpers for function handlers.
 inline void ReturnNumber(Interpreter& in, NumericValue v) {

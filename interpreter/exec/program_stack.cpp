@@ -9,9 +9,7 @@ namespace lum {
 
 void ResetProgramStack(Interpreter& in) { in.stack_top = in.ws.himem(); }
 
-void CheckStackRoom(const Interpreter& in, uint32_t top) {
-  if (uint32_t(in.ws.vartop()) + kStackRoomMargin >= top) RaiseErrorNumber(err::kNoRoom);
-}
+void RaiseNoRoom() { RaiseErrorNumber(err::kNoRoom); }
 
 uint16_t ReserveStack(Interpreter& in, uint16_t n) {
   // A stack top that would fall below address 0 is as full as one at VARTOP.

@@ -31,8 +31,11 @@ constexpr uint16_t kStackRoomMargin = 256;
 void ResetProgramStack(Interpreter& in);
 inline bool ProgramStackEmpty(const Interpreter& in) { return in.stack_top == in.ws.himem(); }
 
+[[noreturn]] void RaiseNoRoom();
 // The room rule for the stack top `top` (a top below VARTOP + 257 is "No room").
-void CheckStackRoom(const Interpreter& in, uint32_t top);
+inline void CheckStackRoom(const Interpreter& in, uint32_t top) {
+  if (uint32_t(in.ws.vartop()) + kStackRoomMargin >= top) RaiseNoRoom();
+}
 // Makes room for n bytes (room rule applied) and returns their address: the
 // new stack top.
 uint16_t ReserveStack(Interpreter& in, uint16_t n);
