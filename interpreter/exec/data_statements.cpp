@@ -53,6 +53,7 @@ void StatementRead(Interpreter& in) {
   }
   for (;;) {
     const uint16_t item = NextItemPosition(in);
+    SkipSpaces(in);
     const VariableRef target = TargetReference(in);
     in.ws.SetWord(ws::kDataPointer, ReadItem(in, target, item));
     if (SkipSpaces(in) != ',') return;

@@ -35,6 +35,13 @@ bool ImmediateLineLive(const Interpreter& in) {
   return false;
 }
 
+// A reply block of our own on the ProgramStack starts on a 256-byte boundary,
+// as the line editor's buffers do.
+uint16_t ReplyBlockSize(const Interpreter& in) {
+  const uint16_t start = uint16_t((in.stack_top - kReplyBufferSize) & 0xFF00);
+  return uint16_t(in.stack_top - start);
+}
+
 struct InputState {
   uint16_t buffer;
   uint16_t read;
@@ -47,12 +54,13 @@ void MarkExhausted(Interpreter& in, InputState& state) {
   state.read = state.buffer;
 }
 
-// A prompt in quotes, two quotes in a row printing one.
+// A prompt in quotes, two quotes in a row printing one. No line holds more
+// than 255 bytes, so a longer "prompt" is text that has lost its end.
 void PrintPrompt(Interpreter& in) {
   uint16_t p = uint16_t(in.position + 1);
-  for (;;) {
+  for (unsigned n = 0;; ++n) {
     const uint8_t b = in.ws.Byte(p);
-    if (b == kCarriageReturn) RaiseErrorNumber(err::kMissingQuote);
+    if (b == kCarriageReturn || n > 255) RaiseErrorNumber(err::kMissingQuote);
     ++p;
     if (b == kQuote) {
       if (in.ws.Byte(p) != kQuote) break;
@@ -123,11 +131,11 @@ void StatementInput(Interpreter& in) {
     ++in.position;
     state.line_mode = true;
   }
-  const bool own_buffer = ImmediateLineLive(in);
-  state.buffer = own_buffer ? ReserveStack(in, kReplyBufferSize) : ws::kLineBuffer;
+  const uint16_t own_buffer = ImmediateLineLive(in) ? ReplyBlockSize(in) : 0;
+  state.buffer = own_buffer != 0 ? ReserveStack(in, own_buffer) : ws::kLineBuffer;
   MarkExhausted(in, state);
   InputItems(in, state);
-  if (own_buffer) DropStack(in, kReplyBufferSize);
+  DropStack(in, own_buffer);
 }
 
 }  // namespace lum

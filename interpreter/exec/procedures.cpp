@@ -23,6 +23,7 @@ namespace {
 template <class Visit>
 void ForEachTarget(Interpreter& in, Visit visit) {
   for (;;) {
+    SkipSpaces(in);
     visit(TargetReference(in));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
@@ -74,6 +75,7 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   unsigned count = 0;
   for (;;) {
     in.position = formal_at;
+    SkipSpaces(in);
     const VariableRef formal = TargetReference(in);
     const uint8_t formal_separator = SkipSpaces(in);
     formal_at = uint16_t(in.position + 1);
