@@ -20,13 +20,17 @@ constexpr size_t kMaxPathName = 128;
 constexpr size_t kMaxFcbText = 128;
 
 // Device names that DOS recognises in any directory and with any extension.
+// LPT1 is not among them: LPT1.TXT in drive C: is where the printer's output
+// is kept, and it must stay readable as a file.
 struct DeviceName {
   const char* name;
   HandleDevice device;
 };
 constexpr DeviceName kDeviceNames[] = {
-    {"CON", HandleDevice::Console}, {"PRN", HandleDevice::Printer},   {"LPT1", HandleDevice::Printer},
-    {"AUX", HandleDevice::Auxiliary}, {"COM1", HandleDevice::Auxiliary}, {"NUL", HandleDevice::Null},
+    {"CON", HandleDevice::Console},
+    {"PRN", HandleDevice::Printer},
+    {"AUX", HandleDevice::Auxiliary},
+    {"NUL", HandleDevice::Null},
 };
 
 std::optional<HandleDevice> DeviceOf(std::string_view name) {
