@@ -6,15 +6,12 @@
 #include "platform/host/host_files.h"
 
 namespace pc {
-namespace {
 
-int DriveFromLetter(char letter) {
+int DriveMap::DriveOfLetter(char letter) {
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
   if (letter >= 'A' && letter <= 'Z') return letter - 'A';
   return -1;
 }
-
-}  // namespace
 
 DriveMap DriveMap::FromSpec(std::string_view mapping, const std::string& start_directory) {
   DriveMap map;
@@ -23,7 +20,7 @@ DriveMap DriveMap::FromSpec(std::string_view mapping, const std::string& start_d
     std::string_view entry = mapping.substr(0, comma);
     mapping = comma == std::string_view::npos ? std::string_view() : mapping.substr(comma + 1);
     if (entry.empty()) continue;
-    int drive = entry.size() >= 2 && entry[1] == '=' ? DriveFromLetter(entry[0]) : -1;
+    int drive = entry.size() >= 2 && entry[1] == '=' ? DriveOfLetter(entry[0]) : -1;
     if (drive < 0) throw std::invalid_argument("LUM_DRIVES: \"" + std::string(entry) + "\" is not LETTER=DIRECTORY");
     std::string directory(entry.substr(2));
     if (directory.empty() || directory[0] != '/') directory = start_directory + "/" + directory;

@@ -20,6 +20,9 @@ class DriveMap {
   // The process's own: its current directory and $LUM_DRIVES.
   static DriveMap FromEnvironment();
 
+  // 0 for "A" or "a" ... 25 for "Z"; -1 for anything else.
+  static int DriveOfLetter(char letter);
+
   // Maps drive (0 = A:) to an existing host directory, kept in canonical form
   // so that symbolic links are judged against the real root.
   void Map(int drive, const std::string& host_directory);
