@@ -6,7 +6,5 @@
 
 namespace lum {
 
-void StatementLoad(Interpreter& in) { NotBuilt(in); }
-void StatementSave(Interpreter& in) { NotBuilt(in); }
 
 }  // namespace lum

@@ -45,7 +45,7 @@ TEST_F(Keys, EndOfPipedInputLeavesAsByeDoes) {
   try {
     ReadKey(in());
     FAIL();
-  } catch (const pc::ProcessExit& e) {
+  } catch (const ExitToDos& e) {
     EXPECT_EQ(e.code, kExitCode);
   }
 }
