@@ -18,16 +18,16 @@ namespace {
 // A pending numeric operand: four value bytes, the exponent, the operator code.
 constexpr uint16_t kPendingNumberSize = 8;
 
+// The eight bytes lie wholly below the old stack top (never past 0xFFFF),
+// so they are written in one piece.
 void PushPendingNumber(Interpreter& in, uint8_t code) {
-  const uint16_t at = ReserveStack(in, kPendingNumberSize);
-  in.ws.SetDword(at, in.number.mantissa);
-  in.ws.SetByte(uint16_t(at + 4), in.number.exponent);
-  in.ws.SetByte(uint16_t(at + 5), code);
+  uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
+  StoreNumber5(at, in.number);
+  at[5] = code;
 }
 
 NumericValue PopPendingNumber(Interpreter& in) {
-  const uint16_t at = in.stack_top;
-  const NumericValue v{in.ws.Dword(at), in.ws.Byte(uint16_t(at + 4))};
+  const NumericValue v = LoadNumber5(in.ws.At(in.stack_top));
   DropStack(in, kPendingNumberSize);
   return v;
 }
@@ -222,7 +222,5 @@ void ExpectCloseBracket(Interpreter& in) {
   if (SkipSpaces(in) != ')') RaiseErrorNumber(err::kMissingBracket);
   ++in.position;
 }
-
-void CheckEvaluatorRoom(Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
 }  // namespace lum

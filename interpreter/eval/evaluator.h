@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "interpreter/core/interpreter.h"
+#include "interpreter/exec/program_stack.h"
 
 namespace lum {
 
@@ -56,7 +57,7 @@ inline uint8_t* StringAccumulator(Interpreter& in) { return in.ws.At(ws::kString
 
 // The room rule at a factor: the stack top must lie more than 256 bytes
 // above VARTOP. Also what string functions call before and after a push.
-void CheckEvaluatorRoom(Interpreter& in);
+inline void CheckEvaluatorRoom(Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
 // The relational operator codes passed to ApplyOperator.
 namespace relation {

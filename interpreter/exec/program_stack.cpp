@@ -11,15 +11,6 @@ void ResetProgramStack(Interpreter& in) { in.stack_top = in.ws.himem(); }
 
 void RaiseNoRoom() { RaiseErrorNumber(err::kNoRoom); }
 
-uint16_t ReserveStack(Interpreter& in, uint16_t n) {
-  // A stack top that would fall below address 0 is as full as one at VARTOP.
-  const int32_t top = int32_t(in.stack_top) - n;
-  if (top < 0) RaiseErrorNumber(err::kNoRoom);
-  CheckStackRoom(in, uint32_t(top));
-  in.stack_top = uint16_t(top);
-  return in.stack_top;
-}
-
 void PushByte(Interpreter& in, uint8_t v) { in.ws.SetByte(ReserveStack(in, 1), v); }
 void PushWord(Interpreter& in, uint16_t v) { in.ws.SetWord(ReserveStack(in, 2), v); }
 void PushTag(Interpreter& in, FrameTag tag) { PushWord(in, uint16_t(tag)); }

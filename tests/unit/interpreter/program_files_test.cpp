@@ -65,7 +65,7 @@ TEST_F(ProgramFiles, MissingFileKeepsTheProgram) {
 
 TEST_F(ProgramFiles, MalformedFileIsBadProgramAndLeavesNothing) {
   StoreGreeting();
-  for (const std::string bytes : {std::string("\x06\x0A\x00\xF1\x31X\x00\xFF\xFF", 9),  // a line without CR
+  for (const std::string& bytes : {std::string("\x06\x0A\x00\xF1\x31X\x00\xFF\xFF", 9),  // a line without CR
                                   std::string("\x06\x0A\x00\xF1\x31\x0D", 6),         // no end marker
                                   std::string(), std::string("\xFF", 1)}) {
     Put("BAD.LUM", bytes);
@@ -107,7 +107,9 @@ TEST_F(ProgramFiles, FuzzedFilesLoadAsAProgramOrAsBadProgram) {
     ASSERT_TRUE(out.empty() || out == "Bad program\r\n") << out;
     ASSERT_LE(in.ws.page(), in.ws.top());
     ASSERT_EQ(in.ws.Byte(uint16_t(in.ws.top() - 3)), 0);
-    if (out.empty()) ASSERT_EQ(in.ws.Word(uint16_t(in.ws.top() - 2)), 0xFFFF);
+    if (out.empty()) {
+      ASSERT_EQ(in.ws.Word(uint16_t(in.ws.top() - 2)), 0xFFFF);
+    }
     Run("LIST");
   }
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "files_fixture.h"
-#include "platform/dos/process_exit.h"
 
 namespace lum::testing {
 namespace {
@@ -98,10 +97,13 @@ TEST_F(StarCommands, UnknownCommandsAndTheQuietOnes) {
   EXPECT_EQ(Run("*OPT A\"B"), "\r\nBad string\r\n");
 }
 
-TEST_F(StarCommands, ByeLeavesThroughTheExit) {
-  EXPECT_THROW(Run("*BYE"), pc::ProcessExit);
-  EXPECT_THROW(Run("*DOS"), pc::ProcessExit);
-  EXPECT_THROW(Run("*by."), pc::ProcessExit);
+// Leaving is the interpreter's exit, which writes out what channels hold.
+TEST_F(StarCommands, ByeAndDosLeaveThroughTheExit) {
+  for (const char* command : {"*BYE", "*DOS", "*by."}) {
+    Run("X=OPENOUT \"LAST\":BPUT#X,65:BPUT#X,66");
+    EXPECT_ANY_THROW(Run(command)) << command;
+    EXPECT_EQ(Get("LAST.LUM"), "AB") << command;
+  }
 }
 
 }  // namespace
