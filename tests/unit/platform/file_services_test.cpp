@@ -257,6 +257,11 @@ TEST_F(FileServicesTest, FailuresGiveTheCodesDosGives) {
   EXPECT_EQ(Rename("RO.TXT", "SUB"), -5);
   EXPECT_EQ(OnName(0x3B, "SUB"), 0);
   EXPECT_EQ(OnName(0x3A, "\\SUB"), -16);
+  EXPECT_EQ(OnName(0x3A, "."), -16);
+  EXPECT_EQ(OnName(0x3B, "DEEP"), 0);
+  EXPECT_EQ(OnName(0x3A, "\\SUB"), -5);  // not empty: it holds the current directory
+  EXPECT_EQ(Rename("\\SUB", "\\OTHER"), -5);
+  EXPECT_EQ(OnName(0x3B, ".."), 0);
   if (geteuid() != 0) {  // root may write anything
     EXPECT_EQ(Open("RO.TXT", 2), -5);
     EXPECT_EQ(Create("\\RO.TXT"), -5);
