@@ -2,6 +2,7 @@
 
 #include "interpreter/core/console.h"
 #include "interpreter/host/channels.h"
+#include "interpreter/host/speaker.h"
 #include "platform/dos/process_exit.h"
 #include "platform/machine/machine.h"
 
@@ -10,6 +11,7 @@ namespace lum {
 void ExitInterpreter(Interpreter& in) {
   FlushAllChannels(in);
   UnhookConsoleInterrupts(in);
+  UnhookSpeakerTick(in);
   pc::Registers r;
   r.ah() = 0x4C;
   r.al() = kExitCode;
