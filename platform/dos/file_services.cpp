@@ -342,7 +342,7 @@ void FileServicesState::FindFirst(Registers& r) {
   DosResult<std::string> directory = paths_.ResolveDirectory(directory_part);
   if (!directory.ok()) return Fail(r, DosError::PathNotFound);
   int drive = directory_part.size() >= 2 && directory_part[1] == ':'
-                  ? (directory_part[0] | 0x20) - 'a'
+                  ? DriveMap::DriveOfLetter(directory_part[0])
                   : paths_.current_drive();
   FcbName pattern = ParseFcbName(pattern_part, false).fields;
   SearchState state{};
