@@ -1,17 +1,14 @@
 #pragma once
-// Leaving the interpreter for DOS (BYE, QUIT, SYSTEM, *BYE, *DOS, the end of
-// piped input): thrown out to RunLumBasic, which writes out the channels,
-// restores the hooked vectors and returns the code.
+// Leaving the interpreter for DOS: BYE, QUIT, SYSTEM, *BYE, *DOS and the
+// OsVectorTable's exit entry. The channels are written out first (nothing
+// buffered is lost), the hooked vectors are restored, and DOS function 4Ch
+// ends the process with return code 28 (pc::ProcessExit reaches main).
 #include "interpreter/core/interpreter.h"
 
 namespace lum {
 
 constexpr int kExitCode = 28;
 
-struct ExitToDos {
-  int code = kExitCode;
-};
-
-[[noreturn]] inline void ExitInterpreter(Interpreter&) { throw ExitToDos{}; }
+[[noreturn]] void ExitInterpreter(Interpreter& in);
 
 }  // namespace lum

@@ -11,8 +11,8 @@ namespace lum {
 // and StatementPosition cleared.
 void WarmStartSteps(Interpreter& in);
 
-// Reads, stores or executes lines until the interpreter exits (ExitToDos
-// is thrown out of here).
+// Reads, stores or executes lines until the interpreter exits (the exit to
+// DOS and the end of piped input leave by exception).
 [[noreturn]] void ImmediateLoop(Interpreter& in);
 
 // Reports an error raised outside running statements (or while reporting)

@@ -14,7 +14,7 @@ namespace lum {
 
 namespace {
 
-constexpr std::array<std::string_view, 66> kErrorTable{
+constexpr std::string_view kErrorTable[] = {
     "{No }room",                         // 0
     "{Out of}{ range}",                  // 1
     "",                                  // 2
@@ -83,7 +83,8 @@ constexpr std::array<std::string_view, 66> kErrorTable{
     "{No }more files",                   // 65
 };
 
-constexpr std::array<std::string_view, size_t(Msg::kCount)> kFixed{
+// In the order of the Msg enum, one text for each.
+constexpr std::string_view kFixed[] = {
     "MS-DOS LUM BASIC    Version 3.06\r\nRunning on a virtual PC\r\n",  // Banner
     "{LINE}{ space}",                                                   // LineSpace
     "Silly",                                                            // Silly
@@ -105,6 +106,9 @@ constexpr std::array<std::string_view, size_t(Msg::kCount)> kFixed{
     "Help is available for keywords :",                                 // HelpHeading
     "Displaying help on keyword ",                                      // HelpOnKeyword
 };
+
+static_assert(std::size(kErrorTable) == 66, "one message for each of errors 0-65");
+static_assert(std::size(kFixed) == size_t(Msg::kCount), "one text for each fixed message");
 
 constexpr std::array<HelpTextSource, 3> kHelp{{
     {token::kAnd, false,

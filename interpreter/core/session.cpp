@@ -16,6 +16,7 @@
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/host/channels.h"
+#include "platform/bios/keyboard_services.h"
 #include "platform/machine/machine.h"
 
 namespace lum {
@@ -161,10 +162,11 @@ int RunLumBasic(Interpreter& in, const std::string& command_tail) {
   PlaceCommandTail(in, command_tail);
   try {
     ColdStart(in);
-  } catch (const ExitToDos& exit) {
+  } catch (const pc::EndOfInput&) {
+    // A script has ended: leave as BYE does, after the channels are out.
     FlushAllChannels(in);
     UnhookConsoleInterrupts(in);
-    return exit.code;
+    return kExitCode;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "interpreter/eval/numeric_value.h"
+#include "interpreter/eval/power_of_ten.h"
 
 namespace lum {
 
@@ -53,15 +54,6 @@ NumericValue RealMultiply(NumericValue a, NumericValue b);
 NumericValue RealDivide(NumericValue a, NumericValue b);
 // Orders two reals (or integer zeros): -1, 0 or 1.
 int RealCompare(NumericValue a, NumericValue b);
-
-// 10^n (n >= 0) built by n multiplications by ten; "Too big" past the range.
-NumericValue PowerOfTen(int n);
-// The first power of ten whose exponent byte exceeds target, and its n.
-struct PowerOfTenStep {
-  NumericValue value;
-  int n;
-};
-PowerOfTenStep PowerOfTenAbove(int target_exponent);
 
 // EXP(b * LN(a)) for the fractional or huge powers; defined with the maths.
 NumericValue PowerByLogarithm(NumericValue a, NumericValue b);

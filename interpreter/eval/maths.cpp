@@ -7,53 +7,15 @@
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/maths_constants.h"
+#include "interpreter/eval/real_parts.h"
 
 namespace lum {
 namespace {
 
-constexpr uint32_t kImpliedBit = 0x80000000u;
-
-constexpr NumericValue kQuarterPi = NumericValue::Real(0x490FDAA2u, 0x7F);
-constexpr NumericValue kHalfPi = NumericValue::Real(0x490FDAA2u, 0x80);
-constexpr NumericValue kLn2 = NumericValue::Real(0x317217F8u, 0x7F);
-constexpr uint32_t kSqrt2Fraction = 0x3504F333u;
-constexpr NumericValue kOneOverLn10 = NumericValue::Real(0x5E5BD8A9u, 0x7E);
-constexpr NumericValue kTanEighthPi = NumericValue::Real(0x5413CCD0u, 0x7E);
-constexpr NumericValue kTanThreeEighthsPi = NumericValue::Real(0x1A82799Au, 0x81);
-
-// A reduction constant to 48 bits: mantissa (top bit set) and exponent byte.
-struct WideConstant {
-  uint64_t mantissa;
-  int exponent;
-};
-constexpr WideConstant kWideQuarterPi{0xC90FDAA22169u, 0x7F};
-constexpr WideConstant kWideLn2{0xB17217F7D1CFu, 0x7F};
-
-// Coefficient tables, highest power first, five bytes each; the first
-// coefficient with an exponent byte of 0x80 or more is the constant term.
-using Coefficient = uint8_t[5];
-constexpr Coefficient kSineTable[] = {
-    {0xB7, 0xA8, 0x11, 0x36, 0x6D}, {0x26, 0xDE, 0x05, 0xD0, 0x73}, {0xC0, 0x80, 0x88, 0x08, 0x79},
-    {0x9D, 0xAA, 0xAA, 0xAA, 0x7D}, {0x00, 0x00, 0x00, 0x00, 0x80},
-};
-constexpr Coefficient kCosineTable[] = {
-    {0x71, 0xD5, 0x78, 0x4C, 0x70}, {0xAF, 0x94, 0x03, 0xB6, 0x76}, {0xC8, 0x9C, 0xAA, 0x2A, 0x7B},
-    {0xDD, 0xFF, 0xFF, 0xFF, 0x7E}, {0x00, 0x00, 0x00, 0x00, 0x80},
-};
-constexpr Coefficient kExponentialTable[] = {
-    {0x72, 0x40, 0x2E, 0x94, 0x73}, {0x65, 0x6F, 0x4F, 0x2E, 0x76}, {0x37, 0x6D, 0x02, 0x88, 0x79},
-    {0x12, 0xE5, 0xA0, 0x2A, 0x7B}, {0x14, 0x4F, 0xAA, 0xAA, 0x7D}, {0x56, 0xFD, 0xFF, 0x7F, 0x7E},
-    {0xFE, 0xFF, 0xFF, 0xFF, 0x7F}, {0x00, 0x00, 0x00, 0x00, 0x80},
-};
-constexpr Coefficient kLogarithmTable[] = {
-    {0x48, 0xCC, 0xFB, 0x74, 0x7D}, {0xAF, 0xAE, 0xFF, 0x11, 0x7E}, {0x8C, 0xD9, 0xCD, 0x4C, 0x7E},
-    {0xE3, 0xA9, 0xAA, 0x2A, 0x7F}, {0x00, 0x00, 0x00, 0x00, 0x81},
-};
-constexpr Coefficient kArctangentTable[] = {
-    {0x35, 0xF3, 0xD8, 0x37, 0x7B}, {0x91, 0x6B, 0xB9, 0xAA, 0x7C}, {0xDE, 0x41, 0x97, 0x61, 0x7C},
-    {0x7B, 0x9D, 0x37, 0x92, 0x7D}, {0x5A, 0x2A, 0xCC, 0x4C, 0x7D}, {0x5C, 0xA9, 0xAA, 0xAA, 0x7E},
-    {0x00, 0x00, 0x00, 0x00, 0x80},
-};
+using namespace maths;
+using real::ClearSign;
+using real::kImpliedBit;
 
 // Horner's rule down the table.
 NumericValue PolynomialValue(const Coefficient* table, NumericValue y) {
@@ -74,7 +36,7 @@ struct Reduction {
 Reduction ReduceByConstant(NumericValue x, WideConstant k) {
   if (x.is_zero()) return {0, kZero};
   int steps = int(x.exponent) - k.exponent;
-  if (steps < 0) return {0, {x.mantissa & ~kSignBit, x.exponent}};
+  if (steps < 0) return {0, ClearSign(x)};
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
   unsigned quotient = 0;
   bool overflowed = false;
@@ -90,20 +52,7 @@ Reduction ReduceByConstant(NumericValue x, WideConstant k) {
     if (overflowed) quotient |= 0x80;
     if (step < steps) remainder <<= 1;
   }
-  if (remainder == 0) return {uint8_t(quotient), kZero};
-  int shift = std::countl_zero(remainder) - 16;
-  remainder <<= shift;
-  int exponent = k.exponent - shift;
-  if (exponent < 1) return {uint8_t(quotient), kZero};
-  uint32_t magnitude = uint32_t(remainder >> 16);
-  uint32_t guard = uint32_t(remainder & 0xFFFF);
-  if (guard > 0x8000 && ++magnitude == 0) {
-    magnitude = kImpliedBit;
-    ++exponent;
-  } else if (guard == 0x8000) {
-    magnitude |= 1;
-  }
-  return {uint8_t(quotient), {magnitude & ~kSignBit, uint8_t(exponent)}};
+  return {uint8_t(quotient), real::PackExtended(remainder, k.exponent, 0)};
 }
 
 NumericValue WithSignOf(NumericValue magnitude, NumericValue sign_source) {
@@ -205,7 +154,7 @@ NumericValue Tan(NumericValue x) { return RealDivide(Sin(x), Cos(x)); }
 
 NumericValue Atn(NumericValue x) {
   x = IntegerToReal(x);
-  NumericValue a{x.mantissa & ~kSignBit, x.exponent};
+  NumericValue a = ClearSign(x);
   NumericValue result;
   if (RealCompare(a, kTanEighthPi) < 0) {
     result = RealMultiply(a, PolynomialValue(kArctangentTable, RealMultiply(a, a)));
@@ -238,8 +187,7 @@ NumericValue Sgn(NumericValue x) {
 
 NumericValue Abs(NumericValue x) {
   if (!x.is_negative()) return x;
-  if (x.is_integer()) return Negate(x);
-  return {x.mantissa & ~kSignBit, x.exponent};
+  return x.is_integer() ? Negate(x) : ClearSign(x);
 }
 
 NumericValue Int(NumericValue x) {
@@ -253,6 +201,15 @@ NumericValue Int(NumericValue x) {
   return NumericValue::Integer(int32_t(x.is_negative() ? 0u - magnitude : magnitude));
 }
 
-NumericValue PowerByLogarithm(NumericValue a, NumericValue b) { return Exp(RealMultiply(b, Ln(a))); }
+// A product of 2^127 or more is far outside EXP's range; it is settled here
+// so that it reports "Exp range" (or 0) rather than the product's "Too big".
+NumericValue PowerByLogarithm(NumericValue a, NumericValue b) {
+  NumericValue logarithm = Ln(a);
+  if (!logarithm.is_zero() && int(b.exponent) + logarithm.exponent >= 255 + 127) {
+    if (b.is_negative() != logarithm.is_negative()) return kZero;
+    RaiseErrorNumber(err::kExpRange);
+  }
+  return Exp(RealMultiply(b, logarithm));
+}
 
 }  // namespace lum

@@ -53,7 +53,8 @@ DigitString RawDigits(NumericValue x) {
 }
 
 // Keep `keep` digits, rounding on the first dropped one; a carry out of the
-// first digit leaves "1" one place higher.
+// first digit leaves "1" one place higher. With none kept the first digit
+// alone decides between "1" and nothing; a negative count keeps nothing.
 void RoundTo(DigitString& d, int keep) {
   if (keep >= d.count) return;
   if (keep < 0) {
@@ -124,6 +125,22 @@ int GeneralLayout(uint8_t* out, const DigitString& d, int count) {
   return FixedLayout(out, d, d.point, d.point);
 }
 
+// The digits to show: G and E keep the digit count (ten when it is 0 or
+// above ten), F keeps the digits down to its last decimal place. Zero, and
+// a value rounded away entirely, have no digits and P = 1.
+DigitString RoundedDigits(NumericValue magnitude, int count, bool fixed_rounding) {
+  if (magnitude.is_zero()) return {{}, 0, 1};
+  DigitString d = RawDigits(magnitude);
+  if (fixed_rounding) {
+    RoundTo(d, d.point + count);
+  } else {
+    RoundTo(d, count == 0 || count > 10 ? 10 : count);
+  }
+  DropTrailingZeros(d);
+  if (d.count == 0) d.point = 1;
+  return d;
+}
+
 }  // namespace
 
 int FormatNumber(NumericValue v, uint32_t format_word, uint8_t* out) {
@@ -135,23 +152,7 @@ int FormatNumber(NumericValue v, uint32_t format_word, uint8_t* out) {
     out[length++] = '-';
     v = Negate(v);
   }
-  DigitString d{{}, 0, 1};
-  if (!v.is_zero()) {
-    d = RawDigits(v);
-    if (layout & kLayoutF) {
-      int keep = d.point + count;
-      if (keep == 0) {
-        bool up = d.digits[0] >= 5;
-        d = {{1}, up ? 1 : 0, up ? d.point + 1 : d.point};
-      } else {
-        RoundTo(d, keep);
-      }
-    } else {
-      RoundTo(d, count == 0 || count > 10 ? 10 : count);
-    }
-    DropTrailingZeros(d);
-    if (d.count == 0) d.point = 1;  // rounded away: printed as zero
-  }
+  DigitString d = RoundedDigits(v, count, layout & kLayoutF);
   out += length;
   if (layout & kLayoutE) return length + ExponentLayout(out, d, count > 10 ? 10 : count, true);
   if (layout & kLayoutF) {

@@ -9,6 +9,7 @@
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
+#include "interpreter/host/channels.h"
 
 namespace lum {
 
@@ -39,6 +40,14 @@ void Assign(Interpreter& in) {
 }
 
 void StatementLet(Interpreter& in) { Assign(in); }
+
+// PTR#channel=position; the channel is the low byte of its factor.
+void StatementPtrAssign(Interpreter& in) {
+  if (SkipSpaces(in) != '#') RaiseErrorNumber(err::kMissingHash);
+  ++in.position;
+  const uint8_t channel = uint8_t(EvaluateFactorInteger(in));
+  SetChannelPointer(in, channel, AssignedInteger(in));
+}
 
 void StatementPageAssign(Interpreter& in) {
   in.ws.SetWord(ws::kPage, uint16_t(AssignedInteger(in)) & 0xFF00);

@@ -7,12 +7,7 @@
 
 namespace lum {
 
-void StatementPtrAssign(Interpreter& in) { NotBuilt(in); }
-
 // Hand-overs to code of other groups, declared in execution_loop.h. The owner
 // deletes its line here when it defines the function.
-void StatementFunctionReturn(Interpreter& in) { NotBuilt(in); }  // procedures ("=")
-void ExecuteOsCommand(Interpreter& in, uint16_t) { NotBuilt(in); }  // star commands
-void LoadProgramForChain(Interpreter& in) { NotBuilt(in); }  // program files
 
 }  // namespace lum

@@ -66,7 +66,7 @@ bool KelvoSoundGenerator::NoiseBit(double steps) {
   noise_position_ += steps;
   while (noise_position_ >= 2.0 * period) {
     noise_position_ -= 2.0 * period;
-    // 17-bit shift register with taps 0 and 3.
+    // 17-bit shift register with taps 0 and 3, shifted at clock / 16 / period.
     const uint32_t feedback = (noise_shift_ ^ (noise_shift_ >> 3)) & 1;
     noise_shift_ = (noise_shift_ >> 1) | (feedback << 16);
   }
@@ -89,7 +89,9 @@ double KelvoSoundGenerator::MixSample(double steps) {
 }
 
 void KelvoSoundGenerator::Render(std::span<int16_t> out, uint32_t sample_rate) {
-  const double steps = double(kClockHz) / 16.0 / sample_rate;
+  // The tone counters count at a eighth of the clock and turn the output
+  // over every period counts: a full wave is 16 x period clocks.
+  const double steps = double(kClockHz) / 8.0 / sample_rate;
   for (int16_t& sample : out) {
     const double in = MixSample(steps);
     dc_out_ = in - dc_in_ + 0.995 * dc_out_;

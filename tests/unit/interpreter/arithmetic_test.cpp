@@ -171,6 +171,9 @@ TEST(Power, IntegerLoopAndLogarithms) {
   EXPECT_EQ(ErrorOf([] { Apply(Int(0), '^', Num("0.5")); }), err::kLogRange);
   EXPECT_EQ(ErrorOf([] { Apply(Int(0), '^', Int(-1)); }), err::kDivisionByZero);
   EXPECT_EQ(ErrorOf([] { Apply(Int(10), '^', Num("40.5")); }), err::kExpRange);
+  EXPECT_EQ(ErrorOf([] { Apply(Int(10), '^', Num("3E38")); }), err::kExpRange);
+  EXPECT_EQ(Apply(Num("0.1"), '^', Num("3E38")), Int(0));
+  EXPECT_EQ(Apply(Int(1), '^', Num("3E38")), kOne);
 }
 
 TEST(Comparison, ExactAndSigned) {

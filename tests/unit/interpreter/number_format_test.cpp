@@ -1,6 +1,9 @@
 // Number to text: every example of the format words, exact texts.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "number_test_helpers.h"
 
 namespace lum::test {
@@ -110,6 +113,18 @@ TEST(FormatNumber, LongestTextsFitTheBuffer) {
   EXPECT_EQ(Format(Real(0x7FFFFFFF, 0xFF), 0x00002800).size(), 39u);
   EXPECT_EQ(Format(Real(0xFFFFFFFF, 0xFF), 0x00002800).size(), 40u);
   EXPECT_EQ(Format(Real(0x80000000, 0x01), 0x00010A0A).size(), 16u);
+}
+
+TEST(FormatNumber, AnyWordAnyValueStaysInTheBuffer) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    NumericValue v = Real(uint32_t(rng()), uint8_t(rng()));
+    uint32_t word = uint32_t(rng());
+    std::vector<uint8_t> out(kFormattedNumberMax);
+    int n = FormatNumber(v, word, out.data());
+    ASSERT_LE(n, kFormattedNumberMax);
+    ASSERT_GE(n, 0);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,18 @@
 
 namespace lum::testing {
 
+pc::VirtualPcOptions Runtime::Options() {
+  pc::VirtualPcOptions o;
+  o.console = pc::VirtualPcOptions::Console::kScripted;
+  o.virtual_clock = true;
+  o.initial_ticks = 0;
+  o.use_host_environment = false;
+  o.start_directory = ::testing::TempDir();
+  return o;
+}
+
 Runtime::Runtime() {
+  AttachDisplay(&pc.scripted_output());
   in.ws = Workspace(machine.memory().At(kPsp), kPsp);
   in.code_segment = uint16_t(kPsp + 0x1000);
   InstallCodeImage(in);
@@ -28,6 +39,20 @@ Runtime::Runtime() {
   ws.SetWord(ws::kAtPercent, 0x090A);
   ws.SetByte(ws::kOptions, 0x3F);
   ws.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
+  pc::Registers resize;
+  resize.ah() = 0x4A;
+  resize.es = kPsp;
+  resize.bx() = 0x154F;
+  machine.Interrupt(0x21, resize);
+  EXPECT_FALSE(resize.carry());
+  pc::Registers r;
+  r.ah() = 0x48;
+  r.bx() = 0x100;
+  machine.Interrupt(0x21, r);
+  EXPECT_FALSE(r.carry());
+  in.channel_segment = r.ax();
+  ws.SetWord(ws::kChannelSegment, r.ax());
+  std::memset(machine.memory().At(r.ax()), 0, 0x1000);
   New(ws);
   ResetProgramStack(in);
   TakeOutput();

@@ -8,19 +8,20 @@
 #include <string_view>
 
 #include "interpreter/core/interpreter.h"
-#include "platform/machine/machine.h"
+#include "platform/virtual_pc.h"
 
 namespace lum::testing {
 
 // What the test console printed since the last TakeOutput.
 std::string TakeOutput();
+// The virtual PC's own display output joins it once the real console is in.
+void AttachDisplay(std::string* display);
 // Keys for ReadLine: each call takes one line; none left throws Exhausted.
 void QueueInputLine(std::string line);
 struct InputExhausted {};
 
 class Runtime : public ::testing::Test {
  protected:
-  static constexpr uint16_t kPsp = 0x0800;
   Runtime();
 
   // Writes `text` and a CR at 0x0200, tokenises it into the LineBuffer and
@@ -35,7 +36,11 @@ class Runtime : public ::testing::Test {
   // Stores a numbered program line as typed.
   void Store(std::string_view numbered_line);
 
-  pc::Machine machine;
+  static pc::VirtualPcOptions Options();
+
+  pc::VirtualPc pc{Options()};
+  pc::Machine& machine = pc.machine();
+  const uint16_t kPsp = pc.psp_segment();
   Interpreter in{machine};
 };
 

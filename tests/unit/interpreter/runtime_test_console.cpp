@@ -6,7 +6,6 @@
 
 #include "interpreter/core/console.h"
 #include "interpreter/core/errors.h"
-#include "interpreter/host/channels.h"
 #include "runtime_fixture.h"
 
 namespace lum {
@@ -22,10 +21,17 @@ std::deque<std::string>& Input() {
 }
 }  // namespace
 
+std::string* display = nullptr;
+
 namespace testing {
+void AttachDisplay(std::string* d) { display = d; }
 std::string TakeOutput() {
   std::string s;
   s.swap(Output());
+  if (display != nullptr) {
+    s += *display;
+    display->clear();
+  }
   return s;
 }
 void QueueInputLine(std::string line) { Input().push_back(std::move(line)); }
@@ -62,11 +68,10 @@ __attribute__((weak)) void PollEscape(Interpreter& in) {
   }
 }
 __attribute__((weak)) void ClearScreen(Interpreter&) {}
+// Keys and the cursor come from system_test_console.cpp.
 __attribute__((weak)) void SetClock(Interpreter& in, uint32_t ticks) { in.machine.memory().Write32(0x046C, ticks); }
 __attribute__((weak)) uint32_t ReadClock(Interpreter& in) { return in.machine.memory().Read32(0x046C); }
 __attribute__((weak)) void HookConsoleInterrupts(Interpreter&) {}
 __attribute__((weak)) void UnhookConsoleInterrupts(Interpreter&) {}
-__attribute__((weak)) void CloseChannel(Interpreter&, uint8_t) {}
-__attribute__((weak)) void FlushAllChannels(Interpreter&) {}
 
 }  // namespace lum

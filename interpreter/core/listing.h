@@ -1,0 +1,34 @@
+#pragma once
+// LIST and LLIST: program lines printed back as typed, through the counted
+// output (so WIDTH applies), with the LISTO indentation of FOR and of
+// REPEAT/WHILE bodies.
+#include <cstdint>
+
+#include "interpreter/core/command_arguments.h"
+#include "interpreter/core/interpreter.h"
+
+namespace lum {
+
+// LISTO bits (the low nibble of the options byte).
+namespace listo {
+constexpr uint8_t kBlankAfterNumber = 0x01;
+constexpr uint8_t kIndentFor = 0x02;
+constexpr uint8_t kIndentRepeat = 0x04;
+}  // namespace listo
+
+// The two depth counters of one LIST command; neither goes below 0.
+struct ListingDepth {
+  uint8_t for_depth = 0;
+  uint8_t repeat_depth = 0;
+};
+
+// Prints the line whose length byte is at `line` and updates the depths.
+// Reads only the line's own bytes, whatever they hold.
+void ListLine(Interpreter& in, uint16_t line, ListingDepth& depth);
+
+// Lists the lines numbered first to last (last 0 = to the end), naming each
+// in StatementPosition so that an Escape reports it, and polling Escape
+// after each.
+void ListLines(Interpreter& in, LineRange range);
+
+}  // namespace lum

@@ -1,0 +1,61 @@
+#pragma once
+// A real taken apart for the arithmetic: the 32-bit magnitude with its
+// implied bit restored, the exponent in an int while it may leave 1..255,
+// and the sign bit. Shared by the routines that build reals bit by bit.
+#include <cstdint>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/numeric_value.h"
+
+namespace lum::real {
+
+constexpr uint32_t kImpliedBit = 0x80000000u;
+
+struct Unpacked {
+  uint32_t magnitude;  // implied bit restored
+  int exponent;
+  uint32_t sign;  // kSignBit or 0
+};
+
+inline Unpacked Unpack(NumericValue v) { return {v.mantissa | kImpliedBit, v.exponent, v.mantissa & kSignBit}; }
+
+// magnitude has bit 31 set. Underflow gives the integer zero, overflow "Too big".
+inline NumericValue Pack(uint32_t magnitude, int exponent, uint32_t sign) {
+  if (exponent < 1) return kZero;
+  if (exponent > 255) RaiseErrorNumber(err::kTooBig);
+  return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
+}
+
+// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0.
+inline void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) {
+  if (guard > 0x8000) {
+    if (++magnitude == 0) {
+      magnitude = kImpliedBit;
+      ++exponent;
+    }
+  } else if (guard == 0x8000) {
+    magnitude |= 1;
+  }
+}
+
+// A 48-bit magnitude (top bit at bit 47, or zero) rounded to a real.
+inline NumericValue PackExtended(uint64_t extended, int exponent, uint32_t sign) {
+  if (extended == 0) return kZero;
+  int shift = __builtin_clzll(extended) - 16;
+  if (shift > 0) {
+    extended <<= shift;
+    exponent -= shift;
+  }
+  if (exponent < 1) return kZero;
+  uint32_t magnitude = uint32_t(extended >> 16);
+  RoundOnGuard(magnitude, exponent, uint32_t(extended & 0xFFFF));
+  return Pack(magnitude, exponent, sign);
+}
+
+// |v| of a real (not of an integer).
+inline NumericValue ClearSign(NumericValue v) { return {v.mantissa & ~kSignBit, v.exponent}; }
+
+// |v| of an integer in 32 bits: -2147483648 gives 2^31.
+inline uint32_t IntegerMagnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+
+}  // namespace lum::real

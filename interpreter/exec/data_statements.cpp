@@ -1,0 +1,74 @@
+// READ and RESTORE: the DATA pointer walks the items of the DATA lines. DATA
+// text is not tokenised, so a numeric item is any expression the evaluator
+// reads in plain characters.
+#include "interpreter/core/errors.h"
+#include "interpreter/core/program_store.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/channel_records.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/item_parser.h"
+#include "interpreter/exec/statements.h"
+#include "interpreter/exec/text_scan.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+namespace {
+
+// The byte in front of the next item: the DATA token or a "," is passed; a
+// line's end moves on to the next DATA line. (PAGE - 1 is where an empty
+// program leaves the pointer.)
+uint16_t NextItemPosition(Interpreter& in) {
+  const uint16_t pointer = in.ws.Word(ws::kDataPointer);
+  const uint16_t after = uint16_t(pointer + 1);
+  if (in.ws.Byte(pointer) != kCarriageReturn && after != in.ws.page()) return after;
+  const TokenLine data = TokenLineSearch(in, token::kData, after);
+  if (!data.found) RaiseErrorNumber(err::kOutOfData);
+  return uint16_t(data.position + 1);
+}
+
+// Reads one item into the target; returns the position after the item.
+uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
+  if (type::IsString(target.type)) {
+    in.string_length = ParseItem(in, item);
+    StoreString(in, target);
+    return item;
+  }
+  const uint16_t statement = in.position;
+  in.position = item;
+  const NumericValue v = EvaluateNumeric(in);
+  item = in.position;
+  in.position = statement;
+  StoreNumber(in, target, v);
+  return item;
+}
+
+}  // namespace
+
+void StatementRead(Interpreter& in) {
+  if (in.ws.Byte(in.position) == '#') {
+    InputFromChannel(in);
+    return;
+  }
+  for (;;) {
+    const uint16_t item = NextItemPosition(in);
+    SkipSpaces(in);
+    const VariableRef target = TargetReference(in);
+    in.ws.SetWord(ws::kDataPointer, ReadItem(in, target, item));
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
+  }
+}
+
+void StatementRestore(Interpreter& in) {
+  uint16_t from = in.ws.page();
+  if (!AtStatementEnd(in)) {
+    const LineSearch line = FindLine(in.ws, uint16_t(EvaluateFactorInteger(in)));
+    if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
+    from = line.position;
+  }
+  in.ws.SetWord(ws::kDataPointer, TokenLineSearch(in, token::kData, from).position);
+}
+
+}  // namespace lum

@@ -1,0 +1,114 @@
+// FOR ... NEXT. The ForFrame, from the stack top: tag; the control
+// variable's address; the loop position; the step and the limit (five bytes
+// each, memory form); the variable's TypeCode.
+#include "interpreter/core/errors.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/statements.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+namespace {
+
+namespace for_frame {
+constexpr uint16_t kAddress = 2, kLoop = 4, kStep = 6, kLimit = 11, kType = 16, kSize = 17;
+}
+
+// A FOR or NEXT target starts with a name or an indirection operator.
+bool StartsReference(Interpreter& in) {
+  const uint8_t b = in.ws.Byte(in.position);
+  if (b == '?' || b == '!' || b == '$') return true;
+  const uint16_t start = in.position;
+  const bool name = FindName(in).status != NameStatus::NotAName;
+  in.position = start;
+  return name;
+}
+
+void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
+  if (SkipSpaces(in) != b) RaiseErrorNumber(error);
+  ++in.position;
+}
+
+void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
+  const uint16_t f = ReserveStack(in, for_frame::kSize);
+  const Workspace& ws = in.ws;
+  ws.SetWord(f, uint16_t(FrameTag::For));
+  ws.SetWord(uint16_t(f + for_frame::kAddress), control.address);
+  ws.SetWord(uint16_t(f + for_frame::kLoop), in.position);
+  StoreNumber5(ws.At(uint16_t(f + for_frame::kStep)), step);
+  StoreNumber5(ws.At(uint16_t(f + for_frame::kLimit)), limit);
+  ws.SetByte(uint16_t(f + for_frame::kType), control.type);
+}
+
+// The address NEXT names, or that of the innermost loop. A name without a
+// variable can match no loop.
+uint16_t NextTarget(Interpreter& in) {
+  if (AtStatementEnd(in)) return in.ws.Word(uint16_t(in.stack_top + for_frame::kAddress));
+  const uint16_t start = in.position;
+  if (FindName(in).status == NameStatus::NotFound) RaiseErrorNumber(err::kCantMatchFor);
+  in.position = start;
+  return TargetReference(in).address;
+}
+
+// NEXT for an address: inner loops that do not use it are discarded.
+void FindLoop(Interpreter& in, uint16_t address) {
+  while (in.ws.Word(uint16_t(in.stack_top + for_frame::kAddress)) != address) {
+    DropStack(in, for_frame::kSize);
+    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kCantMatchFor);
+  }
+}
+
+// Steps the loop on top; true when it has run its course. An integer or
+// byte variable is compared by the value it was given (the whole integer,
+// not the stored byte).
+bool StepLoop(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  const uint16_t f = in.stack_top;
+  const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
+  const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
+  const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
+  NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
+  if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
+  StoreNumber(in, control, sum);
+  const bool finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
+                                           : ApplyOperator(op::kLess, limit, sum).integer() != 0;
+  if (!finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
+  return finished;
+}
+
+}  // namespace
+
+void StatementFor(Interpreter& in) {
+  if (!StartsReference(in)) RaiseErrorNumber(err::kForVariable);
+  const VariableRef control = TargetReference(in);
+  if (type::IsString(control.type)) RaiseErrorNumber(err::kForVariable);
+  ExpectByte(in, '=', err::kMistake);
+  StoreNumber(in, control, EvaluateNumeric(in));
+  ExpectByte(in, token::kTo, err::kNoTo);
+  const NumericValue limit = EvaluateNumeric(in);
+  NumericValue step = NumericValue::Integer(1);
+  if (in.ws.Byte(in.position) == token::kStep) {
+    ++in.position;
+    step = EvaluateNumeric(in);
+  }
+  PushForFrame(in, control, limit, step);
+}
+
+void StatementNext(Interpreter& in) {
+  for (;;) {
+    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+    FindLoop(in, NextTarget(in));
+    const uint16_t after = in.position;
+    if (!StepLoop(in)) return;
+    DropStack(in, for_frame::kSize);
+    in.position = after;
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
+  }
+}
+
+}  // namespace lum

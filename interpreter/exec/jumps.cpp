@@ -1,0 +1,96 @@
+// GOTO, GOSUB, RETURN, ON ... GOTO / GOSUB and ON ERROR.
+#include "interpreter/exec/jumps.h"
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/program_store.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/position_frames.h"
+#include "interpreter/exec/statements.h"
+#include "interpreter/exec/text_scan.h"
+
+namespace lum {
+
+namespace {
+
+uint16_t EvaluateLineNumber(Interpreter& in) { return uint16_t(EvaluateFactorInteger(in)); }
+
+void OnError(Interpreter& in) {
+  ++in.position;  // ERROR
+  in.ws.SetWord(ws::kOnErrorPosition, 0);
+  if (SkipSpaces(in) == token::kOff) {
+    ++in.position;
+    return;
+  }
+  // The handler is the rest of this line; it runs only when an error comes.
+  in.ws.SetWord(ws::kOnErrorPosition, in.position);
+  SkipRestOfLine(in);
+}
+
+// k picks the k-th target of the list (1-255); anything else, or a list too
+// short, goes to the ELSE of the line.
+void OnOutOfRange(Interpreter& in) {
+  const uint16_t p = FindElseOrLineEnd(in.ws, in.position);
+  if (in.ws.Byte(p) != token::kElse) RaiseErrorNumber(err::kOnRange);
+  in.position = uint16_t(p + 1);
+  ContinueAtBranch(in);
+}
+
+}  // namespace
+
+void JumpToLine(Interpreter& in, uint16_t n) {
+  const LineSearch line = FindLine(in.ws, n);
+  if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
+  StartLine(in, line.position);
+}
+
+void GotoHere(Interpreter& in) {
+  const uint16_t n = EvaluateLineNumber(in);
+  ExpectStatementEnd(in);
+  JumpToLine(in, n);
+}
+
+void ContinueAtBranch(Interpreter& in) {
+  if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
+}
+
+void StatementGoto(Interpreter& in) { GotoHere(in); }
+
+void StatementGosub(Interpreter& in) {
+  const uint16_t n = EvaluateLineNumber(in);
+  PushPositionFrame(in, FrameTag::Gosub, in.position);
+  ExpectStatementEnd(in);
+  JumpToLine(in, n);
+}
+
+void StatementReturn(Interpreter& in) {
+  if (!TopFrameIs(in, FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
+  in.position = PopPositionFrame(in);
+}
+
+void StatementOn(Interpreter& in) {
+  if (in.ws.Byte(in.position) == token::kError) {
+    OnError(in);
+    return;
+  }
+  const int32_t k = EvaluateInteger(in);
+  const uint8_t kind = in.ws.Byte(in.position);
+  if (kind != token::kGoto && kind != token::kGosub) RaiseErrorNumber(err::kOnSyntax);
+  ++in.position;
+  if (k < 1 || k > 255) {
+    OnOutOfRange(in);
+    return;
+  }
+  const CommaSkip target = SkipCommas(in.ws, in.position, unsigned(k - 1));
+  in.position = target.position;
+  if (!target.found) {
+    OnOutOfRange(in);
+    return;
+  }
+  const uint16_t n = EvaluateLineNumber(in);
+  if (kind == token::kGosub) PushPositionFrame(in, FrameTag::Gosub, FindStatementEnd(in.ws, in.position));
+  JumpToLine(in, n);
+}
+
+}  // namespace lum

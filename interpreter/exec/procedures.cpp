@@ -1,0 +1,172 @@
+// PROC, FN, LOCAL, ENDPROC and "=". Variables are global; a parameter or a
+// LOCAL variable is made local by saving its value on the ProgramStack and
+// putting it back on the way out, which is what lets calls recurse.
+#include <array>
+#include <cstring>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/functions.h"
+#include "interpreter/exec/definitions.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/position_frames.h"
+#include "interpreter/exec/saved_variables.h"
+#include "interpreter/exec/statements.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+namespace {
+
+// Calls `visit` with each target of a list written "target, target ...".
+template <class Visit>
+void ForEachTarget(Interpreter& in, Visit visit) {
+  for (;;) {
+    SkipSpaces(in);
+    visit(TargetReference(in));
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
+  }
+}
+
+// The formals keep their values until every actual has been evaluated, so
+// an actual sees the caller's values; the saved values go first.
+void SaveFormals(Interpreter& in, uint16_t formals) {
+  in.position = formals;
+  ForEachTarget(in, [&](VariableRef formal) { PushSavedVariable(in, formal); });
+  if (in.ws.Byte(in.position) != ')') RaiseErrorNumber(err::kMissingBracket);
+}
+
+// Each actual's value, kept on the stack above its formal's place.
+void PushActual(Interpreter& in, VariableRef formal) {
+  if (type::IsString(formal.type)) {
+    EvaluateString(in);
+    PushString(in, in.string_length);
+  } else {
+    PushNumber(in, EvaluateNumeric(in));
+  }
+  PushWord(in, formal.address);
+  PushByte(in, formal.type);
+}
+
+void AssignActuals(Interpreter& in, unsigned count) {
+  for (; count > 0; --count) {
+    const uint8_t type = PopByte(in);
+    const VariableRef formal{PopWord(in), type};
+    if (type::IsString(type)) {
+      in.string_length = PopString(in);
+      StoreString(in, formal);
+    } else {
+      StoreNumber(in, formal, PopNumber(in));
+    }
+  }
+}
+
+struct ParameterPass {
+  uint16_t body;         // after the definition's ")"
+  uint16_t call_return;  // after the call's ")"
+};
+
+// The two lists are walked in step; any difference in length is "Arguments".
+ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals) {
+  SaveFormals(in, formals);
+  uint16_t formal_at = formals, actual_at = actuals;
+  unsigned count = 0;
+  for (;;) {
+    in.position = formal_at;
+    SkipSpaces(in);
+    const VariableRef formal = TargetReference(in);
+    const uint8_t formal_separator = SkipSpaces(in);
+    formal_at = uint16_t(in.position + 1);
+    in.position = actual_at;
+    PushActual(in, formal);
+    ++count;
+    if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
+    actual_at = uint16_t(in.position + 1);
+    if (formal_separator == ')') break;
+  }
+  AssignActuals(in, count);
+  return {formal_at, actual_at};
+}
+
+// PROC and FN alike: the frame with its return position, the parameters;
+// the result is the position where the body starts.
+uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name) {
+  const uint16_t frame = ReserveStack(in, kPositionFrameSize);
+  in.ws.SetWord(frame, uint16_t(tag));
+  const Definition def = FindDefinition(in, keyword, name);
+  uint16_t body = def.body, call_return;
+  if (def.parameters) {
+    const ParameterPass pass = PassParameters(in, uint16_t(def.body + 1), uint16_t(def.call_end + 1));
+    body = pass.body;
+    call_return = pass.call_return;
+  } else {
+    in.position = def.call_end;
+    SkipSpaces(in);
+    call_return = in.position;
+  }
+  in.ws.SetWord(uint16_t(frame + 2), call_return);
+  return body;
+}
+
+// The function's result while its saved variables go back (a saved string
+// passes through the StringAccumulator).
+struct HeldResult {
+  ValueType type;
+  NumericValue number;
+  uint8_t length;
+  std::array<uint8_t, 255> text;
+};
+
+}  // namespace
+
+void StatementProc(Interpreter& in) {
+  // The name must follow the keyword directly.
+  if (in.ws.Byte(uint16_t(in.position - 1)) != token::kProc) RaiseErrorNumber(err::kBadCall);
+  in.position = EnterCall(in, FrameTag::Proc, token::kProc, in.position);
+}
+
+void FunctionFn(Interpreter& in) {
+  in.position = EnterCall(in, FrameTag::Fn, token::kFn, in.position);
+  RunStatements(in);
+  SkipSpaces(in);
+}
+
+void StatementFunctionReturn(Interpreter& in) {
+  HeldResult held;
+  held.type = EvaluateExpression(in);
+  held.number = in.number;
+  held.length = in.string_length;
+  if (held.type == ValueType::String) std::memcpy(held.text.data(), StringAccumulator(in), held.length);
+  RestoreSavedVariables(in);
+  if (!TopFrameIs(in, FrameTag::Fn)) RaiseErrorNumber(err::kNoFn);
+  in.position = PopPositionFrame(in);
+  in.ws.SetWord(ws::kStatementPosition, in.position);
+  in.result_type = held.type;
+  in.number = held.number;
+  in.string_length = held.length;
+  if (held.type == ValueType::String) std::memcpy(StringAccumulator(in), held.text.data(), held.length);
+}
+
+void StatementEndproc(Interpreter& in) {
+  RestoreSavedVariables(in);
+  if (!TopFrameIs(in, FrameTag::Proc)) RaiseErrorNumber(err::kNoProc);
+  in.position = PopPositionFrame(in);
+}
+
+// Every target is saved before any is cleared.
+void StatementLocal(Interpreter& in) {
+  const uint16_t tag = TopFrameTag(in);
+  if (tag != uint16_t(FrameTag::Proc) && tag != uint16_t(FrameTag::Fn) && tag != uint16_t(FrameTag::SavedVariable)) {
+    RaiseErrorNumber(err::kNotLocal);
+  }
+  const uint16_t list = in.position;
+  ForEachTarget(in, [&](VariableRef place) { PushSavedVariable(in, place); });
+  const uint16_t end = in.position;
+  in.position = list;
+  ForEachTarget(in, [&](VariableRef place) { ClearPlace(in, place); });
+  in.position = end;
+}
+
+}  // namespace lum

@@ -1,0 +1,23 @@
+#pragma once
+// SavedVariableFrames: the previous value of a formal parameter or a LOCAL
+// variable, kept on the ProgramStack until ENDPROC or "=" puts it back. From
+// the stack top: tag; the place's address; the exponent byte of a number or
+// the length of a string; the TypeCode; then a number's four value bytes
+// (high word first, then the low word) or a string's text.
+#include "interpreter/core/interpreter.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+// Uses the StringAccumulator for a string place.
+void PushSavedVariable(Interpreter& in, VariableRef place);
+
+// Puts back every SavedVariableFrame on top of the stack, the last saved
+// first (through the StringAccumulator for strings).
+void RestoreSavedVariables(Interpreter& in);
+
+// What LOCAL gives a place: the integer 0, or the empty string (a string
+// variable keeps its allocated space).
+void ClearPlace(Interpreter& in, VariableRef place);
+
+}  // namespace lum
