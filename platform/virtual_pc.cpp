@@ -128,6 +128,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
   h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
+  console_device_->AttachGraphics(bios_.video().graphics());
   dos_console_ = std::make_unique<DosConsole>(machine_, bios_.keyboard(), *console_device_, *h.printer);
   const auto top = uint16_t(std::min<uint32_t>(o.conventional_kib, 640) * 64);
   arena_ = std::make_unique<MemoryArena>(machine_.memory(), kFirstMcb, top);

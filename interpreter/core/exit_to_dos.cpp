@@ -2,6 +2,7 @@
 
 #include "interpreter/core/console.h"
 #include "interpreter/host/channels.h"
+#include "interpreter/host/speaker.h"
 #include "platform/dos/process_exit.h"
 #include "platform/machine/machine.h"
 
@@ -9,6 +10,7 @@ namespace lum {
 
 void ExitInterpreter(Interpreter& in) {
   FlushAllChannels(in);
+  UnhookSpeakerTick(in);
   UnhookConsoleInterrupts(in);
   pc::Registers r;
   r.ah() = 0x4C;

@@ -1,5 +1,6 @@
 #include "console_fixture.h"
 #include "interpreter/core/exit_to_dos.h"
+#include "platform/dos/process_exit.h"
 
 namespace lum::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Keys, EndOfPipedInputLeavesAsByeDoes) {
   try {
     ReadKey(in());
     FAIL();
-  } catch (const ExitToDos& e) {
+  } catch (const pc::ProcessExit& e) {
     EXPECT_EQ(e.code, kExitCode);
   }
 }
