@@ -14,6 +14,7 @@
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
 #include "platform/host/signals.h"
+#include "platform/host/speaker_audio.h"
 #include "platform/host/terminal_session.h"
 
 namespace pc {
@@ -50,6 +51,8 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
   o.command_tail = CommandTailFromArguments(arguments);
   if (const char* printer = std::getenv("LUM_PRINTER")) o.printer = printer;
   if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
+  const char* audio = std::getenv("LUMBASIC_AUDIO");
+  o.audio = audio ? audio : "";
   return o;
 }
 
@@ -65,6 +68,7 @@ struct VirtualPc::Host {
   CapturedDisplay* captured = nullptr;
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
+  std::unique_ptr<SpeakerAudio> speaker_audio;
   uint64_t last_flush_ns = 0;
 
   void StartReader() {
@@ -88,6 +92,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   Host& h = *host_;
   h.console = Resolve(o);
   h.events.SetNotify([this] { machine_.RequestAttention(); });
+  h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, AudioOutput::Open(o.audio));
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
 

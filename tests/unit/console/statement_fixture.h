@@ -31,6 +31,7 @@ class StatementTest : public ConsoleTest {
     std::filesystem::create_directories(drive_);
     pc::VirtualPcOptions o = ScriptedOptions("");
     o.start_directory = drive_.string();
+    Configure(o);
     pc_ = std::make_unique<pc::VirtualPc>(o);
     in_ = std::make_unique<Interpreter>(pc_->machine());
     Interpreter& in = *in_;
@@ -59,6 +60,7 @@ class StatementTest : public ConsoleTest {
     ResetProgramStack(in);
     HookConsoleInterrupts(in);
   }
+  virtual void Configure(pc::VirtualPcOptions&) {}
   void TearDown() override {
     in_.reset();
     pc_.reset();
