@@ -171,40 +171,39 @@ TEST_F(DosExtensions, ShellWithoutComspec) {
   EXPECT_EQ(Value("ERR"), "255");
 }
 
-class ShellOnAPipe : public StatementTest {
+struct ShellCase {
+  std::string comspec;
+  std::string line;
+  std::string output;
+};
+
+class ShellOnAPipe : public StatementTest, public ::testing::WithParamInterface<ShellCase> {
  protected:
   void Configure(pc::VirtualPcOptions& o) override {
     o.console = pc::VirtualPcOptions::Console::kPipe;
-    o.input_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    o.output_fd = open((drive_ / "OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    o.environment = {"PATH=/bin", "COMSPEC=" + comspec};
+    o.input_fd = input_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    o.output_fd = output_ = open((drive_ / "OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    o.environment = {"PATH=/bin", "COMSPEC=" + GetParam().comspec};
   }
-  // The error a line raises (number and report), as the console shows it.
-  std::string Outcome(std::string_view line) {
-    Run(line);
-    pc().Flush();
-    return File("OUT.TXT");
+  void TearDown() override {
+    StatementTest::TearDown();
+    close(input_);
+    close(output_);
   }
-  std::string comspec;
+  int input_ = -1, output_ = -1;
 };
 
-TEST_F(ShellOnAPipe, AComspecThatDoesNotExistFails) {
-  comspec = "/nonexistent/command";
-  SetUp();
-  EXPECT_EQ(Outcome("SHELL"), "\r\nSHELL failed\r\n");
+TEST_P(ShellOnAPipe, RunsTheCommandProcessorOrFails) {
+  Run(GetParam().line);
+  pc().Flush();
+  EXPECT_EQ(File("OUT.TXT"), GetParam().output);
 }
 
-TEST_F(ShellOnAPipe, AComspecTooLongForItsBufferFails) {
-  comspec = "/" + std::string(80, 'c');
-  SetUp();
-  EXPECT_EQ(Outcome("SHELL"), "\r\nSHELL failed\r\n");
-}
-
-TEST_F(ShellOnAPipe, TheCommandProcessorRunsAndComesBack) {
-  comspec = "/bin/true";
-  SetUp();
-  EXPECT_EQ(Outcome("SHELL:PRINT \"back\""), "back\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Comspecs, ShellOnAPipe,
+    ::testing::Values(ShellCase{"/nonexistent/command", "SHELL", "\r\nSHELL failed\r\n"},
+                      ShellCase{"/" + std::string(80, 'c'), "SHELL", "\r\nSHELL failed\r\n"},  // past its buffer
+                      ShellCase{"/bin/true", "SHELL:PRINT \"back\"", "back\r\n"}));
 
 }  // namespace
 }  // namespace lum::testing
