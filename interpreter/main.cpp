@@ -1,2 +1,90 @@
-// lumbasic: placeholder until the start-up sequence lands.
-int main() { return 0; }
+// lumbasic: the interpreter on its own virtual PC. A program file named on
+// the command line is loaded and run; otherwise the prompt waits for lines.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "interpreter/core/interpreter.h"
+#include "interpreter/core/large_stack.h"
+#include "interpreter/core/session.h"
+#include "interpreter/host/channels.h"
+#include "platform/dos/process_exit.h"
+#include "platform/host/signals.h"
+#include "platform/virtual_pc.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void PrintUsage() {
+  std::puts(
+      "Usage: lumbasic [PROGRAM[.LUM]]\n"
+      "\n"
+      "Starts the LUM BASIC interpreter. With a program file, loads and runs it;\n"
+      "without, shows the prompt \">\" and reads lines from the keyboard or, when\n"
+      "standard input is not a terminal, from standard input (the end of the\n"
+      "input leaves the interpreter as BYE does).\n"
+      "\n"
+      "Options:\n"
+      "  --help       show this text and exit\n"
+      "  --version    show the version and exit\n"
+      "\n"
+      "Environment:\n"
+      "  LUM_DRIVES   map DOS drives to directories, e.g. C=/path,D=/other\n"
+      "               (default: C: is the current directory)\n"
+      "  LUM_PRINTER  file, or |command, that receives printer output\n"
+      "               (default: LPT1.TXT in drive C:'s directory)\n"
+      "\n"
+      "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
+      "input; 1 when memory is short.");
+}
+
+int RunInterpreter(const std::vector<std::string>& arguments) {
+  const pc::VirtualPcOptions options = pc::VirtualPcOptions::ForProcess(arguments);
+  pc::VirtualPc vpc(options);
+  lum::Interpreter in(vpc.machine());
+  in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
+  int code = 0;
+  int signal = 0;
+  lum::RunWithLargeStack([&] {
+    try {
+      code = lum::RunLumBasic(in, options.command_tail);
+    } catch (const pc::ProcessExit& exit) {
+      code = exit.code;
+    } catch (const pc::TerminationSignal& terminated) {
+      lum::FlushAllChannels(in);
+      signal = terminated.signal;
+    }
+  });
+  vpc.Flush();
+  if (signal != 0) pc::DieBySignal(signal);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && arguments[0] == "--help") {
+    PrintUsage();
+    return 0;
+  }
+  if (!arguments.empty() && arguments[0] == "--version") {
+    std::printf("lumbasic %s\n", LUM_VERSION);
+    return 0;
+  }
+  if (!arguments.empty() && arguments[0].rfind("--", 0) == 0) {
+    std::fprintf(stderr, "lumbasic: unknown option %s (try --help)\n", arguments[0].c_str());
+    return kUsageError;
+  }
+  try {
+    return RunInterpreter(arguments);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "lumbasic: %s\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "lumbasic: not enough memory\n");
+    return 1;
+  }
+}

@@ -4,17 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/host/audio_output.h"
-#include "platform/host/midi_event_log.h"
-#include "platform/host/midi_sink.h"
 #include "platform/host/resident_link_server.h"
+#include "resident/card_outputs.h"
 #include "resident/linked_resident.h"
 #include "resident/resident_pc.h"
 
@@ -38,27 +34,6 @@ void PrintToConsole(std::string_view text) {
   std::fflush(stdout);
 }
 
-std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// The files the settings name must be writable before the handler goes
-// resident: afterwards nobody would see the complaint.
-bool OutputFilesWritable(std::string& error) {
-  for (const std::string& file :
-       {pc::MidiSinkFile(Setting("KELVO_MIDI")), Setting("KELVO_AY_LOG"), pc::AudioOutput::File(Setting("KELVO_AUDIO"))}) {
-    if (file.empty()) continue;
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error = file + ": " + std::strerror(errno);
-      return false;
-    }
-    close(fd);
-  }
-  return true;
-}
-
 void DetachFromTerminal() {
   setsid();
   const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -68,46 +43,23 @@ void DetachFromTerminal() {
   }
 }
 
-// The resident life: the card's outputs open, ticks delivered by the host's
-// clock, callers served between them, until a stop request, a signal, or a
-// newer handler taking the socket over.
+// The resident life: ticks delivered by the host's clock and callers served
+// between them, until a stop request, a signal, or a newer handler taking
+// the socket over.
 void ServeUntilStopped(ResidentPc& pc, pc::ResidentLinkServer& server, bool detach) {
-  pc::Machine& machine = pc.machine();
-  ResidentHandler& handler = pc.handler();
-  pc::KelvoCard& card = *pc.card();
-  const uint64_t start_ns = machine.clock().NowNs();
-  auto ticks = [&handler] { return handler.tick_handler().ticks(); };
-
-  // Relative file names in the settings are taken from where midires started.
-  pc::MidiStream midi(pc::OpenMidiSink(Setting("KELVO_MIDI"), start_ns));
-  std::unique_ptr<pc::GeneratorRegisterLog> register_log;
-  if (!Setting("KELVO_AY_LOG").empty()) register_log = pc::GeneratorRegisterLog::Open(Setting("KELVO_AY_LOG"));
-  std::unique_ptr<pc::AudioOutput> audio = pc::AudioOutput::Open(Setting("KELVO_AUDIO"));
-  pc::AudioPump pump(
-      *audio, [&card](std::span<int16_t> out) { card.generator().Render(out, pc::AudioOutput::kSampleRate); },
-      start_ns);
+  CardOutputs outputs(pc);
   if (detach) {
     if (chdir("/") != 0) {
       // Staying in the start directory is harmless.
     }
     DetachFromTerminal();
   }
-
-  card.serial().SetByteObserver([&](uint8_t byte, uint64_t time_ns) { midi.Byte(byte, time_ns, ticks()); });
-  card.generator().SetWriteObserver([&](uint8_t reg, uint8_t value) {
-    if (register_log) register_log->Write(ticks(), reg, value);
-  });
-  handler.SetBeforeTick([&] { pump.AdvanceTo(machine.clock().NowNs()); });
-
   LinkedResident linked(pc, server);
   constexpr uint64_t kMaxWaitNs = 100'000'000;
   while (!g_signalled && !linked.stop_requested() && !server.Superseded()) {
     linked.RunOnce(kMaxWaitNs);
-    pump.AdvanceTo(machine.clock().NowNs());
+    outputs.Pump();
   }
-  card.serial().SetByteObserver({});
-  card.generator().SetWriteObserver({});
-  handler.SetBeforeTick({});
 }
 
 }  // namespace
@@ -116,7 +68,7 @@ int RunResident(const ResidentOptions& options) {
   ResidentPc pc;
   if (!pc.handler().InstallHandlers(PrintToConsole)) return 0;
   std::string error;
-  if (!OutputFilesWritable(error)) {
+  if (!CardOutputs::FilesWritable(error)) {
     std::fprintf(stderr, "midires: %s\n", error.c_str());
     return 1;
   }

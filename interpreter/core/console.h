@@ -16,7 +16,11 @@ void NewLine(Interpreter& in);                    // PrintChar CR, LF
 void PrintNumber(Interpreter& in, uint16_t n);    // no leading blanks
 void PrintNumber5(Interpreter& in, uint16_t n);   // right-aligned in five columns
 
-uint8_t ReadKey(Interpreter& in);                 // waits; never returns ESC
+// Waits (sleeping, not spinning) and never returns ESC. When no key can ever
+// come (the end of piped input) it leaves the interpreter as BYE does
+// (ExitInterpreter of exit_to_dos.h: the channels are written out, then
+// pc::ProcessExit with code 28 reaches main).
+uint8_t ReadKey(Interpreter& in);
 std::optional<uint8_t> PollKey(Interpreter& in);  // one look, no wait
 // Reads a line into the 256-byte buffer at Workspace `buffer`, ended by CR.
 void ReadLine(Interpreter& in, uint16_t buffer);

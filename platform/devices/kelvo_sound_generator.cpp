@@ -11,10 +11,11 @@ constexpr std::array<uint8_t, 16> kRegisterMask = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF,
                                                    0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
 // 16 levels, 3 dB apart; level 0 is silent.
-double AmplitudeOf(uint8_t level) {
-  level &= 0x0F;
-  return level == 0 ? 0.0 : std::pow(2.0, (int(level) - 15) / 2.0);
-}
+const std::array<double, 16> kAmplitude = [] {
+  std::array<double, 16> table{};
+  for (int level = 1; level < 16; ++level) table[level] = std::pow(2.0, (level - 15) / 2.0);
+  return table;
+}();
 
 constexpr double kFullScale = 32767.0 * 0.8 / 3.0;  // three voices at full level stay in range
 
@@ -83,7 +84,7 @@ double KelvoSoundGenerator::MixSample(double steps) {
     const bool noise_on = !(mixer & (8 << v));
     // A disabled input holds its line high, as on the chip.
     const double level = (tone_on ? tone : 1.0) * (noise_on ? (noise ? 1.0 : 0.0) : 1.0);
-    sum += level * AmplitudeOf(registers_[kAmplitudeA + v]);
+    sum += level * kAmplitude[registers_[kAmplitudeA + v] & 0x0F];
   }
   return sum;
 }

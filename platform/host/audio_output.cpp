@@ -1,13 +1,12 @@
 #include "platform/host/audio_output.h"
 
-#include <algorithm>
-
 namespace pc {
 namespace {
 
 class SilentOutput final : public AudioOutput {
  public:
   void Write(std::span<const int16_t>) override {}
+  bool Discards() const override { return true; }
 };
 
 // More than this many samples at once means the process was stopped for a
@@ -39,6 +38,10 @@ void AudioPump::AdvanceTo(uint64_t now_ns) {
   if (now_ns <= start_ns_) return;
   const uint64_t due = uint64_t((unsigned __int128)(now_ns - start_ns_) * AudioOutput::kSampleRate / 1000000000u);
   if (due <= samples_done_) return;
+  if (output_.Discards()) {
+    samples_done_ = due;
+    return;
+  }
   uint64_t count = due - samples_done_;
   if (count > kMaxBacklog) {
     samples_done_ = due - kMaxBacklog;

@@ -28,6 +28,8 @@ class AudioOutput {
 
   virtual ~AudioOutput() = default;
   virtual void Write(std::span<const int16_t> samples) = 0;
+  // True when samples go nowhere, so that nobody need make them.
+  virtual bool Discards() const { return false; }
 };
 
 // Feeds an output from a sample source (the sound generator, the speaker's

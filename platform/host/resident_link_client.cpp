@@ -68,16 +68,49 @@ class LinkedService {
   uint32_t divisor_ = 0;
 };
 
+// Points vector 80h at the link once a handler listens, looking again every
+// second for one that starts later (from a SHELL, say), but only while the
+// vector is still what it was: a program that took it over keeps it.
+class LinkWatch {
+ public:
+  LinkWatch(Machine& machine, std::function<bool()> interrupted)
+      : machine_(machine), interrupted_(std::move(interrupted)), vector_before_(machine.Vector(0x80)) {}
+
+  bool TryInstall() {
+    auto client = ResidentLinkClient::Connect();
+    if (!client) return false;
+    auto service = std::make_shared<LinkedService>(machine_, std::move(client), interrupted_);
+    machine_.SetVector(0x80, machine_.AddNativeEntry([service](Registers& r) { service->Call(r); }, "QK"));
+    installed_ = true;
+    return true;
+  }
+
+  void Poll() {
+    if (installed_) return;
+    const uint64_t now = machine_.clock().NowNs();
+    if (now < next_look_ns_) return;
+    next_look_ns_ = now + kLookEveryNs;
+    if (machine_.Vector(0x80) == vector_before_) TryInstall();
+  }
+
+ private:
+  static constexpr uint64_t kLookEveryNs = 1'000'000'000;
+
+  Machine& machine_;
+  std::function<bool()> interrupted_;
+  FarPointer vector_before_;
+  bool installed_ = false;
+  uint64_t next_look_ns_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect() {
   std::string error;
   if (!resident_link::SocketDirectoryIsPrivate(resident_link::SocketDirectory(), error)) return nullptr;
   const std::string path = resident_link::SocketPath();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return nullptr;
-  std::strcpy(address.sun_path, path.c_str());
+  sockaddr_un address;
+  if (!resident_link::SocketAddress(path, address)) return nullptr;
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !resident_link::PeerIsSameUser(fd)) {
@@ -139,11 +172,10 @@ bool ResidentLinkClient::Exchange(const Request& request, Reply& reply, const Wa
 }
 
 bool InstallResidentLinkIfListening(Machine& machine, std::function<bool()> interrupted) {
-  auto client = ResidentLinkClient::Connect();
-  if (!client) return false;
-  auto service = std::make_shared<LinkedService>(machine, std::move(client), std::move(interrupted));
-  machine.SetVector(0x80, machine.AddNativeEntry([service](Registers& r) { service->Call(r); }, "QK"));
-  return true;
+  auto watch = std::make_shared<LinkWatch>(machine, std::move(interrupted));
+  const bool found = watch->TryInstall();
+  machine.AddPollHook([watch] { watch->Poll(); });
+  return found;
 }
 
 }  // namespace pc

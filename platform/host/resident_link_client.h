@@ -2,9 +2,11 @@
 // The caller's end of the INT 80h link to the resident sound handler.
 //
 // lumbasic's DOS layer calls InstallResidentLinkIfListening once its virtual
-// PC is up: when a handler listens on the socket, vector 80h is pointed at a
-// native entry preceded by "QK" (so SOUND and ENVELOPE find it as they found
-// the DOS handler), and the timer is set to the handler's published rate. A
+// PC is up: whenever a handler listens on the socket (now, or later: the
+// machine's poll looks again every second while vector 80h is untouched),
+// vector 80h is pointed at a native entry preceded by "QK" (so SOUND and
+// ENVELOPE find it as they found the DOS handler), and the timer is set to
+// the handler's published rate. A
 // call that the handler holds (a full queue, the beat wait) keeps the
 // caller's machine polled, so its ticks and keys go on; when `interrupted`
 // says so (Escape pressed), the call is given up and the handler drops it.
@@ -48,7 +50,7 @@ class ResidentLinkClient {
   uint32_t timer_divisor_ = 65536;
 };
 
-// See the top of this file. Returns whether a handler was found.
+// See the top of this file. Returns whether a handler was found at once.
 bool InstallResidentLinkIfListening(Machine& machine, std::function<bool()> interrupted = {});
 
 }  // namespace pc

@@ -19,7 +19,9 @@ size_t CallerByteCount(uint16_t ax) {
 
 std::string SocketDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return std::string(runtime) + "/lumbasic";
+  struct stat st {};
+  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+    return std::string(runtime) + "/lumbasic";
   return "/tmp/lumbasic-" + std::to_string(geteuid());
 }
 
@@ -53,6 +55,14 @@ bool PrepareSocketDirectory(std::string& error) {
     return false;
   }
   return SocketDirectoryIsPrivate(dir, error);
+}
+
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
 }
 
 bool PeerIsSameUser(int fd) {

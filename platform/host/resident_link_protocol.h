@@ -3,6 +3,8 @@
 // sends over the handler's socket and what comes back. Both ends are
 // processes of one user on one host, so the records travel as they lie in
 // memory, one record per datagram (SOCK_SEQPACKET keeps them whole).
+#include <sys/un.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,7 +47,8 @@ struct Reply {
 size_t CallerByteCount(uint16_t ax);
 inline bool WritesCallerBytes(uint16_t ax) { return (ax >> 8) == 0x60; }
 
-// $XDG_RUNTIME_DIR/lumbasic, else /tmp/lumbasic-UID.
+// $XDG_RUNTIME_DIR/lumbasic, else (unset, or no such directory)
+// /tmp/lumbasic-UID.
 std::string SocketDirectory();
 std::string SocketPath();
 // Creates the directory with mode 0700 if it is missing, and checks that it
@@ -53,6 +56,9 @@ std::string SocketPath();
 // the reason, when it is not safe to use.
 bool PrepareSocketDirectory(std::string& error);
 bool SocketDirectoryIsPrivate(const std::string& dir, std::string& error);
+
+// The socket address of a path; false when the path is too long for one.
+bool SocketAddress(const std::string& path, sockaddr_un& address);
 
 // Whether the peer of a connected unix socket runs as this process's user.
 bool PeerIsSameUser(int fd);

@@ -40,13 +40,11 @@ std::unique_ptr<ResidentLinkServer> ResidentLinkServer::Listen(std::string& erro
   ResidentLinkClient::StopHandler();  // a second handler takes over from the first
 
   const std::string temporary = path + "." + std::to_string(getpid());
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (temporary.size() >= sizeof address.sun_path) {
+  sockaddr_un address;
+  if (!resident_link::SocketAddress(temporary, address)) {
     error = path + ": path too long for a socket";
     return nullptr;
   }
-  std::strcpy(address.sun_path, temporary.c_str());
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     error = std::string("socket: ") + std::strerror(errno);
@@ -67,10 +65,12 @@ std::unique_ptr<ResidentLinkServer> ResidentLinkServer::Listen(std::string& erro
 ResidentLinkServer::ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino)
     : listen_fd_(fd), path_(std::move(path)), dev_(dev), ino_(ino) {}
 
+// The name goes first: a new handler waiting for this one to hang up its
+// callers renames its own socket into place only after that.
 ResidentLinkServer::~ResidentLinkServer() {
-  for (auto& [fd, client] : clients_) close(fd);
   if (!Superseded()) unlink(path_.c_str());
   close(listen_fd_);
+  for (auto& [fd, client] : clients_) close(fd);
 }
 
 bool ResidentLinkServer::Superseded() const {
@@ -86,7 +86,7 @@ void ResidentLinkServer::Serve(uint64_t timeout_ns) {
   for (size_t i = 1; i < fds.size(); ++i) {
     if (!fds[i].revents) continue;
     // Requests still queued are read before a hang-up is noticed.
-    if (!ReadRequests(fds[i].fd) || (fds[i].revents & (POLLHUP | POLLERR) && !(fds[i].revents & POLLIN)))
+    if (!ReadRequests(fds[i].fd) || ((fds[i].revents & (POLLHUP | POLLERR)) && !(fds[i].revents & POLLIN)))
       Drop(fds[i].fd);
   }
   if (fds[0].revents & POLLIN) Accept();

@@ -4,6 +4,7 @@
 // hardware events (timer ticks, key events) are delivered on the main thread.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct FarPointer {
   uint16_t offset = 0;
   uint16_t segment = 0;
   uint32_t linear() const { return Linear(segment, offset); }
+  // As four bytes of the vector table read as one number: offset low.
+  uint32_t packed() const { return uint32_t(segment) << 16 | offset; }
+  static FarPointer FromPacked(uint32_t v) { return FarPointer{uint16_t(v), uint16_t(v >> 16)}; }
   bool operator==(const FarPointer&) const = default;
 };
 
@@ -105,7 +109,7 @@ class Machine {
   Memory memory_;
   PortBus ports_;
   std::unique_ptr<Clock> clock_;
-  std::vector<NativeHandler> natives_;
+  std::deque<NativeHandler> natives_;  // a deque: entries stay put while a handler adds more
   std::unordered_map<uint32_t, uint16_t> native_by_address_;
   uint16_t next_native_offset_ = 0x0100;
   std::vector<PollHook> poll_hooks_;

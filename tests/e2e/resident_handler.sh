@@ -93,11 +93,13 @@ SOUND &2001,100,60,10
 SOUND &301F,5,0,0
 SOUND &5007,0,0,0
 EOF
-sleep 1.3   # the twenty beats of the first note
-
 # Register writes: the note starts at a beat pass and ends 20 beats (100
 # ticks) later; the envelope note on channel 2 climbs by 20 a tick.
-start=$(awk '$2 == "R00=E0" { print $1; exit }' "$work/ay.log")
+first_note_over() {
+  start=$(awk '$2 == "R00=E0" { print $1; exit }' "$work/ay.log")
+  [ -n "$start" ] && grep -q "^$((start + 100)) R07=" "$work/ay.log"
+}
+wait_for first_note_over
 if [ -z "$start" ]; then
   fail "no tone period 480 in the generator log"
 else

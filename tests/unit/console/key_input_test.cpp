@@ -1,5 +1,11 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "console_fixture.h"
 #include "interpreter/core/exit_to_dos.h"
+#include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
 
 namespace lum::testing {
@@ -39,7 +45,7 @@ TEST_F(Keys, EndOfPipedInputLeavesAsByeDoes) {
   try {
     ReadKey(in());
     FAIL();
-  } catch (const pc::ProcessExit& e) {
+  } catch (const ExitToDos& e) {
     EXPECT_EQ(e.code, kExitCode);
   }
 }
@@ -53,6 +59,63 @@ TEST_F(Keys, UnhookRestoresTheKeyboardVector) {
   EXPECT_NE(fresh.machine().Vector(0x09), before);
   UnhookConsoleInterrupts(other);
   EXPECT_EQ(fresh.machine().Vector(0x09), before);
+}
+
+}  // namespace
+}  // namespace lum::testing
+
+namespace lum::testing {
+namespace {
+
+// *EXEC input from a real file on drive C:.
+class ExecInput : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "lum_exec_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    in_.reset();
+    pc_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  void StartWithFile(const std::string& bytes, const std::string& keys) {
+    std::ofstream(dir_ + "/EXEC.TXT", std::ios::binary) << bytes;
+    pc::VirtualPcOptions o = ScriptedOptions(keys);
+    o.start_directory = dir_;
+    pc_ = std::make_unique<pc::VirtualPc>(o);
+    in_ = std::make_unique<Interpreter>(pc_->machine());
+    in_->ws = Workspace(pc_->machine().memory().At(pc_->psp_segment()), pc_->psp_segment());
+    pc::Registers r;
+    r.ah() = 0x4A;  // the program's block first gives back what it does not need
+    r.bx() = 0x154F;
+    r.es = pc_->psp_segment();
+    pc_->machine().Interrupt(0x21, r);
+    r.ah() = 0x48;
+    r.bx() = 0x100;
+    pc_->machine().Interrupt(0x21, r);
+    ASSERT_FALSE(r.carry());
+    in_->channel_segment = r.ax();
+    in_->ws.SetWord(ws::kChannelSegment, r.ax());
+    HookConsoleInterrupts(*in_);
+    in_->ws.SetWord(ws::kExecChannel, OpenChannelOrRaise(*in_, "EXEC.TXT", OpenMode::Input));
+  }
+  std::string dir_;
+};
+
+TEST_F(ExecInput, FileWithoutFinalReturnThenTheKeyboard) {
+  StartWithFile("AB", "z");
+  EXPECT_EQ(ReadKey(in()), 'A');
+  EXPECT_NE(in().ws.Word(ws::kExecChannel), 0);
+  EXPECT_EQ(ReadKey(in()), 'B');
+  EXPECT_EQ(in().ws.Word(ws::kExecChannel), 0);  // closed with its last byte
+  EXPECT_EQ(ReadKey(in()), 'z');
+}
+
+TEST_F(ExecInput, EmptyFileIsClosedAtTheFirstKeyRead) {
+  StartWithFile("", "k");
+  EXPECT_EQ(ReadKey(in()), 'k');
+  EXPECT_EQ(in().ws.Word(ws::kExecChannel), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "platform/bios/timer_tick.h"
@@ -108,6 +109,29 @@ TEST_F(ResidentLink, CallerFindsTheSignatureAndTheHandlersRate) {
   EXPECT_EQ(caller.timer.divisor(0), 5950u);
 }
 
+TEST_F(ResidentLink, HandlerStartedLaterIsFoundByThePoll) {
+  Caller caller;
+  ASSERT_FALSE(pc::InstallResidentLinkIfListening(caller.machine));
+  HandlerThread handler;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (caller.machine.Vector(0x80) == pc::FarPointer{} && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    caller.machine.PollNow();
+  }
+  const pc::FarPointer entry = caller.machine.Vector(0x80);
+  EXPECT_EQ(caller.machine.memory().Read16(entry.segment, uint16_t(entry.offset - 2)), 'Q' | ('K' << 8));
+}
+
+TEST_F(ResidentLink, ProgramsOwnVectorIsLeftAlone) {
+  Caller caller;
+  ASSERT_FALSE(pc::InstallResidentLinkIfListening(caller.machine));
+  const pc::FarPointer own{0x1234, 0x5678};
+  caller.machine.SetVector(0x80, own);
+  HandlerThread handler;
+  caller.machine.PollNow();  // the first poll looks at once
+  EXPECT_EQ(caller.machine.Vector(0x80), own);
+}
+
 TEST_F(ResidentLink, EnvelopeCallCarriesTheBytesBothWays) {
   HandlerThread handler;
   Caller caller;
@@ -167,9 +191,8 @@ TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
     for (int i = 0; i < kQueueCapacity; ++i) leaving.Int80(0x0003, 0xF1, 53, 255);
   }
   const int raw = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, link::SocketPath().c_str());
+  sockaddr_un address;
+  ASSERT_TRUE(link::SocketAddress(link::SocketPath(), address));
   ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const char junk[7] = "abcdef";
   send(raw, junk, sizeof junk, MSG_NOSIGNAL);
@@ -184,6 +207,36 @@ TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
   caller.Int80(0x2001, 100, 60, 1);
   caller.Int80(0x5007);
   EXPECT_EQ(handler.state().midi_queues[1].head().note, 60);
+}
+
+TEST_F(ResidentLink, RandomRecordsNeverStopTheHandler) {
+  HandlerThread handler;
+  std::mt19937 random(80);
+  for (int round = 0; round < 200; ++round) {
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address;
+    ASSERT_TRUE(link::SocketAddress(link::SocketPath(), address));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<uint8_t> record(random() % 2 ? sizeof(link::Request) : random() % 600);
+    for (auto& b : record) b = uint8_t(random());
+    if (record.size() == sizeof(link::Request) && random() % 2) {
+      // Well-formed enough to be taken as a call, with anything in it but a
+      // stop, and without a tick rate that would slow the test down.
+      link::Request request;
+      std::memcpy(&request, record.data(), sizeof request);
+      request.magic = link::kMagic;
+      request.kind = random() % 2 ? link::Kind::kCall : link::Kind::kCancel;
+      if ((request.ax >> 8) == 0x40) request.ax = 0x2500;
+      request.byte_count = uint16_t(link::CallerByteCount(request.ax));
+      std::memcpy(record.data(), &request, sizeof request);
+    }
+    send(fd, record.data(), record.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(fd);
+  }
+  Caller caller;
+  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine));
+  caller.Int80(0x2007, 100, 61, 1);
+  EXPECT_GE(handler.state().midi_queues[7].count, 1);
 }
 
 TEST_F(ResidentLink, ASecondHandlerTakesOverAndTheFirstStops) {
@@ -223,9 +276,8 @@ TEST_F(ResidentLink, PeersOfAnotherUserAreRefused) {
   const std::string path = runtime_.path() + "/open.sock";
   chmod(runtime_.path().c_str(), 0755);
   const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
+  sockaddr_un address;
+  ASSERT_TRUE(link::SocketAddress(path, address));
   ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   chmod(path.c_str(), 0777);
   ASSERT_EQ(listen(server, 1), 0);

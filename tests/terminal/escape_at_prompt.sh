@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Escape during line input takes effect at once and loses the line; Ctrl-C
+# acts as Ctrl-Break, which is Escape too. A terminal smaller than the screen
+# still works.
+. "$(dirname "$0")/terminal_lib.sh"
+term_start "$1" 60 20
+
+term_type "PARTIAL"
+term_keys Escape
+term_wait_for '^Escape' 2
+term_settle
+term_screen | tail -n +1 | grep -qE '^> *$' || term_fail "no fresh prompt after Escape"
+
+term_type "MORE"
+term_keys C-c
+term_settle
+[ "$(term_screen | grep -c '^Escape')" -ge 2 ] || term_fail "Ctrl-C did not act as Escape"
+
+term_type "BYE"
+term_keys Enter
+rc=$(term_wait_exit)
+[ "$rc" = 28 ] || term_fail "BYE ended with $rc"

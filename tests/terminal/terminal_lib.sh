@@ -1,0 +1,74 @@
+# Sourced by the terminal tests: runs lumbasic in a private tmux server, types
+# with send-keys and reads the screen with capture-pane.
+#   term_start LUMBASIC [COLUMNS ROWS]   start it in a fresh working directory
+#   term_keys KEY...                      tmux send-keys (names like Up, F1, C-x)
+#   term_type TEXT                        literal text
+#   term_wait_for REGEX [SECONDS]         until the screen matches (else fail)
+#   term_screen                           the screen as text
+#   term_cursor                           "column row" of the terminal's cursor
+#   term_wait_exit [SECONDS]              the exit code, once lumbasic has ended
+#   term_fail MESSAGE                     report with the screen and exit 1
+set -u
+TERM_SOCKET="lumtest-$$-$RANDOM"
+TERM_WORK=$(mktemp -d)
+TERM_SESSION=lum
+
+term_cleanup() {
+  tmux -L "$TERM_SOCKET" kill-server 2>/dev/null
+  rm -rf "$TERM_WORK"
+}
+trap term_cleanup EXIT
+
+term_start() {
+  local lumbasic=$1 columns=${2:-80} rows=${3:-25}
+  # The placeholder program of an unfinished build starts nothing: skip.
+  if [ -z "$(cd "$TERM_WORK" && timeout 5 "$lumbasic" </dev/null 2>/dev/null | head -c 1)" ]; then
+    echo "lumbasic shows nothing yet: skipped"
+    exit 77
+  fi
+  tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x "$columns" -y "$rows" \
+    "cd '$TERM_WORK' && LUM_PRINTER='$TERM_WORK/printer.txt' TERM=xterm-256color '$lumbasic'; echo \$? > '$TERM_WORK/rc'; sleep 30"
+  term_wait_for '>' 10
+}
+
+term_keys() { tmux -L "$TERM_SOCKET" send-keys -t "$TERM_SESSION" "$@"; }
+term_type() { tmux -L "$TERM_SOCKET" send-keys -t "$TERM_SESSION" -l "$1"; }
+term_screen() { tmux -L "$TERM_SOCKET" capture-pane -t "$TERM_SESSION" -p; }
+term_screen_colours() { tmux -L "$TERM_SOCKET" capture-pane -t "$TERM_SESSION" -p -e; }
+term_cursor() { tmux -L "$TERM_SOCKET" display-message -t "$TERM_SESSION" -p '#{cursor_x} #{cursor_y}'; }
+
+term_fail() {
+  echo "FAIL: $1"
+  echo "--- screen ---"
+  term_screen
+  exit 1
+}
+
+term_wait_for() {
+  local pattern=$1 seconds=${2:-5} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    term_screen | grep -qE -- "$pattern" && return 0
+    sleep 0.05
+  done
+  term_fail "the screen never showed /$pattern/"
+}
+
+# Waits until the screen stops changing (the program has taken every key).
+term_settle() {
+  local previous="" now i
+  for ((i = 0; i < 100; i++)); do
+    now=$(term_screen; term_cursor)
+    [ "$now" = "$previous" ] && return 0
+    previous=$now
+    sleep 0.1
+  done
+}
+
+term_wait_exit() {
+  local seconds=${1:-5} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    [ -s "$TERM_WORK/rc" ] && { cat "$TERM_WORK/rc"; return 0; }
+    sleep 0.05
+  done
+  term_fail "lumbasic did not end"
+}

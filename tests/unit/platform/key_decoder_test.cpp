@@ -1,0 +1,67 @@
+#include "platform/host/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace pc {
+namespace {
+
+std::vector<HostEvent> Decode(InputDecoder& d, const std::string& bytes, bool timeout = true) {
+  std::vector<HostEvent> out;
+  for (char c : bytes) d.Feed(uint8_t(c), out);
+  if (timeout && d.pending()) d.Timeout(out);
+  return out;
+}
+
+HostEvent K(uint8_t ascii, uint8_t scan) { return HostEvent::Key(ascii, scan); }
+
+TEST(TerminalKeys, SequencesAndKeys) {
+  struct Case {
+    std::string bytes;
+    std::vector<HostEvent> keys;
+  } cases[] = {
+      {"a", {K('a', 0x1E)}},
+      {"Z", {K('Z', 0x2C)}},
+      {"\r", {K(0x0D, 0x1C)}},
+      {"\x7f", {K(0x08, 0x0E)}},  // the terminal's Backspace
+      {"\x18", {K(0x18, 0x2D)}},  // Ctrl-X
+      {"\x1b[A", {K(0, 0x48)}},
+      {"\x1b[B", {K(0, 0x50)}},
+      {"\x1bOC", {K(0, 0x4D)}},
+      {"\x1b[1;5D", {K(0, 0x4B)}},  // modifiers ignored
+      {"\x1bOP", {K(0, 0x3B)}},     // F1
+      {"\x1b[11~", {K(0, 0x3B)}},
+      {"\x1b[[A", {K(0, 0x3B)}},  // the Linux console's F1
+      {"\x1b[21~", {K(0, 0x44)}},  // F10
+      {"\x1b[3~", {K(0, 0x53)}},   // Delete
+      {"\x1b[H\x1b[4~", {K(0, 0x47), K(0, 0x4F)}},
+      {"\x1b", {HostEvent::Key(0x1B, 0x01, true)}},  // a lone ESC, after the timeout
+      {"\x1bx", {HostEvent::Key(0x1B, 0x01, true), K('x', 0x2D)}},
+      {"\x1b[99~q", {K('q', 0x10)}},      // unknown sequences are dropped
+      {"\x1b[200~", {}},
+      {"\xc3\xa9", {K(0x82, 0)}},          // e acute is 82h in the PC's set
+      {"\xe2\x82\xac", {}},                // the euro sign is not
+      {"\x03", {HostEvent::Of(HostEvent::Kind::kCtrlBreak, 0, true)}},
+  };
+  for (const Case& c : cases) {
+    TerminalKeyDecoder d;
+    EXPECT_EQ(Decode(d, c.bytes), c.keys) << c.bytes;
+  }
+}
+
+TEST(TerminalKeys, EscapeWaitsForTheRestOfASequence) {
+  TerminalKeyDecoder d;
+  EXPECT_TRUE(Decode(d, "\x1b", false).empty());
+  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(Decode(d, "[D", false), (std::vector<HostEvent>{K(0, 0x4B)}));
+  EXPECT_FALSE(d.pending());
+}
+
+TEST(PipeKeys, LineEndsAreEnterAndEverythingElseIsTyped) {
+  PipeKeyDecoder d;
+  EXPECT_EQ(Decode(d, "a\nb\r\nc\r\rd\x1b\x7f"),
+            (std::vector<HostEvent>{K('a', 0x1E), K(0x0D, 0x1C), K('b', 0x30), K(0x0D, 0x1C), K('c', 0x2E),
+                                    K(0x0D, 0x1C), K(0x0D, 0x1C), K('d', 0x20), K(0x1B, 0x01), K(0x7F, 0x0E)}));
+}
+
+}  // namespace
+}  // namespace pc
