@@ -8,6 +8,7 @@
 #include "interpreter/core/token_printer.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
+#include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
 
 namespace lum {
@@ -15,6 +16,14 @@ namespace {
 
 constexpr unsigned kFieldWidth = 10;
 constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kKeywordNotDefined = 255;
+
+// The extension tokens that have keywords: the functions, then the statements.
+struct TokenRange {
+  uint8_t first, last;
+};
+constexpr TokenRange kExtensionKeywords[] = {{token::ext::kVarptr, token::ext::kWeek},
+                                             {token::ext::kOsint, token::ext::kBye}};
 
 void PrintLineFeedReturn(Interpreter& in) {
   PrintChar(in, kLineFeed);
@@ -37,10 +46,10 @@ void ListKeywords(Interpreter& in) {
     if (t == token::kLineNumber) continue;
     field(TokenText(uint8_t(t)), [&] { PrintToken(in, uint8_t(t)); });
   }
-  for (unsigned x = token::ext::kVarptr; x <= token::ext::kWeek; ++x)
-    field(ExtensionTokenText(uint8_t(x)), [&] { PrintExtensionToken(in, uint8_t(x)); });
-  for (unsigned x = token::ext::kOsint; x <= token::ext::kBye; ++x)
-    field(ExtensionTokenText(uint8_t(x)), [&] { PrintExtensionToken(in, uint8_t(x)); });
+  for (const TokenRange range : kExtensionKeywords) {
+    for (unsigned x = range.first; x <= range.last; ++x)
+      field(ExtensionTokenText(uint8_t(x)), [&] { PrintExtensionToken(in, uint8_t(x)); });
+  }
   PrintLineFeedReturn(in);
 }
 
@@ -65,14 +74,16 @@ void ShowKeywordHelp(Interpreter& in) {
 
 }  // namespace
 
+// HELP followed by ":" or ELSE lists the keywords as at the end of a line,
+// rather than taking the separator for a word that is no keyword.
 void StatementHelp(Interpreter& in) {
   const uint8_t b = in.ws.Byte(in.position);
-  if (b == '\r' || b == token::kLineNumber) {
+  if (IsStatementEnd(b) || b == token::kLineNumber) {
     ListKeywords(in);
     if (b == token::kLineNumber) in.position = uint16_t(in.position + kLineNumberGroupSize);
     return;
   }
-  if (b < 0x80) RaiseError(255, Msg::KeywordNotDefined);
+  if (b < 0x80) RaiseError(kKeywordNotDefined, Msg::KeywordNotDefined);
   ShowKeywordHelp(in);
 }
 

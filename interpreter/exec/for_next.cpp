@@ -48,10 +48,13 @@ void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, Nume
 // variable can match no loop.
 uint16_t NextTarget(Interpreter& in) {
   if (AtStatementEnd(in)) return in.ws.Word(uint16_t(in.stack_top + for_frame::kAddress));
-  const uint16_t start = in.position;
-  if (FindName(in).status == NameStatus::NotFound) RaiseErrorNumber(err::kCantMatchFor);
-  in.position = start;
-  return TargetReference(in).address;
+  const NameLookup lookup = FindName(in);
+  if (lookup.status == NameStatus::NotFound) RaiseErrorNumber(err::kCantMatchFor);
+  if (lookup.status == NameStatus::NotAName) return TargetReference(in).address;  // ? ! $
+  // The name once looked up, as a target reference would resolve it.
+  VariableRef place{lookup.match.value, lookup.match.type};
+  if (lookup.match.array) place = ArrayElement(in, place.address, place.type);
+  return ApplyIndirectionSuffix(in, place).address;
 }
 
 // NEXT for an address: inner loops that do not use it are discarded.

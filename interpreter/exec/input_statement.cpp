@@ -54,12 +54,13 @@ void MarkExhausted(Interpreter& in, InputState& state) {
   state.read = state.buffer;
 }
 
-// A prompt in quotes, two quotes in a row printing one.
+// A prompt in quotes, two quotes in a row printing one. No line holds more
+// than 255 bytes, so a longer "prompt" is text that has lost its end.
 void PrintPrompt(Interpreter& in) {
   uint16_t p = uint16_t(in.position + 1);
-  for (;;) {
+  for (unsigned n = 0;; ++n) {
     const uint8_t b = in.ws.Byte(p);
-    if (b == kCarriageReturn) RaiseErrorNumber(err::kMissingQuote);
+    if (b == kCarriageReturn || n > 255) RaiseErrorNumber(err::kMissingQuote);
     ++p;
     if (b == kQuote) {
       if (in.ws.Byte(p) != kQuote) break;

@@ -10,6 +10,7 @@
 #include "interpreter/exec/statements.h"
 #include "interpreter/host/dos_calls.h"
 #include "interpreter/host/file_names.h"
+#include "interpreter/host/program_image.h"
 #include "interpreter/host/star_command_table.h"
 
 namespace lum {
@@ -81,21 +82,6 @@ uint16_t CutAtWorkspaceEnd(uint16_t start, uint32_t length) {
 
 }  // namespace
 
-std::optional<uint16_t> MeasureLoadedProgram(const Workspace& ws, uint16_t page, uint32_t count) {
-  const uint32_t end = uint32_t(page) + count;
-  uint32_t line = page;
-  while (line < end) {
-    const uint8_t length = ws.Byte(uint16_t(line));
-    if (length == 0) {
-      if (line + kEndMarkerSize >= kWorkspaceEnd) return std::nullopt;  // TOP must be an address
-      return uint16_t(line + kEndMarkerSize);
-    }
-    if (line + length > end || ws.Byte(uint16_t(line + length - 1)) != 0x0D) return std::nullopt;
-    line += length;
-  }
-  return std::nullopt;
-}
-
 void LoadProgramFile(Interpreter& in, const std::string& name) {
   const uint16_t page = in.ws.page();
   const uint32_t below_stack = in.stack_top;
@@ -115,6 +101,16 @@ void LoadProgramForChain(Interpreter& in) {
 void StatementSave(Interpreter& in) {
   CheckProgram(in);
   const std::string name = EvaluateFileName(in);
+  // The file always ends in a whole end marker, even where NEW left the two
+  // bytes after the zero as they were (OLD needs them kept in memory).
+  const uint16_t marker = uint16_t(in.ws.top() - 2);
+  const uint16_t kept = in.ws.Word(marker);
+  in.ws.SetWord(marker, 0xFFFF);
+  struct Restore {
+    const Workspace& ws;
+    uint16_t at, value;
+    ~Restore() { ws.SetWord(at, value); }
+  } restore{in.ws, marker, kept};
   WriteWorkspaceFile(in, name, in.ws.page(), uint16_t(in.ws.top() - in.ws.page()));
   RequestWarmStart();
 }

@@ -3,7 +3,6 @@
 // the current PAGE and checked line by line. Also *SAVE and *LOAD, which move
 // raw Workspace bytes.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "interpreter/core/interpreter.h"
@@ -15,10 +14,6 @@ namespace lum {
 // be opened (the DOS error is raised); a malformed one prints "Bad program"
 // and leaves an empty program. Variables are cleared.
 void LoadProgramFile(Interpreter& in, const std::string& name);
-
-// The TOP of the program in the `count` bytes read to `page`, or nothing when
-// they do not hold whole lines up to an end marker. Nothing beyond them is read.
-std::optional<uint16_t> MeasureLoadedProgram(const Workspace& ws, uint16_t page, uint32_t count);
 
 // *SAVE name start end|+length and *LOAD name start [end|+length], with the
 // text after the command word.

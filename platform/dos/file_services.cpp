@@ -50,7 +50,10 @@ class FileServicesState {
       : memory_(memory), paths_(std::move(drives)), handles_(devices), scratch_(0x10000) {}
 
   bool Dispatch(Registers& r);
+  const DosPaths& paths() const { return paths_; }
+  void CloseAllHandles() { handles_.Reset(); }
 
+ private:
   Memory& memory_;
   DosPaths paths_;
   HandleTable handles_;
@@ -59,7 +62,6 @@ class FileServicesState {
   uint16_t dta_offset_ = 0x0080;
   std::vector<uint8_t> scratch_;  // one transfer of up to 64 KiB
 
- private:
   using Service = void (FileServicesState::*)(Registers&);
   struct Entry {
     uint8_t function;
@@ -372,14 +374,14 @@ FileServices::~FileServices() = default;
 
 bool FileServices::Dispatch(Registers& r) { return state_->Dispatch(r); }
 
-void FileServices::CloseAllHandles() { state_->handles_.Reset(); }
+void FileServices::CloseAllHandles() { state_->CloseAllHandles(); }
 
-const DriveMap& FileServices::drives() const { return state_->paths_.drives(); }
+const DriveMap& FileServices::drives() const { return state_->paths().drives(); }
 
-int FileServices::current_drive() const { return state_->paths_.current_drive(); }
+int FileServices::current_drive() const { return state_->paths().current_drive(); }
 
 std::string FileServices::CurrentHostDirectory() const {
-  return state_->paths_.CurrentHostDirectory(state_->paths_.current_drive());
+  return state_->paths().CurrentHostDirectory(state_->paths().current_drive());
 }
 
 }  // namespace pc

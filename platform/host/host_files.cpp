@@ -12,6 +12,12 @@
 
 namespace pc::host {
 
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return ".";
+  return buffer;
+}
+
 int StatNoFollow(const std::string& path, EntryInfo& info) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;

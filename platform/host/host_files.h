@@ -16,6 +16,9 @@ struct EntryInfo {
   int64_t modified = 0;    // seconds since the epoch
 };
 
+// The process's working directory ("." when it cannot be named).
+std::string CurrentDirectory();
+
 int StatNoFollow(const std::string& path, EntryInfo& info);
 // The names in a directory, without "." and "..".
 int ListDirectory(const std::string& path, std::vector<std::string>& names);

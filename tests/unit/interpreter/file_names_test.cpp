@@ -9,6 +9,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/host/file_names.h"
 #include "interpreter/host/program_files.h"
+#include "interpreter/host/program_image.h"
 #include "interpreter/host/star_command_table.h"
 
 namespace lum {
