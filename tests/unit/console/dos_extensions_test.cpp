@@ -166,6 +166,17 @@ TEST_F(DosExtensions, OsintOfAVectorWithoutAHandlerSaysSo) {
   EXPECT_EQ(Value("ERR"), "4");
 }
 
+TEST_F(DosExtensions, OsintFileCallsStayInsideTheMappedDrive) {
+  const std::filesystem::path outside = drive_.parent_path() / "ESCAPED.TXT";
+  std::filesystem::remove(outside);
+  Run("$&900 = \"..\\..\\ESCAPED.TXT\": ?(&900 + LEN $&900) = 0");
+  Run("A% = &3C00: C% = 0: D% = &900: OSINT &21");
+  EXPECT_EQ(Value("F% AND 1"), "0");
+  Run("B% = A%: A% = &3E00: OSINT &21");
+  EXPECT_TRUE(std::filesystem::exists(drive_ / "ESCAPED.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(outside));
+}
+
 TEST_F(DosExtensions, ShellWithoutComspec) {
   EXPECT_EQ(Run("SHELL"), "\r\nNo COMSPEC variable in Environment\r\n");
   EXPECT_EQ(Value("ERR"), "255");
