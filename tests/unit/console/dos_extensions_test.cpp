@@ -180,6 +180,10 @@ TEST_F(DosExtensions, OsintFileCallsStayInsideTheMappedDrive) {
 TEST_F(DosExtensions, ShellWithoutComspec) {
   EXPECT_EQ(Run("SHELL"), "\r\nNo COMSPEC variable in Environment\r\n");
   EXPECT_EQ(Value("ERR"), "255");
+  // An environment overwritten so that it never ends is not searched for ever.
+  in().ws.SetWord(0x002C, 0x9000);
+  for (uint32_t i = 0; i < 0x10000; ++i) pc().machine().memory().Write8(0x90000 + i, 'A');
+  EXPECT_EQ(Run("SHELL"), "\r\nNo COMSPEC variable in Environment\r\n");
 }
 
 struct ShellCase {
