@@ -7,6 +7,7 @@
 
 #include "interpreter/core/workspace.h"
 #include "platform/bios/bios_data_area.h"
+#include "platform/bios/keyboard_services.h"
 #include "statement_fixture.h"
 
 namespace lum::testing {
@@ -164,6 +165,21 @@ TEST_F(DosExtensions, OsintOfAVectorWithoutAHandlerSaysSo) {
   pc().machine().SetVector(0x99, pc::FarPointer{0x1234, 0x5678});
   EXPECT_NE(Run("OSINT &99"), "");
   EXPECT_EQ(Value("ERR"), "4");
+}
+
+TEST_F(DosExtensions, OsintTakesAnyInterruptNumber) {
+  // Each vector is called with the registers of a harmless request; the ones
+  // that end the process or wait for a key are left out.
+  for (int n = 0; n < 512; ++n) {
+    const int vector = n & 0xFF;
+    if (vector == 0x16 || vector == 0x20 || vector == 0x21 || vector == 0x27) continue;
+    try {
+      const std::string out = Run("A% = &0F00: B% = 0: OSINT " + std::to_string(n));
+      EXPECT_TRUE(out.empty() || out.find("\r\n") == 0) << n << ": " << out;
+    } catch (const pc::EndOfInput&) {
+      // DOS's idle call looked for a key, and the scripted keys have all gone.
+    }
+  }
 }
 
 TEST_F(DosExtensions, OsintFileCallsStayInsideTheMappedDrive) {
