@@ -164,14 +164,9 @@ int RunLumBasic(Interpreter& in, const std::string& command_tail) {
   PlaceCommandTail(in, command_tail);
   try {
     ColdStart(in);
-  } catch (const ExitToDos& exit) {
-    return exit.code;
   } catch (const pc::EndOfInput&) {
-    // A script has ended: leave as BYE does, after the channels are out.
-    FlushAllChannels(in);
-    UnhookSpeakerTick(in);
-    UnhookConsoleInterrupts(in);
-    return kExitCode;
+    // A script has ended: leave as BYE does.
+    ExitInterpreter(in);
   }
 }
 

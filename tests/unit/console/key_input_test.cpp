@@ -45,7 +45,7 @@ TEST_F(Keys, EndOfPipedInputLeavesAsByeDoes) {
   try {
     ReadKey(in());
     FAIL();
-  } catch (const ExitToDos& e) {
+  } catch (const pc::ProcessExit& e) {
     EXPECT_EQ(e.code, kExitCode);
   }
 }
