@@ -17,12 +17,14 @@ using namespace maths;
 using real::ClearSign;
 using real::kImpliedBit;
 
-// Horner's rule down the table.
-NumericValue PolynomialValue(const Coefficient* table, NumericValue y) {
-  NumericValue p = RealMultiply(LoadNumber5(table[0]), y);
-  for (const Coefficient* c = table + 1;; ++c) {
-    p = RealAdd(p, LoadNumber5(*c));
-    if ((*c)[4] >= 0x80) return p;
+// Horner's rule down a decoded table; a template so that each table's loop
+// unrolls around its constants.
+template <const Polynomial& kPolynomial>
+NumericValue PolynomialValue(NumericValue y) {
+  NumericValue p = RealMultiply(kPolynomial.terms[0], y);
+  for (int i = 1;; ++i) {
+    p = RealAdd(p, kPolynomial.terms[i]);
+    if (i == kPolynomial.count - 1) return p;
     p = RealMultiply(p, y);
   }
 }
@@ -32,26 +34,32 @@ struct Reduction {
   NumericValue remainder;
 };
 
-// |x| = q.k + r with 0 <= r < k, by restoring division on 48-bit mantissas.
+// |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
+// gives it: one quotient bit per place from x's exponent down to k's. The
+// places are taken sixteen at a time by 64-bit division, which leaves the same
+// remainder and quotient bits.
 Reduction ReduceByConstant(NumericValue x, WideConstant k) {
   if (x.is_zero()) return {0, kZero};
-  int steps = int(x.exponent) - k.exponent;
-  if (steps < 0) return {0, ClearSign(x)};
+  int places = int(x.exponent) - k.exponent;
+  if (places < 0) return {0, ClearSign(x)};
+  // Both mantissas have bit 47 set, so the first place gives one bit.
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
   unsigned quotient = 0;
-  bool overflowed = false;
-  for (int step = 0; step <= steps; ++step) {
-    unsigned bit = 0;
-    if (remainder >= k.mantissa) {
-      remainder -= k.mantissa;
-      bit = 1;
-    }
-    quotient = (quotient << 1) | bit;
+  if (remainder >= k.mantissa) {
+    remainder -= k.mantissa;
+    quotient = 1;
+  }
+  bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
+  while (places > 0) {
+    const int chunk = places < 16 ? places : 16;
+    places -= chunk;
+    remainder <<= chunk;  // below 2^64: remainder < k < 2^48
+    quotient = (quotient << chunk) + unsigned(remainder / k.mantissa);
+    remainder %= k.mantissa;
     if (quotient > 0xFF) overflowed = true;
     quotient &= 0xFF;
-    if (overflowed) quotient |= 0x80;
-    if (step < steps) remainder <<= 1;
   }
+  if (overflowed) quotient |= 0x80;
   return {uint8_t(quotient), real::PackExtended(remainder, k.exponent, 0)};
 }
 
@@ -68,8 +76,8 @@ NumericValue SineOfOctant(NumericValue x, bool cosine) {
   NumericValue r = reduced.remainder;
   if (octant & 1) r = RealSubtract(kQuarterPi, r);
   NumericValue r2 = RealMultiply(r, r);
-  NumericValue v = (octant & 3) == 0 || (octant & 3) == 3 ? RealMultiply(r, PolynomialValue(kSineTable, r2))
-                                                           : PolynomialValue(kCosineTable, r2);
+  NumericValue v = (octant & 3) == 0 || (octant & 3) == 3 ? RealMultiply(r, PolynomialValue<kSinePolynomial>(r2))
+                                                           : PolynomialValue<kCosinePolynomial>(r2);
   if ((octant & 4) && !v.is_zero()) v = Negate(v);
   return v;
 }
@@ -129,7 +137,7 @@ NumericValue Ln(NumericValue x) {
     ++k;
   }
   NumericValue z = RealDivide(RealSubtract(m, kOne), RealAdd(m, kOne));
-  NumericValue result = RealMultiply(z, PolynomialValue(kLogarithmTable, RealMultiply(z, z)));
+  NumericValue result = RealMultiply(z, PolynomialValue<kLogarithmPolynomial>(RealMultiply(z, z)));
   if (k != 0) result = RealAdd(result, RealMultiply(IntegerToReal(NumericValue::Integer(k)), kLn2));
   return result;
 }
@@ -143,7 +151,7 @@ NumericValue Exp(NumericValue x) {
     if (x.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  NumericValue p = PolynomialValue(kExponentialTable, reduced.remainder);
+  NumericValue p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
   if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
   return ScaleByPowerOfTwo(RealDivide(kOne, p), reduced.quotient);
 }
@@ -157,13 +165,13 @@ NumericValue Atn(NumericValue x) {
   NumericValue a = ClearSign(x);
   NumericValue result;
   if (RealCompare(a, kTanEighthPi) < 0) {
-    result = RealMultiply(a, PolynomialValue(kArctangentTable, RealMultiply(a, a)));
+    result = RealMultiply(a, PolynomialValue<kArctangentPolynomial>(RealMultiply(a, a)));
   } else if (RealCompare(a, kTanThreeEighthsPi) < 0) {
     NumericValue z = RealDivide(RealSubtract(a, kOne), RealAdd(a, kOne));
-    result = RealAdd(RealMultiply(z, PolynomialValue(kArctangentTable, RealMultiply(z, z))), kQuarterPi);
+    result = RealAdd(RealMultiply(z, PolynomialValue<kArctangentPolynomial>(RealMultiply(z, z))), kQuarterPi);
   } else {
     NumericValue z = RealDivide(kOne, a);
-    result = RealSubtract(kHalfPi, RealMultiply(z, PolynomialValue(kArctangentTable, RealMultiply(z, z))));
+    result = RealSubtract(kHalfPi, RealMultiply(z, PolynomialValue<kArctangentPolynomial>(RealMultiply(z, z))));
   }
   return WithSignOf(result, x);
 }

@@ -1,0 +1,110 @@
+#pragma once
+// The real routines the hot paths call, defined inline so that the operator
+// dispatch, Horner's rule and the reductions compile them in place. The
+// results are those of a bit-serial implementation: the aligned addend keeps
+// 16 guard bits, products and quotients round on the 16 bits below the kept
+// 32, and a tie sets bit 0. Here the shifts and long divisions are done by
+// 64-bit integer arithmetic in one step each.
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/numeric_value.h"
+#include "interpreter/eval/real_parts.h"
+
+namespace lum {
+
+inline NumericValue IntegerToReal(NumericValue v) {
+  if (v.exponent != 0 || v.mantissa == 0) return v;
+  const uint32_t magnitude = real::IntegerMagnitude(v.integer());
+  const int shift = std::countl_zero(magnitude);
+  return {((magnitude << shift) & ~real::kImpliedBit) | (v.mantissa & kSignBit), uint8_t(159 - shift)};
+}
+
+inline NumericValue Negate(NumericValue v) {
+  if (v.exponent == 0) return {0u - v.mantissa, 0};
+  return {v.mantissa ^ kSignBit, v.exponent};
+}
+
+namespace real {
+
+// A 48-bit magnitude with bit 47 set, rounded on its low 16 bits to a real.
+inline NumericValue RoundAndPack(uint64_t extended, int exponent, uint32_t sign) {
+  uint32_t magnitude = uint32_t(extended >> 16);
+  RoundOnGuard(magnitude, exponent, uint32_t(extended) & 0xFFFF);
+  if (exponent > 255) RaiseErrorNumber(err::kTooBig);
+  return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
+}
+
+}  // namespace real
+
+inline NumericValue RealAdd(NumericValue a, NumericValue b) {
+  if (b.is_zero()) return a;
+  if (a.is_zero()) return b;
+  if (a.exponent < b.exponent) std::swap(a, b);
+  // a has the larger exponent; b is aligned to it, its bits leaving the
+  // mantissa entering the 16-bit guard word below.
+  const unsigned distance = unsigned(a.exponent - b.exponent);
+  const uint64_t large = uint64_t(a.mantissa | real::kImpliedBit) << 16;
+  const uint64_t small = distance >= 48 ? 0 : (uint64_t(b.mantissa | real::kImpliedBit) << 16) >> distance;
+  int exponent = a.exponent;
+  if (((a.mantissa ^ b.mantissa) & kSignBit) == 0) {
+    uint64_t sum = large + small;
+    if (sum >> 48) {  // the carry: one place right
+      sum >>= 1;
+      ++exponent;
+    }
+    return real::RoundAndPack(sum, exponent, a.mantissa & kSignBit);
+  }
+  // The difference is normalised left, guard bits moving up into the mantissa.
+  uint64_t difference;
+  uint32_t sign;
+  if (small >= large) {
+    difference = small - large;
+    sign = b.mantissa & kSignBit;
+  } else {
+    difference = large - small;
+    sign = a.mantissa & kSignBit;
+  }
+  if (difference == 0) return kZero;
+  const int shift = std::countl_zero(difference) - 16;
+  exponent -= shift;
+  if (exponent < 1) return kZero;
+  return real::RoundAndPack(difference << shift, exponent, sign);
+}
+
+inline NumericValue RealSubtract(NumericValue a, NumericValue b) { return RealAdd(a, Negate(b)); }
+
+inline NumericValue RealMultiply(NumericValue a, NumericValue b) {
+  if (a.is_zero() || b.is_zero()) return kZero;
+  uint64_t product = uint64_t(a.mantissa | real::kImpliedBit) * (b.mantissa | real::kImpliedBit);
+  // The product of two mantissas in [1, 2) lies in [1, 4): at most one
+  // place of normalisation.
+  const unsigned low = unsigned(~product >> 63);
+  product <<= low;
+  int exponent = int(a.exponent) + b.exponent - 127 - int(low);
+  uint32_t magnitude = uint32_t(product >> 32);
+  real::RoundOnGuard(magnitude, exponent, uint32_t(product >> 16) & 0xFFFF);
+  return real::Pack(magnitude, exponent, (a.mantissa ^ b.mantissa) & kSignBit);
+}
+
+inline NumericValue RealDivide(NumericValue a, NumericValue b) {
+  if (b.is_zero()) RaiseErrorNumber(err::kDivisionByZero);
+  if (a.is_zero()) return kZero;
+  const uint32_t dividend_magnitude = a.mantissa | real::kImpliedBit;
+  const uint32_t divisor = b.mantissa | real::kImpliedBit;
+  // 32 quotient bits with the first one set, and the remainder beyond them.
+  const unsigned below = dividend_magnitude < divisor;
+  const uint64_t dividend = uint64_t(dividend_magnitude) << (31 + below);
+  int exponent = int(a.exponent) - b.exponent + 128 - int(below);
+  uint32_t quotient = uint32_t(dividend / divisor);
+  const uint64_t remainder = dividend % divisor;
+  if (remainder * 2 >= divisor && ++quotient == 0) {
+    quotient = real::kImpliedBit;
+    ++exponent;
+  }
+  return real::Pack(quotient, exponent, (a.mantissa ^ b.mantissa) & kSignBit);
+}
+
+}  // namespace lum
