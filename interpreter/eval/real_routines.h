@@ -39,7 +39,7 @@ inline NumericValue RoundAndPack(uint64_t extended, int exponent, uint32_t sign)
 
 }  // namespace real
 
-inline NumericValue RealAdd(NumericValue a, NumericValue b) {
+[[gnu::always_inline]] inline NumericValue RealAdd(NumericValue a, NumericValue b) {
   if (b.is_zero()) return a;
   if (a.is_zero()) return b;
   if (a.exponent < b.exponent) std::swap(a, b);
@@ -76,7 +76,7 @@ inline NumericValue RealAdd(NumericValue a, NumericValue b) {
 
 inline NumericValue RealSubtract(NumericValue a, NumericValue b) { return RealAdd(a, Negate(b)); }
 
-inline NumericValue RealMultiply(NumericValue a, NumericValue b) {
+[[gnu::always_inline]] inline NumericValue RealMultiply(NumericValue a, NumericValue b) {
   if (a.is_zero() || b.is_zero()) return kZero;
   uint64_t product = uint64_t(a.mantissa | real::kImpliedBit) * (b.mantissa | real::kImpliedBit);
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
