@@ -34,11 +34,25 @@ struct Reduction {
   NumericValue remainder;
 };
 
+// floor(n / k) for n below 2^64, leaving the remainder in n. The reciprocal
+// is short of 2^111 / k by less than one, so the estimate is the quotient or
+// one below it, and never above.
+uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
+  uint64_t quotient = uint64_t((static_cast<unsigned __int128>(n) * k.reciprocal) >> 111);
+  n -= quotient * k.mantissa;
+  while (n >= k.mantissa) {
+    n -= k.mantissa;
+    ++quotient;
+  }
+  return quotient;
+}
+
 // |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
 // gives it: one quotient bit per place from x's exponent down to k's. The
-// places are taken sixteen at a time by 64-bit division, which leaves the same
-// remainder and quotient bits.
-Reduction ReduceByConstant(NumericValue x, WideConstant k) {
+// places are taken sixteen at a time by one wide division each, which leaves
+// the same remainder and quotient bits. Compiled in place: its small result,
+// returned through memory, would stall on the byte-wide stores.
+[[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
   if (x.is_zero()) return {0, kZero};
   int places = int(x.exponent) - k.exponent;
   if (places < 0) return {0, ClearSign(x)};
@@ -54,8 +68,7 @@ Reduction ReduceByConstant(NumericValue x, WideConstant k) {
     const int chunk = places < 16 ? places : 16;
     places -= chunk;
     remainder <<= chunk;  // below 2^64: remainder < k < 2^48
-    quotient = (quotient << chunk) + unsigned(remainder / k.mantissa);
-    remainder %= k.mantissa;
+    quotient = (quotient << chunk) + unsigned(DivideByWide(remainder, k));
     if (quotient > 0xFF) overflowed = true;
     quotient &= 0xFF;
   }

@@ -47,7 +47,9 @@ inline NumericValue RoundAndPack(uint64_t extended, int exponent, uint32_t sign)
   // mantissa entering the 16-bit guard word below.
   const unsigned distance = unsigned(a.exponent - b.exponent);
   const uint64_t large = uint64_t(a.mantissa | real::kImpliedBit) << 16;
-  const uint64_t small = distance >= 48 ? 0 : (uint64_t(b.mantissa | real::kImpliedBit) << 16) >> distance;
+  // A 48-bit value shifted 48 places or more is zero; the shift is kept
+  // below 64.
+  const uint64_t small = (uint64_t(b.mantissa | real::kImpliedBit) << 16) >> (distance < 63 ? distance : 63);
   int exponent = a.exponent;
   if (((a.mantissa ^ b.mantissa) & kSignBit) == 0) {
     uint64_t sum = large + small;
