@@ -4,6 +4,7 @@
 #include "interpreter/eval/maths.h"
 
 #include <bit>
+#include <cmath>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
@@ -106,31 +107,25 @@ NumericValue ScaleByPowerOfTwo(NumericValue v, int q) {
 
 }  // namespace
 
+// The root is the 33-bit integer root of the mantissa scaled to 2^64 or 2^66
+// (the bit-by-bit restoring root gives exactly that), rounded on its last
+// bit. The host's square root of the exactly held radicand is within one of
+// it, and the integer squares settle it.
 NumericValue Sqr(NumericValue x) {
   x = IntegerToReal(x);
   if (x.is_negative()) RaiseErrorNumber(err::kNegativeRoot);
   if (x.is_zero()) return kZero;
-  // The radicand as a fraction in [1/4, 1) of 2^64, so that the root is a
-  // fraction of 2^32; one more root bit decides the rounding.
-  int exponent = x.exponent;
   using Wide = unsigned __int128;
-  Wide radicand = Wide(x.mantissa | kImpliedBit) << 32;
-  if ((exponent & 1) == 0) {
-    radicand >>= 1;
-    ++exponent;
-  }
-  radicand <<= 2;
-  Wide root = 0, remainder = 0;
-  for (int bit = 65; bit >= 0; bit -= 2) {
-    remainder = (remainder << 2) | ((radicand >> (bit - 1)) & 3);
-    Wide trial = (root << 2) | 1;
-    root <<= 1;
-    if (remainder >= trial) {
-      remainder -= trial;
-      root |= 1;
-    }
-  }
-  uint64_t root33 = uint64_t(root);
+  int exponent = x.exponent;
+  const uint64_t mantissa = x.mantissa | kImpliedBit;
+  // An even exponent byte takes one place off the radicand and adds it to
+  // the exponent, so that the remaining exponent halves evenly.
+  const bool even = (exponent & 1) == 0;
+  exponent += even;
+  const Wide radicand = Wide(mantissa) << (even ? 33 : 34);
+  uint64_t root33 = uint64_t(std::sqrt(double(mantissa) * (even ? 0x1p33 : 0x1p34)));
+  while (Wide(root33) * root33 > radicand) --root33;
+  while (Wide(root33 + 1) * (root33 + 1) <= radicand) ++root33;
   uint64_t rounded = (root33 >> 1) + (root33 & 1);
   int result_exponent = 128 + ((exponent - 128) >> 1);
   if (rounded >> 32) {

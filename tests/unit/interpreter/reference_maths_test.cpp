@@ -5,6 +5,7 @@
 // LUM_REFERENCE_ROUNDS scales the operand counts (default 1).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -228,6 +229,29 @@ TEST(ReferenceMathsTest, EveryMathsFunctionGivesTheSameBits) {
       ExpectSameOnOperands(
           f.name, count, source, &OperandSource::MathsArgument, [&](NumericValue x) { return f.live({x.mantissa, 0x7F}); },
           [&](ref::NumericValue x) { return f.old({x.mantissa, 0x7F}); });
+    }
+  }
+}
+
+// The root's last bits are decided at exact squares and next to them.
+TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
+  OperandSource source(16);
+  const long count = 200000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    const uint64_t root = 0x10000 + source.Pick(0xFFFF0000u);
+    const uint64_t square = root * root;  // 33 to 64 bits
+    const int length = 64 - std::countl_zero(square);
+    // The top 32 bits of the square, moved by up to two units.
+    const uint32_t top = uint32_t(length > 32 ? square >> (length - 32) : square << (32 - length));
+    const uint32_t mantissa = top + source.Pick(5) - 2;
+    if (!(mantissa & kSignBit)) continue;
+    const NumericValue x{mantissa & ~kSignBit, uint8_t(0x70 + source.Pick(0x20))};
+    Outcome now = Capture([&] { return Sqr(x); });
+    Outcome before = Capture([&] { return ref::Sqr(Frozen(x)); });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << "SQR(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
     }
   }
 }
