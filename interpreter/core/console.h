@@ -17,9 +17,9 @@ void PrintNumber(Interpreter& in, uint16_t n);    // no leading blanks
 void PrintNumber5(Interpreter& in, uint16_t n);   // right-aligned in five columns
 
 // Waits (sleeping, not spinning) and never returns ESC. When no key can ever
-// come (the end of piped input) it leaves the interpreter as BYE does: it
-// throws ExitToDos (exit_to_dos.h) with code 28, so the channels are written
-// out on the way.
+// come (the end of piped input) it leaves the interpreter as BYE does
+// (ExitInterpreter of exit_to_dos.h: the channels are written out, then
+// pc::ProcessExit with code 28 reaches main).
 uint8_t ReadKey(Interpreter& in);
 std::optional<uint8_t> PollKey(Interpreter& in);  // one look, no wait
 // Reads a line into the 256-byte buffer at Workspace `buffer`, ended by CR.

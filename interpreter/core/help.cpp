@@ -8,6 +8,7 @@
 #include "interpreter/core/token_printer.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
+#include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
 
 namespace lum {
@@ -65,9 +66,11 @@ void ShowKeywordHelp(Interpreter& in) {
 
 }  // namespace
 
+// HELP followed by ":" or ELSE lists the keywords as at the end of a line,
+// rather than taking the separator for a word that is no keyword.
 void StatementHelp(Interpreter& in) {
   const uint8_t b = in.ws.Byte(in.position);
-  if (b == '\r' || b == token::kLineNumber) {
+  if (IsStatementEnd(b) || b == token::kLineNumber) {
     ListKeywords(in);
     if (b == token::kLineNumber) in.position = uint16_t(in.position + kLineNumberGroupSize);
     return;

@@ -1,6 +1,7 @@
 #include "platform/bios/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/bios/bios_data_area.h"
 
@@ -81,13 +82,21 @@ void TextScreen::Scroll(uint8_t page, CursorPosition tl, CursorPosition br, int 
   if (lines == 0 || lines >= height || -lines >= height) lines = height;  // blank the window
   const bool up = lines > 0;
   const int n = up ? lines : -lines;
+  // Whole rows of cells move at once: this runs for every line a program prints.
+  uint8_t* const origin = memory_.data() + CellAddress(page, 0, uint8_t(left));
+  const size_t stride = size_t(columns()) * 2, width = size_t(right - left + 1) * 2;
   for (int i = 0; i < height; ++i) {
     const int row = up ? top + i : bottom - i;
     const int source = up ? row + n : row - n;
-    const bool from_window = up ? source <= bottom : source >= top;
-    for (int col = left; col <= right; ++col)
-      Write(page, uint8_t(row), uint8_t(col),
-            from_window ? Read(page, uint8_t(source), uint8_t(col)) : Cell{' ', attribute});
+    uint8_t* to = origin + row * stride;
+    if (up ? source <= bottom : source >= top) {
+      std::memmove(to, origin + source * stride, width);
+    } else {
+      for (size_t b = 0; b < width; b += 2) {
+        to[b] = ' ';
+        to[b + 1] = attribute;
+      }
+    }
   }
 }
 

@@ -45,9 +45,7 @@ void Machine::Interrupt(uint8_t n, Registers& r) { CallFar(Vector(n), r); }
 void Machine::CallFar(FarPointer p, Registers& r) {
   auto it = native_by_address_.find(p.linear());
   if (it != native_by_address_.end()) {
-    // Copied so that a handler may add entries (which can grow the table).
-    NativeHandler handler = natives_[it->second];
-    handler(r);
+    natives_[it->second](r);
     return;
   }
   if (code_runner_) {

@@ -4,6 +4,7 @@
 // hardware events (timer ticks, key events) are delivered on the main thread.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,7 +106,7 @@ class Machine {
   Memory memory_;
   PortBus ports_;
   std::unique_ptr<Clock> clock_;
-  std::vector<NativeHandler> natives_;
+  std::deque<NativeHandler> natives_;  // a deque: entries stay put while a handler adds more
   std::unordered_map<uint32_t, uint16_t> native_by_address_;
   uint16_t next_native_offset_ = 0x0100;
   std::vector<PollHook> poll_hooks_;

@@ -6,6 +6,7 @@
 #include "console_fixture.h"
 #include "interpreter/core/exit_to_dos.h"
 #include "interpreter/host/channels.h"
+#include "platform/dos/process_exit.h"
 
 namespace lum::testing {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(Keys, EndOfPipedInputLeavesAsByeDoes) {
   try {
     ReadKey(in());
     FAIL();
-  } catch (const ExitToDos& e) {
+  } catch (const pc::ProcessExit& e) {
     EXPECT_EQ(e.code, kExitCode);
   }
 }

@@ -6,6 +6,8 @@
 
 #include "interpreter/core/workspace.h"
 #include "interpreter/eval/number_format.h"
+#include "interpreter/core/warm_start.h"
+#include "platform/dos/process_exit.h"
 #include "runtime_fixture.h"
 #include "system_test_console.h"
 
@@ -120,7 +122,9 @@ TEST_F(BuiltIns, EvalOfArbitraryBytesNeverCrashes) {
     in.ws.SetByte(uint16_t(0x0A00 + length), 0x0D);
     try {
       Eval("EVAL $&A00");
-    } catch (const InputExhausted&) {  // the bytes happened to spell GET
+    } catch (const InputExhausted&) {  // the bytes spelt GET
+    } catch (const WarmStart&) {       // or a USR of the start entries
+    } catch (const pc::ProcessExit&) {  // or of the exit entry
     }
   }
   EXPECT_EQ(Eval("EVAL STRING$(200,\"+\")"), "Error 16: Syntax error");
@@ -157,6 +161,26 @@ TEST_F(BuiltIns, FreeIsTheGapBelowTheStack) {
   EXPECT_EQ(Eval("SEG"), std::to_string(kPsp));
   in.ws.SetWord(ws::kChannelSegment, 0x1234);
   EXPECT_EQ(Eval("FILESEG"), "4660");
+}
+
+// Each frame takes its size from FREE: FOR 17 bytes, GOSUB, REPEAT, WHILE
+// and PROC 4, a LOCAL number 10 and a saved string (a parameter) 6 plus its
+// length.
+TEST_F(BuiltIns, FreeShrinksByEachFrame) {
+  for (const char* line : {
+           "5 I=0:X=0:S$=\"abc\":PROC1(S$)",  // every variable and PROC1 exist before A%
+           "10 A%=FREE:FOR I=1 TO 1:B%=FREE:NEXT",
+           "20 REPEAT:C%=FREE:UNTIL TRUE",
+           "30 GOSUB 100",
+           "40 H%=1:WHILE H%:G%=FREE:H%=0:ENDWHILE",
+           "50 PROC1(\"abc\")",
+           "60 END",
+           "100 D%=FREE:RETURN",
+           "200 DEF PROC1(S$):E%=FREE:LOCAL X:F%=FREE:ENDPROC",
+       })
+    Store(line);
+  Run("RUN");
+  Check({{"A%-B%", "17"}, {"A%-C%", "4"}, {"A%-D%", "4"}, {"A%-G%", "4"}, {"A%-E%", "13"}, {"E%-F%", "10"}});
 }
 
 TEST_F(BuiltIns, KeyboardFunctions) {

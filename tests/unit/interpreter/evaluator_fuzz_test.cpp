@@ -22,7 +22,7 @@ class EvaluatorFuzz : public Runtime {};
 constexpr uint8_t kPieces[] = {'0', '1', '9', '.', 'E', '&', 'F', 'A', 'a', '%', '$', '(', ')', ',', '"',
                                '+', '-', '*', '/', '^', '<', '=', '>', '?', '!', ' ', ':', '@', '_', 'P',
                                0x80, 0x81, 0x82, 0x83, 0x84, 0x8D, 0x40, 0x94, 0xA4, 0xAC, 0xB3, 0xBB,
-                               0xB8, 0xC6, 0xF1, 0xFF};
+                               0xB8, 0xC6, 0xF1, 0xFF, 0xA0};
 
 TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
   std::mt19937 random(20261221);

@@ -135,7 +135,7 @@ TEST_F(SystemStatements, NativeEntriesOfTheCodeSegment) {
   EXPECT_EQ(Eval("POS"), "4");
   EXPECT_EQ(Eval("VPOS"), "3");
   EXPECT_EQ(Eval("USR(9)"), std::to_string(0x0304));
-  EXPECT_EQ(Eval("USR(&12)"), "-1");
+  EXPECT_EQ(Eval("USR(&12)"), "-1");  // no key waiting
   QueueKeys("z");
   EXPECT_EQ(Eval("USR(&12)"), "122");
   EXPECT_EQ(Run("CALL &106"), "\r\nEscape\r\n");
