@@ -23,6 +23,8 @@ namespace {
 constexpr uint16_t kFirstMcb = 0x0100;
 // Output that waits longer than this is written even while the program runs.
 constexpr uint64_t kFlushIntervalNs = 50'000'000;
+// Keys handed to the keyboard controller at a time; the rest wait in the queue.
+constexpr size_t kKeyboardBacklog = 64;
 // The terminal is redrawn at most this often while the program runs.
 constexpr uint64_t kRedrawIntervalNs = 16'000'000;
 
@@ -184,24 +186,30 @@ std::optional<int> VirtualPc::RunChild(const std::string& path, const std::strin
 }
 
 void VirtualPc::DrainHostEvents() {
+  std::vector<HostEvent> urgent;
+  host_->events.TakeUrgent(urgent);
+  for (const HostEvent& e : urgent) Handle(e);
+  // The rest in order, as fast as the keyboard takes them.
   HostEvent e;
-  while (host_->events.TryPop(e)) {
-    switch (e.kind) {
-      case HostEvent::Kind::kKey:
-        keyboard_.Press(e.key);
-        break;
-      case HostEvent::Kind::kCtrlBreak:
-        keyboard_.PressCtrlBreak();
-        break;
-      case HostEvent::Kind::kEndOfInput:
-        keyboard_.SetEndOfInput();
-        break;
-      case HostEvent::Kind::kSignal:
-        throw TerminationSignal{e.signal};
-      case HostEvent::Kind::kResize:
-        if (host_->renderer) host_->renderer->Invalidate();
-        break;
-    }
+  while (keyboard_.pending() < kKeyboardBacklog && host_->events.TryPop(e)) Handle(e);
+}
+
+void VirtualPc::Handle(const HostEvent& e) {
+  switch (e.kind) {
+    case HostEvent::Kind::kKey:
+      keyboard_.Press(e.key, e.urgent);
+      break;
+    case HostEvent::Kind::kCtrlBreak:
+      keyboard_.PressCtrlBreak(e.urgent);
+      break;
+    case HostEvent::Kind::kEndOfInput:
+      keyboard_.SetEndOfInput();
+      break;
+    case HostEvent::Kind::kSignal:
+      throw TerminationSignal{e.signal};
+    case HostEvent::Kind::kResize:
+      if (host_->renderer) host_->renderer->Invalidate();
+      break;
   }
 }
 

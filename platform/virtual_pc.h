@@ -21,6 +21,8 @@
 
 namespace pc {
 
+struct HostEvent;
+
 struct VirtualPcOptions {
   enum class Console : uint8_t {
     kAuto,      // a terminal when standard output is one, else a pipe
@@ -83,6 +85,7 @@ class VirtualPc {
   struct Host;
 
   void DrainHostEvents();
+  void Handle(const HostEvent& e);
   std::optional<int> RunChild(const std::string& path, const std::string& tail);
 
   VirtualClock* virtual_clock_ = nullptr;

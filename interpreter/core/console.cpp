@@ -34,12 +34,9 @@ pc::Registers Video(Interpreter& in, pc::Registers r) {
   return r;
 }
 
-uint32_t Pack(pc::FarPointer p) { return uint32_t(p.segment) << 16 | p.offset; }
-pc::FarPointer Unpack(uint32_t v) { return pc::FarPointer{uint16_t(v), uint16_t(v >> 16)}; }
-
 void KeyboardHandler(Interpreter& in, pc::Registers& r) {
   if (in.machine.ports().In(0x60) == kEscMakeCode) in.escape_flag = 0xFF;
-  in.machine.CallFar(Unpack(in.previous_keyboard_vector), r);
+  in.machine.CallFar(pc::FarPointer::FromPacked(in.previous_keyboard_vector), r);
 }
 
 // The spool channel is dropped before its error is raised, or the error's
@@ -176,11 +173,11 @@ uint32_t ReadClock(Interpreter& in) { return in.machine.memory().Read32(kTickCou
 
 void HookConsoleInterrupts(Interpreter& in) {
   pc::Machine& m = in.machine;
-  in.previous_keyboard_vector = Pack(m.Vector(0x09));
+  in.previous_keyboard_vector = m.Vector(0x09).packed();
   m.SetVector(0x23, m.AddNativeEntry([&in](pc::Registers&) { in.escape_flag = 0xFF; }));
   m.SetVector(0x09, m.AddNativeEntry([&in](pc::Registers& r) { KeyboardHandler(in, r); }));
 }
 
-void UnhookConsoleInterrupts(Interpreter& in) { in.machine.SetVector(0x09, Unpack(in.previous_keyboard_vector)); }
+void UnhookConsoleInterrupts(Interpreter& in) { in.machine.SetVector(0x09, pc::FarPointer::FromPacked(in.previous_keyboard_vector)); }
 
 }  // namespace lum

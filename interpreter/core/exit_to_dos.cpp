@@ -2,13 +2,23 @@
 
 #include "interpreter/core/console.h"
 #include "interpreter/host/channels.h"
+#include "interpreter/host/speaker.h"
+#include "platform/dos/process_exit.h"
+#include "platform/machine/machine.h"
 
 namespace lum {
 
 void ExitInterpreter(Interpreter& in) {
   FlushAllChannels(in);
   UnhookConsoleInterrupts(in);
-  throw ExitToDos{kExitCode};
+  UnhookSpeakerTick(in);
+  pc::Registers r;
+  r.ah() = 0x4C;
+  r.al() = kExitCode;
+  in.machine.Interrupt(0x21, r);
+  // DOS does not come back from 4Ch; should a machine without DOS do so,
+  // the process still ends here.
+  throw pc::ProcessExit{kExitCode};
 }
 
 }  // namespace lum

@@ -16,6 +16,14 @@ namespace {
 
 constexpr unsigned kFieldWidth = 10;
 constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kKeywordNotDefined = 255;
+
+// The extension tokens that have keywords: the functions, then the statements.
+struct TokenRange {
+  uint8_t first, last;
+};
+constexpr TokenRange kExtensionKeywords[] = {{token::ext::kVarptr, token::ext::kWeek},
+                                             {token::ext::kOsint, token::ext::kBye}};
 
 void PrintLineFeedReturn(Interpreter& in) {
   PrintChar(in, kLineFeed);
@@ -38,10 +46,10 @@ void ListKeywords(Interpreter& in) {
     if (t == token::kLineNumber) continue;
     field(TokenText(uint8_t(t)), [&] { PrintToken(in, uint8_t(t)); });
   }
-  for (unsigned x = token::ext::kVarptr; x <= token::ext::kWeek; ++x)
-    field(ExtensionTokenText(uint8_t(x)), [&] { PrintExtensionToken(in, uint8_t(x)); });
-  for (unsigned x = token::ext::kOsint; x <= token::ext::kBye; ++x)
-    field(ExtensionTokenText(uint8_t(x)), [&] { PrintExtensionToken(in, uint8_t(x)); });
+  for (const TokenRange range : kExtensionKeywords) {
+    for (unsigned x = range.first; x <= range.last; ++x)
+      field(ExtensionTokenText(uint8_t(x)), [&] { PrintExtensionToken(in, uint8_t(x)); });
+  }
   PrintLineFeedReturn(in);
 }
 
@@ -75,7 +83,7 @@ void StatementHelp(Interpreter& in) {
     if (b == token::kLineNumber) in.position = uint16_t(in.position + kLineNumberGroupSize);
     return;
   }
-  if (b < 0x80) RaiseError(255, Msg::KeywordNotDefined);
+  if (b < 0x80) RaiseError(kKeywordNotDefined, Msg::KeywordNotDefined);
   ShowKeywordHelp(in);
 }
 

@@ -7,20 +7,16 @@
 
 namespace lum {
 
-namespace {
-
-[[noreturn]] void BadProgram(Interpreter& in) {
+void ReportBadProgram(Interpreter& in) {
   PrintMessage(in, Msg::BadProgram);
   NewLine(in);
   New(in.ws);
   RequestWarmStart();
 }
 
-}  // namespace
-
 void CheckProgram(Interpreter& in) {
   const std::optional<uint16_t> top = MeasureProgram(in.ws);
-  if (!top) BadProgram(in);
+  if (!top) ReportBadProgram(in);
   in.ws.SetWord(ws::kTop, *top);
 }
 
@@ -39,7 +35,7 @@ void StoreLine(Interpreter& in, uint16_t n, std::span<const uint8_t> text) {
 }
 
 void Old(Interpreter& in) {
-  if (!RecoverFirstLine(in.ws)) BadProgram(in);
+  if (!RecoverFirstLine(in.ws)) ReportBadProgram(in);
   SealProgram(in);
 }
 

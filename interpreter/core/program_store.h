@@ -51,6 +51,8 @@ uint16_t LineOfPosition(const Workspace& ws, uint16_t p);
 // On an Interpreter: a malformed program prints "Bad program", is emptied by
 // New and leads to a warm start (WarmStart is thrown); these never return then.
 void CheckProgram(Interpreter& in);  // sets TOP
+// "Bad program", NEW and the warm start, for a check made elsewhere (a load).
+[[noreturn]] void ReportBadProgram(Interpreter& in);
 void SealProgram(Interpreter& in);   // CheckProgram, end marker, variables cleared
 // Line entry: replaces, inserts or (empty text) deletes line n. The caller
 // warm-starts afterwards.

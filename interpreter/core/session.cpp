@@ -16,6 +16,7 @@
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/host/channels.h"
+#include "interpreter/host/speaker.h"
 #include "platform/bios/keyboard_services.h"
 #include "platform/machine/machine.h"
 
@@ -154,6 +155,7 @@ int RunLumBasic(Interpreter& in, const std::string& command_tail) {
   }
   InstallCodeImage(in);
   HookConsoleInterrupts(in);
+  HookSpeakerTick(in);
   ProbeMouse(in);
   in.ws.SetByte(ws::kStartupMarker, 1);
   pc::Registers dta;
@@ -162,13 +164,9 @@ int RunLumBasic(Interpreter& in, const std::string& command_tail) {
   PlaceCommandTail(in, command_tail);
   try {
     ColdStart(in);
-  } catch (const ExitToDos& exit) {
-    return exit.code;
   } catch (const pc::EndOfInput&) {
-    // A script has ended: leave as BYE does, after the channels are out.
-    FlushAllChannels(in);
-    UnhookConsoleInterrupts(in);
-    return kExitCode;
+    // A script has ended: leave as BYE does.
+    ExitInterpreter(in);
   }
 }
 

@@ -1,8 +1,10 @@
-// The binary levels of the evaluator (1-6) and its entries. Each level takes
-// its left operand from the next level up and, while one of its operators
-// follows, parks the left operand on the ProgramStack, evaluates the right
-// one and combines them: every binary operator associates to the left.
+// The binary levels of the evaluator (1-6) and its entries. An operator
+// parks its left operand on the ProgramStack, evaluates the right one (with
+// the operators of the levels above it) and combines them: every binary
+// operator associates to the left.
 #include "interpreter/eval/evaluator.h"
+
+#include <array>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
@@ -16,16 +18,16 @@ namespace {
 // A pending numeric operand: four value bytes, the exponent, the operator code.
 constexpr uint16_t kPendingNumberSize = 8;
 
+// The eight bytes lie wholly below the old stack top (never past 0xFFFF),
+// so they are written in one piece.
 void PushPendingNumber(Interpreter& in, uint8_t code) {
-  const uint16_t at = ReserveStack(in, kPendingNumberSize);
-  in.ws.SetDword(at, in.number.mantissa);
-  in.ws.SetByte(uint16_t(at + 4), in.number.exponent);
-  in.ws.SetByte(uint16_t(at + 5), code);
+  uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
+  StoreNumber5(at, in.number);
+  at[5] = code;
 }
 
 NumericValue PopPendingNumber(Interpreter& in) {
-  const uint16_t at = in.stack_top;
-  const NumericValue v{in.ws.Dword(at), in.ws.Byte(uint16_t(at + 4))};
+  const NumericValue v = LoadNumber5(in.ws.At(in.stack_top));
   DropStack(in, kPendingNumberSize);
   return v;
 }
@@ -34,47 +36,40 @@ void RequireNumber(ValueType t) {
   if (t != ValueType::Number) RaiseErrorNumber(err::kTypeMismatch);
 }
 
-// Applies `code` to the current result and the right operand from `next`.
-using Level = ValueType (*)(Interpreter&);
-void CombineNumbers(Interpreter& in, uint8_t code, Level next) {
+// Binary operator levels, lowest first: 1 OR EOR, 2 AND, 3 relations,
+// 4 + -, 5 * / MOD DIV, 6 ^; 0 is no binary operator.
+constexpr uint8_t kRelationLevel = 3, kAddingLevel = 4, kFactorLevel = 7;
+
+constexpr std::array<uint8_t, 256> MakeLevels() {
+  std::array<uint8_t, 256> levels{};
+  levels[token::kOr] = levels[token::kEor] = 1;
+  levels[token::kAnd] = 2;
+  levels['<'] = levels['='] = levels['>'] = kRelationLevel;
+  levels['+'] = levels['-'] = kAddingLevel;
+  levels['*'] = levels['/'] = levels[token::kMod] = levels[token::kDiv] = 5;
+  levels['^'] = 6;
+  return levels;
+}
+constexpr std::array<uint8_t, 256> kLevels = MakeLevels();
+
+ValueType Operand(Interpreter& in, uint8_t level);
+
+// Applies `code` to the current result and the right operand at `level`.
+void CombineNumbers(Interpreter& in, uint8_t code, uint8_t level) {
   PushPendingNumber(in, code);
-  RequireNumber(next(in));
+  RequireNumber(Operand(in, level));
   const NumericValue left = PopPendingNumber(in);
   in.number = ApplyOperator(code, left, in.number);
 }
 
-ValueType Power(Interpreter& in) {  // level 6
-  ValueType t = EvaluateFactor(in);
-  while (SkipSpaces(in) == '^') {
-    RequireNumber(t);
-    ++in.position;
-    CombineNumbers(in, op::kPower, EvaluateFactor);
-  }
-  return t;
-}
-
-constexpr bool IsMultiplying(uint8_t b) {
-  return b == '*' || b == '/' || b == token::kMod || b == token::kDiv;
-}
-
-ValueType Multiplying(Interpreter& in) {  // level 5
-  ValueType t = Power(in);
-  for (uint8_t b; IsMultiplying(b = SkipSpaces(in));) {
-    RequireNumber(t);
-    ++in.position;
-    CombineNumbers(in, b & 15, Power);
-  }
-  return t;
-}
-
 // left + right for strings: the left text waits on the stack while the right
-// one is evaluated into the accumulator.
+// one (a level-5 operand) is evaluated into the accumulator.
 void Concatenate(Interpreter& in) {
   const uint8_t left = in.string_length;
   CheckEvaluatorRoom(in);
   PushString(in, left);
   CheckEvaluatorRoom(in);
-  if (Multiplying(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  if (Operand(in, kAddingLevel + 1) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
   const uint8_t right = in.string_length;
   if (left + right > 255) RaiseErrorNumber(err::kStringTooLong);
   uint8_t* text = StringAccumulator(in);
@@ -83,20 +78,6 @@ void Concatenate(Interpreter& in) {
   for (uint16_t i = 0; i < left; ++i) text[i] = in.ws.Byte(uint16_t(stored + i));
   DropStack(in, uint16_t(left + 2));
   in.string_length = uint8_t(left + right);
-}
-
-ValueType Adding(Interpreter& in) {  // level 4
-  ValueType t = Multiplying(in);
-  for (uint8_t b; (b = SkipSpaces(in)) == '+' || b == '-';) {
-    ++in.position;
-    if (t == ValueType::String) {
-      if (b == '-') RaiseErrorNumber(err::kTypeMismatch);
-      Concatenate(in);
-    } else {
-      CombineNumbers(in, b & 15, Multiplying);
-    }
-  }
-  return t;
 }
 
 constexpr bool IsRelationChar(uint8_t b) { return b == '<' || b == '=' || b == '>'; }
@@ -139,18 +120,15 @@ void CompareStringOperands(Interpreter& in, uint8_t code) {
   PushString(in, left);
   in.ws.SetByte(uint16_t(in.stack_top + 1), code);
   CheckEvaluatorRoom(in);
-  if (Adding(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  if (Operand(in, kRelationLevel + 1) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
   const int order = CompareStrings(in.ws.At(uint16_t(in.stack_top + 2)), left, StringAccumulator(in),
                                    in.string_length);
   DropStack(in, uint16_t(left + 2));
   ReturnInteger(in, RelationHolds(code, order) ? -1 : 0);
 }
 
-ValueType Relation(Interpreter& in) {  // level 3
-  const ValueType t = Adding(in);
-  const uint8_t first = SkipSpaces(in);
-  if (!IsRelationChar(first)) return t;
-  ++in.position;
+// After the first character of a relation: the second half, if any.
+uint8_t ReadRelation(Interpreter& in, uint8_t first) {
   unsigned sum = first;
   const uint8_t second = SkipSpaces(in);
   if (IsRelationChar(second)) {
@@ -158,34 +136,47 @@ ValueType Relation(Interpreter& in) {  // level 3
     ++in.position;
     sum += second;
   }
-  const uint8_t code = RelationCode(sum);
-  if (t == ValueType::String) {
-    CompareStringOperands(in, code);
-  } else {
-    CombineNumbers(in, code, Adding);
-  }
-  return ValueType::Number;
+  return RelationCode(sum);
 }
 
-ValueType Conjunction(Interpreter& in) {  // level 2
-  ValueType t = Relation(in);
-  while (SkipSpaces(in) == token::kAnd) {
-    RequireNumber(t);
+// An operand with every operator of `level` and above: precedence climbing
+// over the levels table, each operator associating to the left. After an
+// operator of level L only operators of level L or lower may follow, as in a
+// descent that returns level by level; a relation allows no second one, so
+// 1<2<3 stops before "<3".
+ValueType Operand(Interpreter& in, uint8_t level) {
+  ValueType t = EvaluateFactor(in);
+  uint8_t ceiling = kFactorLevel - 1;
+  for (;;) {
+    const uint8_t b = SkipSpaces(in);
+    const uint8_t op_level = kLevels[b];
+    if (op_level < level || op_level > ceiling) return t;
     ++in.position;
-    CombineNumbers(in, op::kAnd, Relation);
+    if (op_level == kRelationLevel) {
+      const uint8_t code = ReadRelation(in, b);
+      if (t == ValueType::String) {
+        CompareStringOperands(in, code);
+      } else {
+        CombineNumbers(in, code, kRelationLevel + 1);
+      }
+      t = ValueType::Number;
+      ceiling = kRelationLevel - 1;
+      continue;
+    }
+    if (t == ValueType::String) {
+      if (b != '+') RaiseErrorNumber(err::kTypeMismatch);
+      Concatenate(in);
+    } else {
+      CombineNumbers(in, b & 15, uint8_t(op_level + 1));
+    }
+    ceiling = op_level;
   }
-  return t;
 }
 
 }  // namespace
 
-ValueType EvaluateExpression(Interpreter& in) {  // level 1
-  ValueType t = Conjunction(in);
-  for (uint8_t b; (b = SkipSpaces(in)) == token::kOr || b == token::kEor;) {
-    RequireNumber(t);
-    ++in.position;
-    CombineNumbers(in, b & 15, Conjunction);
-  }
+ValueType EvaluateExpression(Interpreter& in) {
+  const ValueType t = Operand(in, 1);
   in.result_type = t;
   return t;
 }
@@ -222,15 +213,6 @@ void EvaluateFactorString(Interpreter& in) {
   if (EvaluateFactor(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
 }
 
-uint8_t SkipSpaces(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  uint16_t p = in.position;
-  // Bounded, so that text of nothing but blanks cannot hold the scan forever.
-  for (uint32_t n = 0; base[p] == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
-  in.position = p;
-  return base[p];
-}
-
 void ExpectComma(Interpreter& in) {
   if (SkipSpaces(in) != ',') RaiseErrorNumber(err::kMissingComma);
   ++in.position;
@@ -240,7 +222,5 @@ void ExpectCloseBracket(Interpreter& in) {
   if (SkipSpaces(in) != ')') RaiseErrorNumber(err::kMissingBracket);
   ++in.position;
 }
-
-void CheckEvaluatorRoom(Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
 }  // namespace lum

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "interpreter/core/interpreter.h"
+#include "interpreter/exec/program_stack.h"
 
 namespace lum {
 
@@ -31,7 +32,15 @@ void EvaluateFactorString(Interpreter& in);
 void ExpectComma(Interpreter& in);
 void ExpectCloseBracket(Interpreter& in);
 // Advances over blanks (0x20 only); returns the next byte, not consumed.
-uint8_t SkipSpaces(Interpreter& in);
+inline uint8_t SkipSpaces(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  uint16_t p = in.position;
+  if (base[p] != ' ') return base[p];
+  // Bounded, so that text of nothing but blanks cannot hold the scan forever.
+  for (uint32_t n = 0; base[p] == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
+  in.position = p;
+  return base[p];
+}
 
 // Result helpers for function handlers.
 inline void ReturnNumber(Interpreter& in, NumericValue v) {
@@ -48,7 +57,7 @@ inline uint8_t* StringAccumulator(Interpreter& in) { return in.ws.At(ws::kString
 
 // The room rule at a factor: the stack top must lie more than 256 bytes
 // above VARTOP. Also what string functions call before and after a push.
-void CheckEvaluatorRoom(Interpreter& in);
+inline void CheckEvaluatorRoom(Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
 // The relational operator codes passed to ApplyOperator.
 namespace relation {

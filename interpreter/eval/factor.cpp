@@ -54,7 +54,25 @@ ValueType StringLiteral(Interpreter& in) {
   return ValueType::String;
 }
 
+// Up to nine digits standing alone are an integer for certain: the common
+// literal is read without the general reader.
+bool ShortInteger(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  uint16_t p = in.position;
+  uint32_t value = 0;
+  int digits = 0;
+  for (; digits < 10 && base[p] >= '0' && base[p] <= '9'; ++digits, p = uint16_t(p + 1)) {
+    value = value * 10 + (base[p] - '0');
+  }
+  const uint8_t next = base[p];
+  if (digits == 0 || digits > 9 || next == '.' || next == 'E') return false;
+  in.position = p;
+  ReturnInteger(in, int32_t(value));
+  return true;
+}
+
 ValueType DecimalNumber(Interpreter& in) {
+  if (ShortInteger(in)) return ValueType::Number;
   const uint16_t p = in.position;
   const DecimalReadResult r = ReadDecimalNumber(in.ws.At(p), size_t(0x10000) - p);
   if (r.length == 0) RaiseErrorNumber(err::kSyntax);

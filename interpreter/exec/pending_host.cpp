@@ -6,13 +6,6 @@
 
 namespace lum {
 
-void FunctionOpenin(Interpreter& in) { NotBuilt(in); }
-void FunctionPtr(Interpreter& in) { NotBuilt(in); }
-void FunctionBget(Interpreter& in) { NotBuilt(in); }
-void FunctionExt(Interpreter& in) { NotBuilt(in); }
-void FunctionOpenup(Interpreter& in) { NotBuilt(in); }
-void FunctionOpenout(Interpreter& in) { NotBuilt(in); }
-void FunctionEof(Interpreter& in) { NotBuilt(in); }
 void FunctionSize(Interpreter& in) { NotBuilt(in); }
 
 }  // namespace lum

@@ -9,7 +9,5 @@ namespace lum {
 
 // Hand-overs to code of other groups, declared in execution_loop.h. The owner
 // deletes its line here when it defines the function.
-void ExecuteOsCommand(Interpreter& in, uint16_t) { NotBuilt(in); }  // star commands
-void LoadProgramForChain(Interpreter& in) { NotBuilt(in); }  // program files
 
 }  // namespace lum

@@ -9,18 +9,7 @@ namespace lum {
 
 void ResetProgramStack(Interpreter& in) { in.stack_top = in.ws.himem(); }
 
-void CheckStackRoom(const Interpreter& in, uint32_t top) {
-  if (uint32_t(in.ws.vartop()) + kStackRoomMargin >= top) RaiseErrorNumber(err::kNoRoom);
-}
-
-uint16_t ReserveStack(Interpreter& in, uint16_t n) {
-  // A stack top that would fall below address 0 is as full as one at VARTOP.
-  const int32_t top = int32_t(in.stack_top) - n;
-  if (top < 0) RaiseErrorNumber(err::kNoRoom);
-  CheckStackRoom(in, uint32_t(top));
-  in.stack_top = uint16_t(top);
-  return in.stack_top;
-}
+void RaiseNoRoom() { RaiseErrorNumber(err::kNoRoom); }
 
 void PushByte(Interpreter& in, uint8_t v) { in.ws.SetByte(ReserveStack(in, 1), v); }
 void PushWord(Interpreter& in, uint16_t v) { in.ws.SetWord(ReserveStack(in, 2), v); }

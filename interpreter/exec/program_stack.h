@@ -31,11 +31,21 @@ constexpr uint16_t kStackRoomMargin = 256;
 void ResetProgramStack(Interpreter& in);
 inline bool ProgramStackEmpty(const Interpreter& in) { return in.stack_top == in.ws.himem(); }
 
+[[noreturn]] void RaiseNoRoom();
 // The room rule for the stack top `top` (a top below VARTOP + 257 is "No room").
-void CheckStackRoom(const Interpreter& in, uint32_t top);
+inline void CheckStackRoom(const Interpreter& in, uint32_t top) {
+  if (uint32_t(in.ws.vartop()) + kStackRoomMargin >= top) RaiseNoRoom();
+}
 // Makes room for n bytes (room rule applied) and returns their address: the
-// new stack top.
-uint16_t ReserveStack(Interpreter& in, uint16_t n);
+// new stack top. A top that would fall below address 0 is as full as one at
+// VARTOP.
+inline uint16_t ReserveStack(Interpreter& in, uint16_t n) {
+  const int32_t top = int32_t(in.stack_top) - n;
+  if (top < 0) RaiseNoRoom();
+  CheckStackRoom(in, uint32_t(top));
+  in.stack_top = uint16_t(top);
+  return in.stack_top;
+}
 // Drops n bytes from the top.
 inline void DropStack(Interpreter& in, uint16_t n) { in.stack_top = uint16_t(in.stack_top + n); }
 

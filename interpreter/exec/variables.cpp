@@ -77,40 +77,51 @@ uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
 
 void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
-ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
+namespace {
+
+// Fills `m` in place: a small struct returned by value is assembled byte by
+// byte and read back whole, which stalls the hot lookup path.
+inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
   const Workspace& ws = in.ws;
+  const uint8_t* base = ws.base();
   uint16_t link = head;
   uint16_t record = ws.Word(head);
   for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-    uint16_t s = uint16_t(record + kLinkSize);
+    const uint16_t stored_tail = uint16_t(record + kLinkSize);
+    uint16_t s = stored_tail;
     uint16_t q = tail;
-    uint8_t last = 0;
-    bool same = true;
-    for (uint32_t n = 0; n < 0x10000; ++n) {
-      const uint8_t stored = ws.Byte(s);
-      if (stored == 0) break;
-      if (stored != ws.Byte(q)) {
-        same = false;
-        break;
-      }
-      last = stored;
+    // Compare up to the stored tail's zero (bounded: a poked record need not
+    // have one).
+    for (uint16_t n = 0xFFFF; base[s] != 0 && base[s] == base[q] && n != 0; --n) {
       s = uint16_t(s + 1);
       q = uint16_t(q + 1);
     }
-    if (same) {
+    if (base[s] == 0) {
+      const uint8_t last = s != stored_tail ? base[uint16_t(s - 1)] : 0;
       const uint16_t value = uint16_t(s + 1);
       if (last == '(') {
-        const uint8_t before = uint16_t(s - 1) != uint16_t(record + kLinkSize) ? ws.Byte(uint16_t(s - 2)) : 0;
-        return {true, value, link, uint16_t(q - 1), TypeOfSuffix(before), true};
+        const uint8_t before = uint16_t(s - 1) != stored_tail ? base[uint16_t(s - 2)] : 0;
+        m = {true, value, link, uint16_t(q - 1), TypeOfSuffix(before), true};
+        return;
       }
-      const uint8_t next = ws.Byte(q);
-      const bool match = !ContinuesName(next) || (next != '(' && EndsNameChar(last));
-      if (match) return {true, value, link, q, TypeOfSuffix(last), false};
+      const uint8_t next = base[q];
+      if (!ContinuesName(next) || (next != '(' && EndsNameChar(last))) {
+        m = {true, value, link, q, TypeOfSuffix(last), false};
+        return;
+      }
     }
     link = record;
     record = ws.Word(record);
   }
-  return {false, 0, link, 0, 0, false};
+  m = {false, 0, link, 0, 0, false};
+}
+
+}  // namespace
+
+ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
+  ChainMatch m;
+  WalkChain(in, head, tail, m);
+  return m;
 }
 
 ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
@@ -132,19 +143,31 @@ ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
   return {true, uint16_t(value), link, scan.array ? uint16_t(scan.end - 1) : scan.end, scan.type, scan.array};
 }
 
-NameLookup FindName(Interpreter& in) {
+namespace {
+
+// FindName with the match filled in place (see WalkChain).
+inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   const Workspace& ws = in.ws;
   const uint16_t p = in.position;
   if (IsResidentName(ws, p)) {
     in.position = uint16_t(p + 2);
-    return {NameStatus::Found, {true, ResidentAddress(ws.Byte(p)), 0, in.position, type::kInteger, false}};
+    m = {true, ResidentAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
+    return NameStatus::Found;
   }
   const uint16_t head = ChainHeadFor(ws.Byte(p));
-  if (head == 0) return {NameStatus::NotAName, {}};
-  const ChainMatch m = SearchChain(in, head, uint16_t(p + 1));
-  if (!m.found) return {NameStatus::NotFound, m};
+  if (head == 0) return NameStatus::NotAName;
+  WalkChain(in, head, uint16_t(p + 1), m);
+  if (!m.found) return NameStatus::NotFound;
   in.position = m.end;
-  return {NameStatus::Found, m};
+  return NameStatus::Found;
+}
+
+}  // namespace
+
+NameLookup FindName(Interpreter& in) {
+  NameLookup lookup{};
+  lookup.status = LookUpName(in, lookup.match);
+  return lookup;
 }
 
 VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
@@ -170,9 +193,8 @@ VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
 }
 
 VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base) {
-  if (type::IsString(base.type)) return base;
   const uint8_t op = in.ws.Byte(in.position);
-  if (op != '?' && op != '!') return base;
+  if ((op != '?' && op != '!') || type::IsString(base.type)) return base;
   const NumericValue v = LoadNumber(in, base);
   const int32_t offset_base = v.is_integer() ? v.integer() : RealToInteger(v);
   ++in.position;
@@ -183,8 +205,8 @@ VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base) {
 VariableRef ReadReference(Interpreter& in) {
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
-  const NameLookup lookup = FindName(in);
-  switch (lookup.status) {
+  ChainMatch match;
+  switch (LookUpName(in, match)) {
     case NameStatus::NotAName:
       RaiseErrorNumber(err::kSyntax);
     case NameStatus::NotFound:
@@ -195,32 +217,30 @@ VariableRef ReadReference(Interpreter& in) {
     case NameStatus::Found:
       break;
   }
-  VariableRef ref{lookup.match.value, lookup.match.type};
-  if (lookup.match.array) ref = ArrayElement(in, ref.address, ref.type);
+  VariableRef ref{match.value, match.type};
+  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
   return ApplyIndirectionSuffix(in, ref);
 }
 
 VariableRef TargetReference(Interpreter& in) {
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
-  NameLookup lookup = FindName(in);
-  switch (lookup.status) {
+  ChainMatch match;
+  switch (LookUpName(in, match)) {
     case NameStatus::NotAName:
       RaiseErrorNumber(err::kSyntax);
-    case NameStatus::NotFound: {
+    case NameStatus::NotFound:
       // Arrays are made only by DIM; no record is left behind for the name,
       // so a DIM after this error still works.
       if (ScanTail(in.ws, uint16_t(in.position + 1)).array) RaiseErrorNumber(err::kArray);
-      const ChainMatch m = CreateRecord(in, lookup.match.link, uint16_t(in.position + 1));
-      in.position = m.end;
-      lookup.match = m;
+      match = CreateRecord(in, match.link, uint16_t(in.position + 1));
+      in.position = match.end;
       break;
-    }
     case NameStatus::Found:
       break;
   }
-  VariableRef ref{lookup.match.value, lookup.match.type};
-  if (lookup.match.array) ref = ArrayElement(in, ref.address, ref.type);
+  VariableRef ref{match.value, match.type};
+  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
   return ApplyIndirectionSuffix(in, ref);
 }
 

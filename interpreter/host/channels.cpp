@@ -76,11 +76,14 @@ ControlBlock BlockOf(Interpreter& in, uint16_t channel) {
   return ControlBlock(block + kControlBlockSize * (channel - kFirstBuffered), block);
 }
 
+// Start-up allocates the block; before that no channel can be open.
+bool HasChannelBlock(const Interpreter& in) { return in.channel_segment != 0; }
+
 bool IsBuffered(uint16_t channel) { return channel >= kFirstBuffered && channel < kChannelLimit; }
 
 // The channel check of every operation on a buffered channel.
 ControlBlock CheckedBlock(Interpreter& in, uint16_t channel) {
-  if (!IsBuffered(channel)) RaiseError(kErrorChannel, Msg::Channel);
+  if (!IsBuffered(channel) || !HasChannelBlock(in)) RaiseError(kErrorChannel, Msg::Channel);
   ControlBlock cb = BlockOf(in, channel);
   if (!cb.open()) RaiseError(kErrorChannel, Msg::Channel);
   return cb;
@@ -251,8 +254,11 @@ void CloseChannel(Interpreter& in, uint16_t channel) {
     return;
   }
   // Every channel is closed before any failure is reported, so none stays open.
+  if (!HasChannelBlock(in)) return;
   WriteOutcome first_failure;
   for (uint16_t h = kFirstBuffered; h < kChannelLimit; ++h) {
+    // A handle that is not an open channel is not the channel layer's to close.
+    if (!BlockOf(in, h).open()) continue;
     WriteOutcome w = CloseOne(in, h);
     if (first_failure.ok() && !w.ok()) first_failure = w;
   }
@@ -260,7 +266,7 @@ void CloseChannel(Interpreter& in, uint16_t channel) {
 }
 
 void FlushAllChannels(Interpreter& in) {
-  if (in.channel_segment == 0) return;
+  if (!HasChannelBlock(in)) return;
   for (uint16_t h = kFirstBuffered; h < kChannelLimit; ++h)
     if (BlockOf(in, h).open()) CloseOne(in, h);
 }

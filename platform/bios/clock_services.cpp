@@ -1,20 +1,12 @@
 #include "platform/bios/clock_services.h"
 
-#include <ctime>
-
 #include "platform/bios/bios_data_area.h"
+#include "platform/host/local_time.h"
 
 namespace pc {
 
 namespace {
 uint8_t Bcd(int v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
-
-tm LocalNow() {
-  const time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 }  // namespace
 
 ClockServices::ClockServices(Machine& machine) : machine_(machine) {
@@ -36,7 +28,7 @@ void ClockServices::Dispatch(Registers& r) {
       m.Write8(bda::kSegment, bda::kMidnightFlag, 0);
       break;
     case 0x02: {
-      const tm t = LocalNow();
+      const tm t = LocalTimeNow().fields;
       r.ch() = Bcd(t.tm_hour);
       r.cl() = Bcd(t.tm_min);
       r.dh() = Bcd(t.tm_sec);
@@ -45,7 +37,7 @@ void ClockServices::Dispatch(Registers& r) {
       break;
     }
     case 0x04: {
-      const tm t = LocalNow();
+      const tm t = LocalTimeNow().fields;
       const int year = t.tm_year + 1900;
       r.ch() = Bcd(year / 100);
       r.cl() = Bcd(year % 100);

@@ -48,7 +48,7 @@ uint16_t KeyboardServices::WaitKey() {
     if (auto key = PeekKey()) {
       Memory& m = machine_.memory();
       m.Write16(bda::kSegment, bda::kKeyBufferHead, Next(m.Read16(bda::kSegment, bda::kKeyBufferHead)));
-      if (!controller_.idle()) machine_.RequestAttention();  // room for a waiting key
+      machine_.RequestAttention();  // room for a key still waiting to come in
       return *key;
     }
     ThrowIfInputEnded();

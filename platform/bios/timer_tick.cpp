@@ -1,9 +1,8 @@
 #include "platform/bios/timer_tick.h"
 
-#include <ctime>
-
 #include "platform/bios/bios_data_area.h"
 #include "platform/devices/timer.h"
+#include "platform/host/local_time.h"
 
 namespace pc {
 
@@ -29,11 +28,9 @@ void TimerTick::Tick(Registers& r) {
 }
 
 uint32_t TimerTick::TicksSinceLocalMidnight() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  const LocalTime now = LocalTimeNow();
+  const tm& local = now.fields;
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.nanoseconds / 1e9;
   return uint32_t(seconds * Timer::kInputHz / 65536.0) % bda::kTicksPerDay;
 }
 

@@ -15,14 +15,14 @@ KeyboardController::KeyboardController(Machine& machine) : machine_(machine) {
   machine_.AddPollHook([this] { DeliverPending(); });
 }
 
-void KeyboardController::Press(KeyEvent key) {
+void KeyboardController::Press(KeyEvent key, bool urgent) {
   if (pending_.size() >= kMaxPending) return;  // a PC would beep
-  pending_.push_back({key, false});
+  pending_.push_back({key, false, urgent});
   machine_.RequestAttention();
 }
 
-void KeyboardController::PressCtrlBreak() {
-  pending_.push_back({KeyEvent{0, kCtrlBreakScan}, true});
+void KeyboardController::PressCtrlBreak(bool urgent) {
+  pending_.push_back({KeyEvent{0, kCtrlBreakScan}, true, urgent});
   machine_.RequestAttention();
 }
 
@@ -38,13 +38,13 @@ void KeyboardController::Deliver(const Pending& p) {
 }
 
 void KeyboardController::DeliverPending() {
-  while (!pending_.empty() && (!accepts_ || accepts_() || Urgent(pending_.front()))) {
+  while (!pending_.empty() && (!accepts_ || accepts_() || pending_.front().urgent)) {
     const Pending p = pending_.front();
     pending_.pop_front();
     Deliver(p);
   }
   for (auto it = pending_.begin(); it != pending_.end();) {
-    if (Urgent(*it)) {
+    if (it->urgent) {
       const Pending p = *it;
       it = pending_.erase(it);
       Deliver(p);

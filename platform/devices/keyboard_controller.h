@@ -29,8 +29,11 @@ class KeyboardController {
 
   explicit KeyboardController(Machine& machine);
 
-  void Press(KeyEvent key);
-  void PressCtrlBreak();
+  // An urgent key (Esc or Ctrl-Break typed on a terminal) is delivered at
+  // once, ahead of keys still waiting; piped keys keep their order.
+  void Press(KeyEvent key, bool urgent = false);
+  void PressCtrlBreak(bool urgent = false);
+  size_t pending() const { return pending_.size(); }
   // No more key events will ever come (the end of piped input).
   void SetEndOfInput() { input_ended_ = true; }
   bool input_ended() const { return input_ended_; }
@@ -43,9 +46,8 @@ class KeyboardController {
   bool current_is_ctrl_break() const { return current_ctrl_break_; }
 
   // Key events wait here until the consumer (the BIOS key buffer) has room,
-  // so that typed-ahead or pasted text, and piped input, is never lost. The
-  // Esc key and Ctrl-Break do not wait: they must act while a program reads
-  // no keys.
+  // so that typed-ahead or pasted text, and piped input, is never lost.
+  // Urgent keys do not wait: they must act while a program reads no keys.
   void SetAcceptsKeys(std::function<bool()> accepts) { accepts_ = std::move(accepts); }
   void DeliverPending();
   static constexpr size_t kMaxPending = 4096;
@@ -54,10 +56,10 @@ class KeyboardController {
   struct Pending {
     KeyEvent key;
     bool ctrl_break;
+    bool urgent;
   };
 
   void Deliver(const Pending& p);
-  static bool Urgent(const Pending& p) { return p.ctrl_break || p.key.scan == 0x01; }
 
   Machine& machine_;
   std::function<bool()> accepts_;

@@ -189,6 +189,12 @@ DosResult<std::string> DosPaths::CurrentDirectory(int drive) const {
   return {DosError::None, relative};
 }
 
+bool DosPaths::IsCurrentDirectory(const std::string& host_path) const {
+  for (int d = 0; d < DriveMap::kDriveCount; ++d)
+    if (drives_.IsMapped(d) && current_[size_t(d)] == host_path) return true;
+  return false;
+}
+
 bool DosPaths::HoldsCurrentDirectory(const std::string& host_path) const {
   for (int d = 0; d < DriveMap::kDriveCount; ++d)
     if (drives_.IsMapped(d) && IsInsideRoot(host_path, current_[size_t(d)])) return true;

@@ -1,9 +1,9 @@
 #include "platform/dos/dos_services.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "platform/dos/process_exit.h"
+#include "platform/host/local_time.h"
 
 namespace pc {
 
@@ -13,13 +13,6 @@ constexpr uint16_t kErrorInvalidFunction = 1;
 void Fail(Registers& r, uint16_t error) {
   r.ax() = error;
   r.set_carry(true);
-}
-
-tm LocalNow() {
-  const time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return local;
 }
 }  // namespace
 
@@ -143,7 +136,7 @@ void DosServices::GetVector(Registers& r) {
 }
 
 void DosServices::GetDate(Registers& r) {
-  const tm t = LocalNow();
+  const tm t = LocalTimeNow().fields;
   r.cx() = uint16_t(t.tm_year + 1900);
   r.dh() = uint8_t(t.tm_mon + 1);
   r.dl() = uint8_t(t.tm_mday);
@@ -151,14 +144,12 @@ void DosServices::GetDate(Registers& r) {
 }
 
 void DosServices::GetTime(Registers& r) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm t{};
-  localtime_r(&now.tv_sec, &t);
+  const LocalTime now = LocalTimeNow();
+  const tm& t = now.fields;
   r.ch() = uint8_t(t.tm_hour);
   r.cl() = uint8_t(t.tm_min);
   r.dh() = uint8_t(t.tm_sec);
-  r.dl() = uint8_t(now.tv_nsec / 10'000'000);
+  r.dl() = uint8_t(now.nanoseconds / 10'000'000);
 }
 
 void DosServices::Version(Registers& r) {

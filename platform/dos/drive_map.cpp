@@ -1,13 +1,9 @@
 #include "platform/dos/drive_map.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/host/host_files.h"
-
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 
 namespace pc {
 namespace {
@@ -16,12 +12,6 @@ int DriveFromLetter(char letter) {
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
   if (letter >= 'A' && letter <= 'Z') return letter - 'A';
   return -1;
-}
-
-std::string StartDirectory() {
-  char buffer[PATH_MAX];
-  if (!getcwd(buffer, sizeof buffer)) return ".";
-  return buffer;
 }
 
 }  // namespace
@@ -45,7 +35,7 @@ DriveMap DriveMap::FromSpec(std::string_view spec, const std::string& start_dire
 
 DriveMap DriveMap::FromEnvironment() {
   const char* spec = std::getenv("LUM_DRIVES");
-  return FromSpec(spec ? spec : "", StartDirectory());
+  return FromSpec(spec ? spec : "", host::CurrentDirectory());
 }
 
 void DriveMap::Map(int drive, const std::string& host_directory) {

@@ -20,13 +20,17 @@ constexpr size_t kMaxPathName = 128;
 constexpr size_t kMaxFcbText = 128;
 
 // Device names that DOS recognises in any directory and with any extension.
+// LPT1 is not among them: LPT1.TXT in drive C: is where the printer's output
+// is kept, and it must stay readable as a file.
 struct DeviceName {
   const char* name;
   HandleDevice device;
 };
 constexpr DeviceName kDeviceNames[] = {
-    {"CON", HandleDevice::Console}, {"PRN", HandleDevice::Printer},   {"LPT1", HandleDevice::Printer},
-    {"AUX", HandleDevice::Auxiliary}, {"COM1", HandleDevice::Auxiliary}, {"NUL", HandleDevice::Null},
+    {"CON", HandleDevice::Console},
+    {"PRN", HandleDevice::Printer},
+    {"AUX", HandleDevice::Auxiliary},
+    {"NUL", HandleDevice::Null},
 };
 
 std::optional<HandleDevice> DeviceOf(std::string_view name) {
@@ -50,7 +54,10 @@ class FileServicesState {
       : memory_(memory), paths_(std::move(drives)), handles_(devices), scratch_(0x10000) {}
 
   bool Dispatch(Registers& r);
+  const DosPaths& paths() const { return paths_; }
+  void CloseAllHandles() { handles_.Reset(); }
 
+ private:
   Memory& memory_;
   DosPaths paths_;
   HandleTable handles_;
@@ -59,7 +66,6 @@ class FileServicesState {
   uint16_t dta_offset_ = 0x0080;
   std::vector<uint8_t> scratch_;  // one transfer of up to 64 KiB
 
- private:
   using Service = void (FileServicesState::*)(Registers&);
   struct Entry {
     uint8_t function;
@@ -184,7 +190,7 @@ void FileServicesState::RemoveDirectory(Registers& r) {
   std::string path = p.value.HostPath();
   host::EntryInfo info;
   if (host::StatNoFollow(path, info) != 0 || !info.is_directory) return Fail(r, DosError::PathNotFound);
-  if (paths_.HoldsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
+  if (paths_.IsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
   Check(r, DosErrorFromHost(host::RemoveDirectory(path), DosError::PathNotFound));
 }
 
@@ -215,7 +221,7 @@ void FileServicesState::Create(Registers& r) {
   if (path.name.empty()) return Fail(r, DosError::AccessDenied);
   if (path.exists) {
     host::EntryInfo info;
-    if (host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory || !info.writable)
+    if (host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular || !info.writable)
       return Fail(r, DosError::AccessDenied);
   } else if (!IsValidNewName(path.name)) {
     return Fail(r, DosError::PathNotFound);
@@ -240,7 +246,9 @@ void FileServicesState::Open(Registers& r) {
   }
   if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
   host::EntryInfo info;
-  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory)
+  // Pipes and devices of the host have no place on a DOS disk (and could
+  // block the open for ever).
+  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular)
     return Fail(r, DosError::AccessDenied);
   const host::Access access[] = {host::Access::Read, host::Access::Write, host::Access::ReadWrite};
   DosResult<uint16_t> h = OpenResolved(path, access[mode]);
@@ -372,14 +380,14 @@ FileServices::~FileServices() = default;
 
 bool FileServices::Dispatch(Registers& r) { return state_->Dispatch(r); }
 
-void FileServices::CloseAllHandles() { state_->handles_.Reset(); }
+void FileServices::CloseAllHandles() { state_->CloseAllHandles(); }
 
-const DriveMap& FileServices::drives() const { return state_->paths_.drives(); }
+const DriveMap& FileServices::drives() const { return state_->paths().drives(); }
 
-int FileServices::current_drive() const { return state_->paths_.current_drive(); }
+int FileServices::current_drive() const { return state_->paths().current_drive(); }
 
 std::string FileServices::CurrentHostDirectory() const {
-  return state_->paths_.CurrentHostDirectory(state_->paths_.current_drive());
+  return state_->paths().CurrentHostDirectory(state_->paths().current_drive());
 }
 
 }  // namespace pc

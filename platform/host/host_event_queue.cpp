@@ -21,6 +21,23 @@ bool HostEventQueue::TryPop(HostEvent& e) {
   return true;
 }
 
+void HostEventQueue::TakeUrgent(std::vector<HostEvent>& out) {
+  std::lock_guard lock(mutex_);
+  for (auto it = events_.begin(); it != events_.end();) {
+    if (it->urgent) {
+      out.push_back(*it);
+      it = events_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+size_t HostEventQueue::size() {
+  std::lock_guard lock(mutex_);
+  return events_.size();
+}
+
 void HostEventQueue::WaitUntil(Clock& clock, uint64_t deadline_ns) {
   std::unique_lock lock(mutex_);
   if (!events_.empty()) return;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/devices/keyboard_controller.h"
 #include "platform/machine/clock.h"
@@ -18,9 +19,16 @@ struct HostEvent {
   Kind kind = Kind::kKey;
   KeyEvent key;
   int signal = 0;
+  // Taken ahead of the events queued before it: the Esc key and Ctrl-Break
+  // typed on a terminal, signals, a resize. Piped input is never urgent.
+  bool urgent = false;
 
-  static HostEvent Key(uint8_t ascii, uint8_t scan) { return HostEvent{Kind::kKey, KeyEvent{ascii, scan}, 0}; }
-  static HostEvent Of(Kind kind, int signal = 0) { return HostEvent{kind, KeyEvent{}, signal}; }
+  static HostEvent Key(uint8_t ascii, uint8_t scan, bool urgent = false) {
+    return HostEvent{Kind::kKey, KeyEvent{ascii, scan}, 0, urgent};
+  }
+  static HostEvent Of(Kind kind, int signal = 0, bool urgent = false) {
+    return HostEvent{kind, KeyEvent{}, signal, urgent};
+  }
   bool operator==(const HostEvent&) const = default;
 };
 
@@ -31,6 +39,9 @@ class HostEventQueue {
 
   void Push(const HostEvent& e);
   bool TryPop(HostEvent& e);
+  // Moves every urgent event, in order, to out.
+  void TakeUrgent(std::vector<HostEvent>& out);
+  size_t size();
   // Main thread, idle: returns once an event is queued or the clock reaches
   // deadline_ns. A virtual clock jumps to the deadline when nothing is queued.
   void WaitUntil(Clock& clock, uint64_t deadline_ns);

@@ -46,12 +46,12 @@ void InputReader::ReadSignals(std::vector<HostEvent>& out) {
   const ssize_t n = read(signal_fd_, signals, sizeof signals);
   for (ssize_t i = 0; i < n; ++i) {
     if (signals[i] == SIGINT) {
-      out.push_back(HostEvent::Of(HostEvent::Kind::kCtrlBreak));
+      out.push_back(HostEvent::Of(HostEvent::Kind::kCtrlBreak, 0, true));
     } else if (signals[i] == SIGWINCH) {
-      out.push_back(HostEvent::Of(HostEvent::Kind::kResize));
+      out.push_back(HostEvent::Of(HostEvent::Kind::kResize, 0, true));
     } else if (!terminating_signal_) {
       terminating_signal_ = signals[i];
-      out.push_back(HostEvent::Of(HostEvent::Kind::kSignal, signals[i]));
+      out.push_back(HostEvent::Of(HostEvent::Kind::kSignal, signals[i], true));
     }
   }
 }
@@ -61,8 +61,12 @@ void InputReader::Run() {
   steady_clock::time_point give_up{};
   std::vector<HostEvent> events;
   for (;;) {
-    pollfd fds[3] = {{wake_[0], POLLIN, 0}, {signal_fd_, POLLIN, 0}, {input_open_ ? fd_ : -1, POLLIN, 0}};
-    int timeout = decoder_->pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : -1;
+    // While the program is far behind with its keys, input stays unread
+    // (and memory bounded); signals are still watched.
+    const bool backlog = queue_.size() >= kMaxQueued;
+    pollfd fds[3] = {
+        {wake_[0], POLLIN, 0}, {signal_fd_, POLLIN, 0}, {input_open_ && !backlog ? fd_ : -1, POLLIN, 0}};
+    int timeout = decoder_->pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : backlog ? kBacklogRecheckMs : -1;
     if (terminating_signal_) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady_clock::now()).count();
       if (left <= 0) {

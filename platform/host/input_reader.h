@@ -17,6 +17,8 @@ class InputReader {
   // If the main thread has not ended the process this long after SIGTERM or
   // SIGHUP, the reader restores the terminal and ends it itself.
   static constexpr int kTerminationGraceMs = 3000;
+  static constexpr size_t kMaxQueued = 4096;
+  static constexpr int kBacklogRecheckMs = 20;
 
   InputReader(int fd, std::unique_ptr<InputDecoder> decoder, HostEventQueue& queue, int signal_fd);
   ~InputReader();

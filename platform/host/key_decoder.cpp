@@ -80,7 +80,7 @@ std::optional<KeyEvent> KeyForSequence(char introducer, std::string_view body) {
 void TerminalKeyDecoder::Plain(uint8_t byte, std::vector<HostEvent>& out) {
   switch (byte) {
     case 0x03:
-      out.push_back(HostEvent::Of(HostEvent::Kind::kCtrlBreak));
+      out.push_back(HostEvent::Of(HostEvent::Kind::kCtrlBreak, 0, true));
       return;
     case 0x7F:  // the terminal's Backspace key
       out.push_back(HostEvent::Key(0x08, 0x0E));
@@ -115,7 +115,7 @@ void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
         return;
       }
       // ESC then something else: the Esc key, then that key on its own.
-      out.push_back(HostEvent::Key(kEsc, 0x01));
+      out.push_back(HostEvent::Key(kEsc, 0x01, true));
       state_ = State::kIdle;
       Feed(byte, out);
       return;
@@ -148,7 +148,7 @@ void TerminalKeyDecoder::FinishSequence(std::vector<HostEvent>& out) {
 }
 
 void TerminalKeyDecoder::Timeout(std::vector<HostEvent>& out) {
-  if (state_ == State::kEscape) out.push_back(HostEvent::Key(kEsc, 0x01));
+  if (state_ == State::kEscape) out.push_back(HostEvent::Key(kEsc, 0x01, true));
   state_ = State::kIdle;  // a sequence cut short, or a broken character, is dropped
 }
 

@@ -21,10 +21,7 @@ void Forward(int signal) {
   errno = saved;
 }
 
-void Crash(int signal) {
-  RunEmergencyRestore();
-  DieBySignal(signal);
-}
+void Crash(int signal) { DieBySignal(signal); }
 }  // namespace
 
 void InstallSignalHandlers() {
@@ -56,6 +53,7 @@ void RunEmergencyRestore() {
 }
 
 void DieBySignal(int signal) {
+  RunEmergencyRestore();  // the terminal first, whoever calls this
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);

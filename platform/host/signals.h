@@ -12,7 +12,8 @@ int SignalPipeFd();
 // Runs from a signal handler: may use only async-signal-safe calls.
 void SetEmergencyRestore(void (*restore)());
 void RunEmergencyRestore();
-// Ends the process by `signal` with its default action (after the restore).
+// Restores the terminal, then ends the process by `signal` with its default
+// action, as a program that such a signal ends conventionally reports.
 [[noreturn]] void DieBySignal(int signal);
 
 }  // namespace pc

@@ -48,10 +48,11 @@ TEST(BiosKeyboard, KeyEventReachesInt16ThroughPort60AndInt09) {
   EXPECT_THROW(rig.Int(0x16, 0x0000), EndOfInput);
 }
 
-TEST(BiosKeyboard, KeysWaitForRoomInTheBufferButEscAndCtrlBreakDoNot) {
+TEST(BiosKeyboard, KeysWaitForRoomInTheBufferButUrgentKeysDoNot) {
   BiosRig rig;
   for (int i = 0; i < 20; ++i) rig.keys.Press(KeyEvent{uint8_t('a' + i), 0x1E});
-  rig.keys.Press(KeyEvent{0x1B, 0x01});
+  rig.keys.Press(KeyEvent{0x1B, 0x01}, true);
+  rig.keys.Press(KeyEvent{'u', 0x16});  // not urgent: waits its turn
   int breaks = 0, escapes = 0;
   const FarPointer bios09 = rig.machine.Vector(0x09);
   rig.machine.SetVector(0x09, rig.machine.AddNativeEntry([&](Registers& r) {
@@ -59,13 +60,13 @@ TEST(BiosKeyboard, KeysWaitForRoomInTheBufferButEscAndCtrlBreakDoNot) {
     rig.machine.CallFar(bios09, r);
   }));
   rig.machine.SetVector(0x1B, rig.machine.AddNativeEntry([&](Registers&) { ++breaks; }));
-  rig.keys.PressCtrlBreak();
+  rig.keys.PressCtrlBreak(true);
   rig.machine.PollNow();
   EXPECT_EQ(breaks, 1);
   EXPECT_EQ(escapes, 1);  // seen at once although 15 keys fill the buffer
   std::string read;
   while (!rig.Int(0x16, 0x0100).zero()) read += char(rig.Int(0x16, 0x0000).al());
-  EXPECT_EQ(read, "abcdefghijklmnopqrst");  // nothing lost, in order
+  EXPECT_EQ(read, "abcdefghijklmnopqrstu");  // nothing lost, in order
 }
 
 TEST(BiosVideo, TeletypeWrapsAndScrollsAtTheBottom) {

@@ -181,3 +181,28 @@ TEST(DosVectors, SetAndGetVectorVersionAndFileFunctionsReachTheFileServices) {
 
 }  // namespace
 }  // namespace pc
+
+namespace pc {
+namespace {
+
+TEST(DosConsole, LongPipedInputIsNeitherLostNorReorderedAroundEsc) {
+  const std::string typed = std::string(500, 'a') + "\x1b" + "b";
+  Dos dos(Scripted(typed));
+  Machine& m = dos.pc.machine();
+  int esc_seen_after = -1, read = 0;
+  const FarPointer bios09 = m.Vector(0x09);
+  m.SetVector(0x09, m.AddNativeEntry([&](Registers& r) {
+    if (m.ports().In(0x60) == 0x01 && esc_seen_after < 0) esc_seen_after = read;
+    m.CallFar(bios09, r);
+  }));
+  std::string got;
+  for (size_t i = 0; i < typed.size(); ++i, ++read) got += char(dos.Call(0x0800).al());
+  EXPECT_EQ(got, typed);
+  // Esc reached the keyboard interrupt only when its turn came (the BIOS
+  // buffer holds 15 keys), not when the pipe was read.
+  EXPECT_GE(esc_seen_after, 500 - 15);
+  EXPECT_THROW(dos.Call(0x0800), EndOfInput);
+}
+
+}  // namespace
+}  // namespace pc

@@ -34,13 +34,13 @@ TEST(TerminalKeys, SequencesAndKeys) {
       {"\x1b[21~", {K(0, 0x44)}},  // F10
       {"\x1b[3~", {K(0, 0x53)}},   // Delete
       {"\x1b[H\x1b[4~", {K(0, 0x47), K(0, 0x4F)}},
-      {"\x1b", {K(0x1B, 0x01)}},          // a lone ESC, after the timeout
-      {"\x1bx", {K(0x1B, 0x01), K('x', 0x2D)}},
+      {"\x1b", {HostEvent::Key(0x1B, 0x01, true)}},  // a lone ESC, after the timeout
+      {"\x1bx", {HostEvent::Key(0x1B, 0x01, true), K('x', 0x2D)}},
       {"\x1b[99~q", {K('q', 0x10)}},      // unknown sequences are dropped
       {"\x1b[200~", {}},
       {"\xc3\xa9", {K(0x82, 0)}},          // e acute is 82h in the PC's set
       {"\xe2\x82\xac", {}},                // the euro sign is not
-      {"\x03", {HostEvent::Of(HostEvent::Kind::kCtrlBreak)}},
+      {"\x03", {HostEvent::Of(HostEvent::Kind::kCtrlBreak, 0, true)}},
   };
   for (const Case& c : cases) {
     TerminalKeyDecoder d;

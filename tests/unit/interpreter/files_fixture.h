@@ -1,8 +1,6 @@
 #pragma once
-// An interpreter on a virtual PC whose INT 21h reaches the DOS file layer,
-// with drive C: on a fresh temporary directory. Enough for the channel and
-// program-file code, which talk to nothing else.
-#include <gtest/gtest.h>
+// The runtime fixture with the DOS file layer on INT 21h: drive C: is a fresh
+// temporary directory and D: another, and the channel block is allocated.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,9 +9,8 @@
 #include <string>
 
 #include "interpreter/core/errors.h"
-#include "interpreter/core/interpreter.h"
 #include "platform/dos/file_services.h"
-#include "platform/machine/machine.h"
+#include "runtime_fixture.h"
 
 namespace lum::testing {
 
@@ -26,36 +23,37 @@ class RecordingDevices : public pc::StandardDevices {
   std::string console, printer;
 };
 
-class DosFileFixture : public ::testing::Test {
+class FilesRuntime : public Runtime {
  protected:
-  static constexpr uint16_t kWorkspaceSegment = 0x1000;
-  static constexpr uint16_t kChannelSegment = 0x2000;
+  static constexpr uint16_t kChannelSegment = 0x3000;
 
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("lumfiles-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    files_ = std::make_unique<pc::FileServices>(machine_.memory(), pc::DriveMap::FromSpec("", dir_.string()),
-                                                devices_);
-    machine_.SetVector(0x21, machine_.AddNativeEntry([this](pc::Registers& r) { files_->Dispatch(r); }));
-    in_.ws = Workspace(machine_.memory().At(kWorkspaceSegment), kWorkspaceSegment);
-    in_.channel_segment = kChannelSegment;
-    in_.ws.SetWord(ws::kChannelSegment, kChannelSegment);
+    std::filesystem::create_directories(dir_ / "c");
+    std::filesystem::create_directories(dir_ / "d");
+    files_ = std::make_unique<pc::FileServices>(
+        machine.memory(), pc::DriveMap::FromSpec("D=" + (dir_ / "d").string(), (dir_ / "c").string()), devices_);
+    machine.SetVector(0x21, machine.AddNativeEntry([this](pc::Registers& r) { files_->Dispatch(r); }));
+    in.channel_segment = kChannelSegment;
+    in.ws.SetWord(ws::kChannelSegment, kChannelSegment);
   }
   void TearDown() override {
     files_.reset();
     std::filesystem::remove_all(dir_);
   }
 
+  // Files on drive C: by host name.
   void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    std::ofstream(dir_ / "c" / name, std::ios::binary) << bytes;
   }
   std::string Get(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream file(dir_ / "c" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
   }
+  bool Exists(const std::string& name) { return std::filesystem::exists(dir_ / "c" / name); }
   // The error number a call raises, or -1 when it raises none.
   template <class F>
   int ErrorOf(F&& f) {
@@ -66,12 +64,13 @@ class DosFileFixture : public ::testing::Test {
     }
     return -1;
   }
+  std::string ProgramBytes() {
+    return std::string(reinterpret_cast<const char*>(in.ws.At(in.ws.page())), in.ws.top() - in.ws.page());
+  }
 
-  pc::Machine machine_;
   RecordingDevices devices_;
   std::filesystem::path dir_;
   std::unique_ptr<pc::FileServices> files_;
-  Interpreter in_{machine_};
 };
 
 }  // namespace lum::testing

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Bytes still in a channel's buffer reach the file on every way out of the
+# interpreter: BYE, *BYE, *DOS, the end of piped input and a SIGTERM or SIGHUP.
+set -u
+lumbasic=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+status=0
+
+expect_file() {  # name expected-bytes how
+  local got
+  got=$(cat "$1" 2>/dev/null)
+  if [ "$got" != "$2" ]; then
+    echo "$3: $1 holds '$got', expected '$2'"
+    status=1
+  fi
+}
+
+for way in BYE "*BYE" "*DOS" ""; do
+  rm -f OUT.LUM
+  printf 'X=OPENOUT "OUT":FOR I=1 TO 300:BPUT#X,65+I MOD 26:NEXT:BPUT#X,33\n%s\n' "$way" \
+    | timeout 10 "$lumbasic" >/dev/null 2>&1
+  expected=$(for i in $(seq 1 300); do printf "\\$(printf %03o $((65 + i % 26)))"; done; printf '!')
+  expect_file OUT.LUM "$expected" "${way:-end of input}"
+done
+
+for signal in TERM HUP; do
+  rm -f SIG.LUM keys
+  mkfifo keys
+  timeout 10 "$lumbasic" <keys >/dev/null 2>&1 &
+  pid=$!
+  exec 3>keys
+  printf 'X=OPENOUT "SIG":BPUT#X,65:BPUT#X,66\n' >&3
+  for _ in $(seq 1 50); do [ -e SIG.LUM ] && break; sleep 0.1; done
+  sleep 0.2
+  kill -s "$signal" "$pid"
+  wait "$pid" 2>/dev/null
+  exec 3>&-
+  expect_file SIG.LUM "AB" "SIG$signal"
+done
+exit $status
