@@ -4,7 +4,8 @@
 # the ratios. A ratio below 1 means lumbasic is faster. Each program prints
 # one number that depends on the work done; the two results must agree (to
 # the precision of a five-byte real), else the line is marked MISMATCH and
-# the script exits with status 1.
+# the script exits with status 1. Both interpreters run in a scratch
+# directory, so the files a benchmark writes never land in the caller's.
 #   bench/run.sh [path/to/lumbasic] [rounds] [name ...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +33,7 @@ run_lum() { # program -> prints elapsed ms, output in $work/lum.out
 }
 run_yab() {
   local t0; t0=$(now_ms)
-  yabasic "$here/programs/$1.yab" >"$work/yab.out" 2>&1 </dev/null || true
+  (cd "$work" && yabasic "$here/programs/$1.yab" >"$work/yab.out" 2>&1 </dev/null) || true
   echo $(( $(now_ms) - t0 ))
 }
 # What the program printed after RUN, without the final prompt.

@@ -74,8 +74,16 @@ bool ShortInteger(Interpreter& in) {
 ValueType DecimalNumber(Interpreter& in) {
   if (ShortInteger(in)) return ValueType::Number;
   const uint16_t p = in.position;
-  const DecimalReadResult r = ReadDecimalNumber(in.ws.At(p), size_t(0x10000) - p);
+  const uint8_t* text = in.ws.At(p);
+  const LiteralCache::Hit hit = in.literals.Find(p, text);
+  if (hit.found) {
+    in.position = uint16_t(p + hit.length);
+    ReturnNumber(in, hit.value);
+    return ValueType::Number;
+  }
+  const DecimalReadResult r = ReadDecimalNumber(text, size_t(0x10000) - p);
   if (r.length == 0) RaiseErrorNumber(err::kSyntax);
+  in.literals.Store(p, text, uint32_t(r.length), r.value);
   in.position = uint16_t(p + r.length);
   ReturnNumber(in, r.value);
   return ValueType::Number;
