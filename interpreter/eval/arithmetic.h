@@ -68,12 +68,12 @@ inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) 
   return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
 }
 
-// The real routines by name, for the maths functions and the formatter.
-// Operands must be reals or the integer zero.
-NumericValue RealAdd(NumericValue a, NumericValue b);
-NumericValue RealSubtract(NumericValue a, NumericValue b);
-NumericValue RealMultiply(NumericValue a, NumericValue b);
-NumericValue RealDivide(NumericValue a, NumericValue b);
+// The real routines by name, for the maths functions and the formatter
+// (real_routines.h, included below). Operands must be reals or the integer zero.
+inline NumericValue RealAdd(NumericValue a, NumericValue b);
+inline NumericValue RealSubtract(NumericValue a, NumericValue b);
+inline NumericValue RealMultiply(NumericValue a, NumericValue b);
+inline NumericValue RealDivide(NumericValue a, NumericValue b);
 // Orders two reals (or integer zeros): -1, 0 or 1.
 int RealCompare(NumericValue a, NumericValue b);
 
@@ -81,3 +81,5 @@ int RealCompare(NumericValue a, NumericValue b);
 NumericValue PowerByLogarithm(NumericValue a, NumericValue b);
 
 }  // namespace lum
+
+#include "interpreter/eval/real_routines.h"
