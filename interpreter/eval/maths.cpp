@@ -32,12 +32,26 @@ struct Reduction {
   NumericValue remainder;
 };
 
+// The longest reduction done by one 128-bit division: 48 mantissa bits
+// shifted by up to 63 places.
+constexpr int kMostDividedSteps = 63;
+
 // |x| = q.k + r with 0 <= r < k, by restoring division on 48-bit mantissas.
+// Up to kMostDividedSteps steps that division is done in one piece: it gives
+// the same remainder, and the low eight quotient bits with bit 7 set once the
+// quotient passes 255 are the same as the steps leave.
 Reduction ReduceByConstant(NumericValue x, WideConstant k) {
   if (x.is_zero()) return {0, kZero};
   int steps = int(x.exponent) - k.exponent;
   if (steps < 0) return {0, ClearSign(x)};
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
+  if (steps <= kMostDividedSteps) {
+    using Wide = unsigned __int128;
+    const Wide dividend = Wide(remainder) << steps;
+    const Wide quotient = dividend / k.mantissa;
+    const uint8_t low = uint8_t(quotient) | (quotient > 0xFF ? 0x80 : 0);
+    return {low, real::PackExtended(uint64_t(dividend % k.mantissa), k.exponent, 0)};
+  }
   unsigned quotient = 0;
   bool overflowed = false;
   for (int step = 0; step <= steps; ++step) {
