@@ -33,6 +33,7 @@ bool DescribeEntry(const std::string& root, const std::string& path, const std::
     if (host::RealPath(path, real) != 0 || !IsInsideRoot(root, real) || host::StatNoFollow(real, info) != 0)
       return false;
   }
+  if (!info.is_directory && !info.is_regular) return false;  // pipes and devices are not DOS files
   found.name = name;
   found.attributes = info.is_directory ? attribute::kDirectory
                                        : uint8_t(attribute::kArchive | (info.writable ? 0 : attribute::kReadOnly));

@@ -20,13 +20,17 @@ constexpr size_t kMaxPathName = 128;
 constexpr size_t kMaxFcbText = 128;
 
 // Device names that DOS recognises in any directory and with any extension.
+// LPT1 is not among them: LPT1.TXT in drive C: is where the printer's output
+// is kept, and it must stay readable as a file.
 struct DeviceName {
   const char* name;
   HandleDevice device;
 };
 constexpr DeviceName kDeviceNames[] = {
-    {"CON", HandleDevice::Console}, {"PRN", HandleDevice::Printer},   {"LPT1", HandleDevice::Printer},
-    {"AUX", HandleDevice::Auxiliary}, {"COM1", HandleDevice::Auxiliary}, {"NUL", HandleDevice::Null},
+    {"CON", HandleDevice::Console},
+    {"PRN", HandleDevice::Printer},
+    {"AUX", HandleDevice::Auxiliary},
+    {"NUL", HandleDevice::Null},
 };
 
 std::optional<HandleDevice> DeviceOf(std::string_view name) {
@@ -217,7 +221,7 @@ void FileServicesState::Create(Registers& r) {
   if (path.name.empty()) return Fail(r, DosError::AccessDenied);
   if (path.exists) {
     host::EntryInfo info;
-    if (host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory || !info.writable)
+    if (host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular || !info.writable)
       return Fail(r, DosError::AccessDenied);
   } else if (!IsValidNewName(path.name)) {
     return Fail(r, DosError::PathNotFound);
@@ -242,7 +246,9 @@ void FileServicesState::Open(Registers& r) {
   }
   if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
   host::EntryInfo info;
-  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory)
+  // Pipes and devices of the host have no place on a DOS disk (and could
+  // block the open for ever).
+  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular)
     return Fail(r, DosError::AccessDenied);
   const host::Access access[] = {host::Access::Read, host::Access::Write, host::Access::ReadWrite};
   DosResult<uint16_t> h = OpenResolved(path, access[mode]);
@@ -336,7 +342,7 @@ void FileServicesState::FindFirst(Registers& r) {
   DosResult<std::string> directory = paths_.ResolveDirectory(directory_part);
   if (!directory.ok()) return Fail(r, DosError::PathNotFound);
   int drive = directory_part.size() >= 2 && directory_part[1] == ':'
-                  ? (directory_part[0] | 0x20) - 'a'
+                  ? DriveMap::DriveOfLetter(directory_part[0])
                   : paths_.current_drive();
   FcbName pattern = ParseFcbName(pattern_part, false).fields;
   SearchState state{};

@@ -11,6 +11,7 @@ namespace pc::host {
 struct EntryInfo {
   bool is_directory = false;
   bool is_symlink = false;
+  bool is_regular = false;  // a plain file (not a pipe, socket or device)
   bool writable = false;   // this process may write it
   uint64_t size = 0;
   int64_t modified = 0;    // seconds since the epoch

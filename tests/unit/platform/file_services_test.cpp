@@ -3,6 +3,7 @@
 #include "platform/dos/file_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -235,6 +236,9 @@ TEST_F(FileServicesTest, FailuresGiveTheCodesDosGives) {
   EXPECT_EQ(Open("Q:FILE.TXT"), -3);
   EXPECT_EQ(Open("A*.TXT"), -2);
   EXPECT_EQ(Open("SUB"), -5);
+  ASSERT_EQ(mkfifo((root_ / "c/PIPE").c_str(), 0600), 0);
+  EXPECT_EQ(Open("PIPE."), -5);  // a host pipe would block the open
+  EXPECT_EQ(Create("PIPE."), -5);
   EXPECT_EQ(Open("RO.TXT", 3), -12);
   EXPECT_EQ(Create("NODIR\\FILE.TXT"), -3);
   EXPECT_EQ(Create("BAD+NAME.TXT"), -3);
