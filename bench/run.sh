@@ -5,7 +5,7 @@
 #   bench/run.sh [path/to/lumbasic] [rounds] [name ...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-lumbasic=${1:-$here/../build/lumbasic}
+lumbasic=$(realpath "${1:-$here/../build/lumbasic}")
 rounds=${2:-5}
 shift $(( $# > 2 ? 2 : $# )) || true
 command -v yabasic >/dev/null || { echo "yabasic is not installed (apt-get install yabasic)" >&2; exit 1; }

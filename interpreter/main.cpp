@@ -10,6 +10,7 @@
 #include "interpreter/core/session.h"
 #include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
+#include "platform/host/resident_link_client.h"
 #include "platform/host/signals.h"
 #include "platform/virtual_pc.h"
 
@@ -35,6 +36,8 @@ void PrintUsage() {
       "               (default: C: is the current directory)\n"
       "  LUM_PRINTER  file, or |command, that receives printer output\n"
       "               (default: LPT1.TXT in drive C:'s directory)\n"
+      "  LUMBASIC_AUDIO  wav:FILE records the speaker, none silences it\n"
+      "               (default: the default audio device)\n"
       "\n"
       "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
       "input; 1 when memory is short.");
@@ -45,6 +48,9 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
+  // A resident sound handler of this user, now or later, answers INT 80h;
+  // Escape gives up a call it holds (a full queue, the beat wait).
+  pc::InstallResidentLinkIfListening(vpc.machine(), [&in] { return in.escape_flag != 0; });
   int code = 0;
   int signal = 0;
   lum::RunWithLargeStack([&] {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/host/resident_link_protocol.h"
 #include "resident/timer_rate_table.h"
 
 namespace midi {
@@ -22,6 +23,12 @@ ResidentHandler::ResidentHandler(pc::Machine& machine, TickHandler::WorkClock wo
       tick_handler_(state_, machine, std::move(work_clock)) {}
 
 bool ResidentHandler::Install(const Print& print) {
+  if (!InstallHandlers(print)) return false;
+  print(kInstalled);
+  return true;
+}
+
+bool ResidentHandler::InstallHandlers(const Print& print) {
   print(kBanner);
   if (!CardPresent()) {
     print(kCardNotFound);
@@ -30,7 +37,6 @@ bool ResidentHandler::Install(const Print& print) {
   HookVectors();
   service_.ClearQueues();
   service_.SetTickRate(kInstallRateIndex);
-  print(kInstalled);
   return true;
 }
 
@@ -55,11 +61,11 @@ void ResidentHandler::HookVectors() {
 // the wait lets the machine's ticks run.
 void ResidentHandler::ServiceInterrupt(pc::Registers& r) {
   const pc::Registers saved = r;
-  std::vector<uint8_t> bytes(SoundService::CallerByteCount(r.ax()));
+  std::vector<uint8_t> bytes(pc::resident_link::CallerByteCount(r.ax()));
   pc::Memory& memory = machine_.memory();
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = memory.Read8(r.cx(), uint16_t(r.bx() + i));
   service_.Call(ServiceCall{r.ax(), r.bx(), r.cx(), r.dx(), bytes}, [this] { machine_.Idle(); });
-  if (SoundService::WritesCallerBytes(r.ax()))
+  if (pc::resident_link::WritesCallerBytes(r.ax()))
     for (size_t i = 0; i < bytes.size(); ++i) memory.Write8(r.cx(), uint16_t(r.bx() + i), bytes[i]);
   r = saved;
 }

@@ -31,6 +31,9 @@ class ResidentHandler {
   // rate index 50, "Installed Ok". False when the card is missing; then
   // nothing is hooked.
   bool Install(const Print& print);
+  // The same without the last message, for a host that has more to set up
+  // before it can say so.
+  bool InstallHandlers(const Print& print);
 
   ResidentState& state() { return state_; }
   SoundService& service() { return service_; }

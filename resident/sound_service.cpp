@@ -19,13 +19,6 @@ bool IsSoundNote(uint8_t ah) { return int8_t(ah) < int8_t(SoundService::kMidiNot
 
 }  // namespace
 
-size_t SoundService::CallerByteCount(uint16_t ax) {
-  const uint8_t ah = uint8_t(ax >> 8), al = uint8_t(ax);
-  if (ah == kPatternControl && al == 0) return kPatternBytes;
-  if (ah == kDefineEnvelope) return kEnvelopeBytes;
-  return 0;
-}
-
 ServiceWait SoundService::Begin(const ServiceCall& call) {
   const uint8_t ah = call.ah();
   if (IsSoundNote(ah)) return QueueSoundNote(call);

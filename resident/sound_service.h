@@ -42,10 +42,6 @@ class SoundService {
 
   SoundService(ResidentState& state, pc::PortBus& ports) : state_(state), ports_(ports) {}
 
-  // How many bytes at CX:BX the call reads, and whether it writes them back.
-  static size_t CallerByteCount(uint16_t ax);
-  static bool WritesCallerBytes(uint16_t ax) { return (ax >> 8) == kDefineEnvelope; }
-
   ServiceWait Begin(const ServiceCall& call);
   // True when the wait is over and the call complete.
   bool Resume(const ServiceCall& call, ServiceWait wait);

@@ -5,6 +5,7 @@
 #   NAME.rc    the expected exit code (default 28, the code of BYE and of end of input)
 #   NAME.files a folder copied into the drive C: directory before the run
 #   NAME.env   extra environment, one VAR=value a line
+#   NAME.dirs  empty folders to make in drive C: (git keeps no empty folder), one a line
 set -u
 lumbasic=$1
 input=$2
@@ -18,6 +19,9 @@ args=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -d "$base.files" ] && cp -r "$base.files/." "$work/"
+if [ -f "$base.dirs" ]; then
+  while IFS= read -r dir; do [ -n "$dir" ] && mkdir -p "$work/$dir"; done <"$base.dirs"
+fi
 envs=()
 [ -f "$base.env" ] && mapfile -t envs <"$base.env"
 

@@ -66,7 +66,7 @@ void ListLine(Interpreter& in, uint16_t line, ListingDepth& depth) {
   const uint32_t end = std::min<uint32_t>(line + uint32_t(w.Byte(line)), 0x10000u);
   auto byte_at = [&](uint32_t a) -> uint8_t { return a < end ? w.Byte(uint16_t(a)) : '\r'; };
 
-  PrintNumber5(in, uint16_t(w.Byte(uint16_t(line + 1)) | w.Byte(uint16_t(line + 2)) << 8));
+  PrintNumber5(in, w.Word(uint16_t(line + 1)));
   const uint32_t text = line + uint32_t(kLineTextOffset);
   const Nesting first = NestingOf(byte_at(text), byte_at(text + 1));
   ApplyClosing(first, depth);

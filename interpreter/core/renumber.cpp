@@ -94,7 +94,10 @@ void RewriteLines(Interpreter& in, RenumberTable table) {
 
 }  // namespace
 
+// The program is checked first, as DELETE checks it: the table is placed at
+// the TOP that check finds, so it can never be written over program lines.
 void StatementRenumber(Interpreter& in) {
+  CheckProgram(in);
   ClearVariables(in.ws);
   const NumberPair pair = ParseNumberPair(in);
   RewriteLines(in, BuildTable(in, pair));

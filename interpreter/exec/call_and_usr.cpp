@@ -6,6 +6,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
+#include "interpreter/exec/immediate_line.h"
 #include "interpreter/exec/machine_code.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
@@ -13,19 +14,20 @@
 namespace lum {
 namespace {
 
-constexpr uint16_t kBlockSize = 256;
+constexpr uint16_t kBlockSize = kLineBufferSize;
 constexpr unsigned kParameterSize = 3;  // TypeCode, address low, address high
 // What fits in the 256 bytes after the count byte; more would run into the
 // resident integer variables above the block.
 constexpr unsigned kMaxParameters = (kBlockSize - 1) / kParameterSize;
 
 // The block is the LineBuffer, which also holds a line typed at the prompt
-// while it runs: such a line is put back when the routine returns, however
-// it returns, so that the rest of it (and any ON ERROR text in it) is intact.
+// while it runs: such a line (CALL in it, or in a PROC, FN or GOSUB it
+// called) is put back when the routine returns, however it returns, so that
+// the rest of it (and any ON ERROR text in it) is intact.
 class LineBufferKeeper {
  public:
   explicit LineBufferKeeper(Interpreter& in) : in_(in) {
-    keeping_ = in.position >= kParameterBlock && in.position < kParameterBlock + kBlockSize;
+    keeping_ = ImmediateLineLive(in);
     if (keeping_) std::memcpy(saved_.data(), in.ws.At(kParameterBlock), kBlockSize);
   }
   ~LineBufferKeeper() {

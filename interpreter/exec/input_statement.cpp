@@ -7,6 +7,7 @@
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/immediate_line.h"
 #include "interpreter/exec/item_parser.h"
 #include "interpreter/exec/print_specials.h"
 #include "interpreter/exec/program_stack.h"
@@ -18,22 +19,7 @@ namespace lum {
 
 namespace {
 
-constexpr uint16_t kReplyBufferSize = 0x100;
-
-bool InLineBuffer(uint16_t p) { return p >= ws::kLineBuffer && p < ws::kLineBuffer + kReplyBufferSize; }
-
-// Replies go to the LineBuffer, unless it holds the immediate line and that
-// line is still to be carried on: the statement is in it, or a frame (a
-// GOSUB, PROC, FN or loop typed at the prompt) will come back to it. The
-// ProgramStack is searched for such a position word; a value that only
-// looks like one costs nothing but the choice of buffer.
-bool ImmediateLineLive(const Interpreter& in) {
-  if (InLineBuffer(in.position)) return true;
-  for (uint32_t a = in.stack_top; a < 0xFFFF; ++a) {
-    if (InLineBuffer(in.ws.Word(uint16_t(a)))) return true;
-  }
-  return false;
-}
+constexpr uint16_t kReplyBufferSize = kLineBufferSize;
 
 // A reply block of our own on the ProgramStack starts on a 256-byte boundary,
 // as the line editor's buffers do.

@@ -8,7 +8,7 @@
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
-#include "interpreter/exec/definitions.h"
+#include "interpreter/exec/procedure_catalogue.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/saved_variables.h"

@@ -20,7 +20,7 @@ struct Result {
 constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kNameBuffer = 0x0200;
 // The longest name DOS takes, without its terminating zero.
-constexpr size_t kMaxName = 126;
+constexpr size_t kMaxName = 127;
 
 [[noreturn]] void RaiseDosError(uint16_t code);
 // The value of a call that must succeed, else its DOS error.

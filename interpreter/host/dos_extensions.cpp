@@ -1,12 +1,16 @@
-// Directory statements and DIR$, SHELL, printer echo and the prompt text.
+// Directory statements, DIR$ and SIZE, SHELL, printer echo and the prompt text.
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
-#include "interpreter/host/dos_call.h"
+#include "interpreter/host/command_text.h"
+#include "interpreter/host/dos_calls.h"
+#include "interpreter/host/file_names.h"
 #include "platform/machine/machine.h"
 
 namespace lum {
@@ -17,6 +21,9 @@ constexpr uint8_t kRemoveDirectory = 0x3A;
 constexpr uint8_t kChangeDirectory = 0x3B;
 constexpr uint8_t kCurrentDirectory = 0x47;
 constexpr uint8_t kExecute = 0x4B;
+constexpr uint8_t kDosInterrupt = 0x21;
+constexpr uint16_t kEveryAttribute = 0xFFFF;
+constexpr uint16_t kFoundSize = ws::kTransferArea + 0x1A;  // 32-bit, in the found entry
 constexpr uint16_t kEnvironmentSegment = 0x002C;  // in the PSP
 constexpr uint8_t kBadDiscDrive = 62;
 constexpr uint8_t kMiscellaneous = 255;
@@ -28,11 +35,72 @@ uint16_t EvaluateAsciiz(Interpreter& in) {
   return ws::kStringAccumulator;
 }
 
+// DOS with the Workspace as DS and ES; failures (carry set) are reported
+// back, the DOS error rule is the caller's.
+pc::Registers CallDos(Interpreter& in, pc::Registers r) {
+  r.ds = r.es = in.ws.segment();
+  in.machine.Interrupt(kDosInterrupt, r);
+  return r;
+}
+
+void RaiseOnFailure(const pc::Registers& r) {
+  if (r.carry()) dos::RaiseDosError(r.ax());
+}
+
 void DirectoryCall(Interpreter& in, uint8_t function) {
-  pc::Registers r = WorkspaceRegisters(in);
+  pc::Registers r;
   r.dx() = EvaluateAsciiz(in);
   r.ah() = function;
-  CallDos(in, r);
+  RaiseOnFailure(CallDos(in, r));
+}
+
+// SHELL's data: the command processor's path (80 bytes), an empty command
+// tail and the load-and-execute parameter block, in the string area.
+constexpr char kComspec[] = "COMSPEC=";
+constexpr uint16_t kComspecLength = sizeof kComspec - 1;
+constexpr uint32_t kEnvironmentMax = 0x8000;  // the most DOS gives an environment
+constexpr uint16_t kShellPath = ws::kStringAccumulator;
+constexpr uint16_t kShellPathSize = 80;
+constexpr uint16_t kEmptyTail = kShellPath + kShellPathSize;
+constexpr uint16_t kExecBlock = kEmptyTail + 2;
+constexpr uint16_t kNoControlBlock = 0xFFFF;
+
+// Where the value of COMSPEC starts in the environment (exact case), or
+// nothing when the strings end first. An environment that never ends is
+// read no further than DOS would have let it grow.
+std::optional<uint16_t> FindComspecValue(const pc::Memory& memory, uint16_t environment) {
+  auto at = [&](uint32_t offset) { return memory.Read8(environment, uint16_t(offset)); };
+  uint32_t offset = 0;
+  while (offset < kEnvironmentMax && at(offset) != 0) {
+    uint16_t same = 0;
+    while (same < kComspecLength && at(offset + same) == uint8_t(kComspec[same])) ++same;
+    if (same == kComspecLength) return uint16_t(offset + kComspecLength);
+    while (offset < kEnvironmentMax && at(offset) != 0) ++offset;
+    ++offset;
+  }
+  return std::nullopt;
+}
+
+// The path with its zero byte into SHELL's buffer; false when it does not fit.
+bool CopyComspecPath(Interpreter& in, uint16_t environment, uint16_t value) {
+  const pc::Memory& memory = in.machine.memory();
+  for (uint16_t i = 0; i < kShellPathSize; ++i) {
+    const uint8_t ch = memory.Read8(environment, uint16_t(value + i));
+    in.ws.SetByte(uint16_t(kShellPath + i), ch);
+    if (ch == 0) return true;
+  }
+  return false;
+}
+
+// Environment segment 0 (the child gets a copy of ours), the empty command
+// tail, and no file control blocks.
+void WriteExecBlock(Interpreter& in) {
+  in.ws.SetByte(kEmptyTail, 0);
+  in.ws.SetByte(kEmptyTail + 1, 0x0D);
+  in.ws.SetWord(kExecBlock, 0);
+  in.ws.SetWord(kExecBlock + 2, kEmptyTail);
+  in.ws.SetWord(kExecBlock + 4, in.ws.segment());
+  for (uint16_t i = 6; i < 14; i += 2) in.ws.SetWord(uint16_t(kExecBlock + i), kNoControlBlock);
 }
 
 }  // namespace
@@ -50,14 +118,25 @@ void FunctionDirString(Interpreter& in) {
     if (letter < 0x40 || letter > 0x40 + 26) RaiseErrorNumber(kBadDiscDrive);
     drive = uint8_t(letter - 0x40);
   }
-  pc::Registers r = WorkspaceRegisters(in);
+  pc::Registers r;
   r.ah() = kCurrentDirectory;
   r.dl() = drive;
   r.si = ws::kStringAccumulator;
-  CallDos(in, r);
+  RaiseOnFailure(CallDos(in, r));
   // DOS answers at most 64 bytes, zero-terminated, without drive or leading "\".
   const uint8_t* text = in.ws.At(ws::kStringAccumulator);
   ReturnString(in, uint8_t(strnlen(reinterpret_cast<const char*>(text), 64)));
+}
+
+// SIZE name$: the size of the first file the name matches (".LUM" added as
+// for every file name), or -1 when none does.
+void FunctionSize(Interpreter& in) {
+  EvaluateFactorString(in);
+  CommandText text = CommandText::FromStringResult(in);
+  const std::string name = ParseFileName(text);
+  dos::SetTransferArea(in, ws::kTransferArea);
+  const dos::Result found = dos::FindFirst(in, name, kEveryAttribute);
+  ReturnInteger(in, found.ok() ? int32_t(in.ws.Dword(kFoundSize)) : -1);
 }
 
 void StatementPron(Interpreter& in) { in.ws.SetWord(ws::kPrinterEcho, 0xFFFF); }
@@ -75,43 +154,16 @@ void StatementPromptString(Interpreter& in) {
 // SHELL runs the DOS command processor named by COMSPEC; the interpreter's
 // handlers stay installed and its memory is kept while the child runs.
 void StatementShell(Interpreter& in) {
-  static constexpr char kComspec[] = "COMSPEC=";
-  static constexpr uint16_t kPathBuffer = ws::kStringAccumulator;  // 80 bytes
-  static constexpr uint16_t kPathSize = 80;
-  static constexpr uint16_t kCommandTail = kPathBuffer + kPathSize;
-  static constexpr uint16_t kParameterBlock = kCommandTail + 2;
-  const pc::Memory& memory = in.machine.memory();
-  const uint16_t env = in.ws.Word(kEnvironmentSegment);
-  uint16_t offset = 0;
-  for (;;) {
-    if (memory.Read8(env, offset) == 0) RaiseError(kMiscellaneous, Msg::NoComspec);
-    bool match = true;
-    for (uint16_t i = 0; i < sizeof kComspec - 1 && match; ++i)
-      match = memory.Read8(env, uint16_t(offset + i)) == uint8_t(kComspec[i]);
-    uint16_t end = offset;
-    while (memory.Read8(env, end) != 0) ++end;
-    if (match) {
-      offset = uint16_t(offset + sizeof kComspec - 1);
-      // A path that does not fit the 80-byte buffer cannot be run.
-      if (end - offset >= kPathSize) RaiseError(kMiscellaneous, Msg::ShellFailed);
-      for (uint16_t i = 0; offset + i <= end; ++i)
-        in.ws.SetByte(uint16_t(kPathBuffer + i), memory.Read8(env, uint16_t(offset + i)));
-      break;
-    }
-    offset = uint16_t(end + 1);
-  }
-  in.ws.SetByte(kCommandTail, 0);
-  in.ws.SetByte(kCommandTail + 1, 0x0D);
-  in.ws.SetWord(kParameterBlock, 0);                 // the child copies our environment
-  in.ws.SetWord(kParameterBlock + 2, kCommandTail);
-  in.ws.SetWord(kParameterBlock + 4, in.ws.segment());
-  for (uint16_t i = 6; i < 14; i += 2) in.ws.SetWord(uint16_t(kParameterBlock + i), 0xFFFF);
-  pc::Registers r = WorkspaceRegisters(in);
+  const uint16_t environment = in.ws.Word(kEnvironmentSegment);
+  const std::optional<uint16_t> value = FindComspecValue(in.machine.memory(), environment);
+  if (!value) RaiseError(kMiscellaneous, Msg::NoComspec);
+  if (!CopyComspecPath(in, environment, *value)) RaiseError(kMiscellaneous, Msg::ShellFailed);
+  WriteExecBlock(in);
+  pc::Registers r;
   r.ax() = uint16_t(kExecute << 8);
-  r.dx() = kPathBuffer;
-  r.bx() = kParameterBlock;
-  CallDosRaw(in, r);
-  if (r.carry()) RaiseError(kMiscellaneous, Msg::ShellFailed);
+  r.dx() = kShellPath;
+  r.bx() = kExecBlock;
+  if (CallDos(in, r).carry()) RaiseError(kMiscellaneous, Msg::ShellFailed);
 }
 
 }  // namespace lum

@@ -11,10 +11,11 @@ constexpr std::array<uint8_t, 16> kRegisterMask = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF,
                                                    0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
 // 16 levels, 3 dB apart; level 0 is silent.
-double AmplitudeOf(uint8_t level) {
-  level &= 0x0F;
-  return level == 0 ? 0.0 : std::pow(2.0, (int(level) - 15) / 2.0);
-}
+const std::array<double, 16> kAmplitude = [] {
+  std::array<double, 16> table{};
+  for (int level = 1; level < 16; ++level) table[level] = std::pow(2.0, (level - 15) / 2.0);
+  return table;
+}();
 
 constexpr double kFullScale = 32767.0 * 0.8 / 3.0;  // three voices at full level stay in range
 
@@ -66,7 +67,7 @@ bool KelvoSoundGenerator::NoiseBit(double steps) {
   noise_position_ += steps;
   while (noise_position_ >= 2.0 * period) {
     noise_position_ -= 2.0 * period;
-    // 17-bit shift register with taps 0 and 3.
+    // 17-bit shift register with taps 0 and 3, shifted at clock / 16 / period.
     const uint32_t feedback = (noise_shift_ ^ (noise_shift_ >> 3)) & 1;
     noise_shift_ = (noise_shift_ >> 1) | (feedback << 16);
   }
@@ -83,13 +84,15 @@ double KelvoSoundGenerator::MixSample(double steps) {
     const bool noise_on = !(mixer & (8 << v));
     // A disabled input holds its line high, as on the chip.
     const double level = (tone_on ? tone : 1.0) * (noise_on ? (noise ? 1.0 : 0.0) : 1.0);
-    sum += level * AmplitudeOf(registers_[kAmplitudeA + v]);
+    sum += level * kAmplitude[registers_[kAmplitudeA + v] & 0x0F];
   }
   return sum;
 }
 
 void KelvoSoundGenerator::Render(std::span<int16_t> out, uint32_t sample_rate) {
-  const double steps = double(kClockHz) / 16.0 / sample_rate;
+  // The tone counters count at a eighth of the clock and turn the output
+  // over every period counts: a full wave is 16 x period clocks.
+  const double steps = double(kClockHz) / 8.0 / sample_rate;
   for (int16_t& sample : out) {
     const double in = MixSample(steps);
     dc_out_ = in - dc_in_ + 0.995 * dc_out_;

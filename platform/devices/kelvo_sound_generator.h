@@ -34,7 +34,7 @@ class KelvoSoundGenerator {
 
  private:
   struct Voice {
-    double position = 0;  // in generator steps (clock / 16) into the half wave
+    double position = 0;  // in counter steps (clock / 8) into the half wave
     bool high = false;
   };
   enum class BusState : uint8_t { kInactive, kRead, kWrite, kLatch };

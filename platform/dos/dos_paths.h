@@ -41,7 +41,8 @@ class DosPaths {
   // leading "\".
   DosResult<std::string> CurrentDirectory(int drive) const;
   const std::string& CurrentHostDirectory(int drive) const { return current_[size_t(drive)]; }
-  // True when host_path is the current directory of a drive or holds one.
+  // True when host_path is the current directory of a drive / is or holds one.
+  bool IsCurrentDirectory(const std::string& host_path) const;
   bool HoldsCurrentDirectory(const std::string& host_path) const;
 
   // Where a name that exists already is found in directory, ignoring case;

@@ -20,13 +20,17 @@ constexpr size_t kMaxPathName = 128;
 constexpr size_t kMaxFcbText = 128;
 
 // Device names that DOS recognises in any directory and with any extension.
+// LPT1 is not among them: LPT1.TXT in drive C: is where the printer's output
+// is kept, and it must stay readable as a file.
 struct DeviceName {
   const char* name;
   HandleDevice device;
 };
 constexpr DeviceName kDeviceNames[] = {
-    {"CON", HandleDevice::Console}, {"PRN", HandleDevice::Printer},   {"LPT1", HandleDevice::Printer},
-    {"AUX", HandleDevice::Auxiliary}, {"COM1", HandleDevice::Auxiliary}, {"NUL", HandleDevice::Null},
+    {"CON", HandleDevice::Console},
+    {"PRN", HandleDevice::Printer},
+    {"AUX", HandleDevice::Auxiliary},
+    {"NUL", HandleDevice::Null},
 };
 
 std::optional<HandleDevice> DeviceOf(std::string_view name) {
@@ -36,6 +40,16 @@ std::optional<HandleDevice> DeviceOf(std::string_view name) {
   for (const DeviceName& d : kDeviceNames)
     if (base == d.name) return d.device;
   return std::nullopt;
+}
+
+// A host name longer than DOS's twelve characters, cut to eight and three as
+// DOS cuts a long name.
+std::string DtaName(const std::string& name) {
+  constexpr size_t kLongest = 12;
+  if (name.size() <= kLongest) return name;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name.substr(0, kLongest);
+  return name.substr(0, std::min<size_t>(dot, 8)) + "." + name.substr(dot + 1, 3);
 }
 
 // DTA layout of a found entry.
@@ -50,7 +64,10 @@ class FileServicesState {
       : memory_(memory), paths_(std::move(drives)), handles_(devices), scratch_(0x10000) {}
 
   bool Dispatch(Registers& r);
+  const DosPaths& paths() const { return paths_; }
+  void CloseAllHandles() { handles_.Reset(); }
 
+ private:
   Memory& memory_;
   DosPaths paths_;
   HandleTable handles_;
@@ -59,7 +76,6 @@ class FileServicesState {
   uint16_t dta_offset_ = 0x0080;
   std::vector<uint8_t> scratch_;  // one transfer of up to 64 KiB
 
- private:
   using Service = void (FileServicesState::*)(Registers&);
   struct Entry {
     uint8_t function;
@@ -184,7 +200,7 @@ void FileServicesState::RemoveDirectory(Registers& r) {
   std::string path = p.value.HostPath();
   host::EntryInfo info;
   if (host::StatNoFollow(path, info) != 0 || !info.is_directory) return Fail(r, DosError::PathNotFound);
-  if (paths_.HoldsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
+  if (paths_.IsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
   Check(r, DosErrorFromHost(host::RemoveDirectory(path), DosError::PathNotFound));
 }
 
@@ -215,7 +231,7 @@ void FileServicesState::Create(Registers& r) {
   if (path.name.empty()) return Fail(r, DosError::AccessDenied);
   if (path.exists) {
     host::EntryInfo info;
-    if (host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory || !info.writable)
+    if (host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular || !info.writable)
       return Fail(r, DosError::AccessDenied);
   } else if (!IsValidNewName(path.name)) {
     return Fail(r, DosError::PathNotFound);
@@ -240,7 +256,9 @@ void FileServicesState::Open(Registers& r) {
   }
   if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
   host::EntryInfo info;
-  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || info.is_directory)
+  // Pipes and devices of the host have no place on a DOS disk (and could
+  // block the open for ever).
+  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular)
     return Fail(r, DosError::AccessDenied);
   const host::Access access[] = {host::Access::Read, host::Access::Write, host::Access::ReadWrite};
   DosResult<uint16_t> h = OpenResolved(path, access[mode]);
@@ -318,8 +336,9 @@ void FileServicesState::WriteFoundEntry(Registers& r, const DosResult<FoundEntry
   memory_.Write16(base + kDtaTime, e.time);
   memory_.Write16(base + kDtaDate, e.date);
   memory_.Write32(base + kDtaSize, e.size);
+  const std::string name = DtaName(e.name);
   for (size_t i = 0; i < kDtaNameBytes; ++i)
-    memory_.Write8(base + kDtaName + i, i < e.name.size() ? uint8_t(e.name[i]) : 0);
+    memory_.Write8(base + kDtaName + i, i < name.size() ? uint8_t(name[i]) : 0);
   r.ax() = 0;
 }
 
@@ -334,12 +353,20 @@ void FileServicesState::FindFirst(Registers& r) {
   DosResult<std::string> directory = paths_.ResolveDirectory(directory_part);
   if (!directory.ok()) return Fail(r, DosError::PathNotFound);
   int drive = directory_part.size() >= 2 && directory_part[1] == ':'
-                  ? (directory_part[0] | 0x20) - 'a'
+                  ? DriveMap::DriveOfLetter(directory_part[0])
                   : paths_.current_drive();
-  FcbName pattern = ParseFcbName(pattern_part, false).fields;
+  const std::string& root = paths_.drives().Root(drive);
   SearchState state{};
-  DosResult<FoundEntry> found =
-      search_.First(paths_.drives().Root(drive), directory.value, pattern, uint8_t(r.cx()), state);
+  DosResult<FoundEntry> found;
+  if (HasWildcards(pattern_part)) {
+    found = search_.First(root, directory.value, ParseFcbName(pattern_part, false).fields, uint8_t(r.cx()), state);
+  } else {
+    // A plain name finds what opening it would find.
+    DosResult<ResolvedPath> named = paths_.Resolve(text);
+    found = named.ok() && named.value.exists && !named.value.name.empty()
+                ? search_.FirstNamed(root, named.value.directory, named.value.name, uint8_t(r.cx()), state)
+                : DosResult<FoundEntry>{DosError::FileNotFound, {}};
+  }
   WriteFoundEntry(r, found, state);
 }
 
@@ -372,14 +399,14 @@ FileServices::~FileServices() = default;
 
 bool FileServices::Dispatch(Registers& r) { return state_->Dispatch(r); }
 
-void FileServices::CloseAllHandles() { state_->handles_.Reset(); }
+void FileServices::CloseAllHandles() { state_->CloseAllHandles(); }
 
-const DriveMap& FileServices::drives() const { return state_->paths_.drives(); }
+const DriveMap& FileServices::drives() const { return state_->paths().drives(); }
 
-int FileServices::current_drive() const { return state_->paths_.current_drive(); }
+int FileServices::current_drive() const { return state_->paths().current_drive(); }
 
 std::string FileServices::CurrentHostDirectory() const {
-  return state_->paths_.CurrentHostDirectory(state_->paths_.current_drive());
+  return state_->paths().CurrentHostDirectory(state_->paths().current_drive());
 }
 
 }  // namespace pc

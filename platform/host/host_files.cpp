@@ -12,11 +12,18 @@
 
 namespace pc::host {
 
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return ".";
+  return buffer;
+}
+
 int StatNoFollow(const std::string& path, EntryInfo& info) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   info.is_symlink = S_ISLNK(st.st_mode);
   info.is_directory = S_ISDIR(st.st_mode);
+  info.is_regular = S_ISREG(st.st_mode);
   info.size = uint64_t(st.st_size);
   info.modified = int64_t(st.st_mtime);
   info.writable = !info.is_symlink && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;

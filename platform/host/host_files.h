@@ -11,10 +11,14 @@ namespace pc::host {
 struct EntryInfo {
   bool is_directory = false;
   bool is_symlink = false;
+  bool is_regular = false;  // a plain file (not a pipe, socket or device)
   bool writable = false;   // this process may write it
   uint64_t size = 0;
   int64_t modified = 0;    // seconds since the epoch
 };
+
+// The process's working directory ("." when it cannot be named).
+std::string CurrentDirectory();
 
 int StatNoFollow(const std::string& path, EntryInfo& info);
 // The names in a directory, without "." and "..".

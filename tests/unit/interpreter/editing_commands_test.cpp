@@ -88,6 +88,33 @@ TEST_F(Editing, ListOfAlteredTextStaysInsideTheLines) {
   Program();
 }
 
+// Whatever the program area holds, LIST and RENUMBER end and stay inside it.
+TEST_F(Editing, ListAndRenumberOfRandomBytesEnd) {
+  uint32_t seed = 2026;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+  for (int round = 0; round < 40; ++round) {
+    const uint16_t page = in.ws.page();
+    for (uint32_t a = page; a < in.ws.himem(); ++a) {
+      const uint8_t b = next();
+      in.ws.SetByte(uint16_t(a), round % 2 ? (b & 7 ? b : 0x0D) : (b & 3 ? b : 0x8D));
+    }
+    Run("LIST");
+    Run("RENUMBER");
+    Run("LIST 100,200");
+    Run("DELETE 10,20");
+  }
+}
+
+TEST_F(Editing, RenumberChecksTheProgramBeforeItBuildsItsTable) {
+  StoreAll({"10 GOTO 20", "20 GOTO 10"});
+  const std::string before = Program();
+  in.ws.SetWord(ws::kTop, in.ws.page());  // a stale TOP would put the table over the lines
+  EXPECT_EQ(Run("RENUMBER 100"), "");
+  EXPECT_EQ(Program(), "  100 GOTO 110\r\n  110 GOTO 100\r\n");
+  in.ws.SetByte(uint16_t(in.ws.page() + in.ws.Byte(in.ws.page()) - 1), 'X');  // line 100 loses its CR
+  EXPECT_EQ(Run("RENUMBER"), "Bad program\r\n");
+}
+
 TEST_F(Editing, EscapeDuringListNamesTheLineListedLast) {
   StoreAll({"10 REM a", "20 REM b", "30 REM c"});
   in.escape_flag = 0xFF;  // pressed as LIST begins

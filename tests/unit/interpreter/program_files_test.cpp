@@ -167,6 +167,8 @@ TEST_F(ProgramFiles, NamesStayInsideTheDrive) {
       {"SAVE \"A\"+CHR$0+\"..\\..\\B\"", ""},
       {"SAVE \"*.LUM\"", "\r\nPath not found\r\n"},
       {"SAVE \"" + std::string(200, 'N') + "\"", "\r\nPath not found\r\n"},
+      {"SAVE \"" + std::string(124, 'N') + "\"", "\r\nPath not found\r\n"},  // 128 with .LUM
+      {"SAVE \"" + std::string(123, 'N') + "\"", ""},                          // DOS's longest
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.line), c.output) << c.line;
   EXPECT_TRUE(Exists("UP.LUM"));

@@ -1,7 +1,12 @@
 // Star commands through the "*" statement and OSCLI, on a temporary drive.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "files_fixture.h"
+#include "interpreter/core/warm_start.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/host/channels.h"
 
 namespace lum::testing {
 namespace {
@@ -103,6 +108,50 @@ TEST_F(StarCommands, ByeAndDosLeaveThroughTheExit) {
     Run("X=OPENOUT \"LAST\":BPUT#X,65:BPUT#X,66");
     EXPECT_ANY_THROW(Run(command)) << command;
     EXPECT_EQ(Get("LAST.LUM"), "AB") << command;
+  }
+}
+
+}  // namespace
+}  // namespace lum::testing
+
+namespace lum::testing {
+namespace {
+
+class StarCommandFuzz : public FilesRuntime {};
+
+// Random command texts: each ends in an error, in its effect or (for BYE and
+// DOS) in the exit, and nothing appears outside the drives' directories.
+TEST_F(StarCommandFuzz, RandomCommandsStayInsideTheDrives) {
+  Put("A.LUM", "x");
+  std::filesystem::create_directory(dir_ / "c" / "SUB");
+  static const char* kWords[] = {"DIR", "DEL", "ERA", "REN", "RENAME", "TYPE", "SAVE", "LOAD", "SPOOL", "EXEC",
+                                 "DRIVE", "OPT", "FX", "DISC", "RESET", "BYE", "DOS", "D.", "S.", "."};
+  static const char kPieces[] = " .\"\\/:*?+-0123456789ABCDEFabcdef..\\..\\%$#";
+  std::mt19937 random(43);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = kWords[random() % std::size(kWords)];
+    const int length = int(random() % 30);
+    for (int i = 0; i < length; ++i)
+      text += random() % 8 == 0 ? char(random() % 256 ? random() % 256 : 1) : kPieces[random() % (sizeof kPieces - 1)];
+    for (char& c : text)
+      if (c == 0x0D) c = ' ';
+    for (size_t i = 0; i < text.size(); ++i) in.ws.SetByte(uint16_t(0x0300 + i), uint8_t(text[i]));
+    in.ws.SetByte(uint16_t(0x0300 + text.size()), 0x0D);
+    try {
+      ExecuteOsCommand(in, 0x0300);
+    } catch (const BasicError&) {
+    } catch (const WarmStart&) {
+    } catch (...) {
+      const char first = char(text[0] & 0xDF);
+      ASSERT_TRUE(first == 'B' || first == 'D') << text;  // only *BYE and *DOS leave
+    }
+    in.ws.SetWord(ws::kSpoolChannel, 0);
+    in.ws.SetWord(ws::kExecChannel, 0);
+    CloseChannel(in, 0);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "c" || name == "d") << name;
   }
 }
 

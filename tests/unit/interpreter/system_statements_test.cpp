@@ -110,6 +110,11 @@ TEST_F(SystemStatements, CallInAProgramLeavesItsBlock) {
   EXPECT_EQ(Word(0x305), 0x0408);
 }
 
+TEST_F(SystemStatements, CallInAProcedureCalledAtThePromptKeepsTheLine) {
+  Store("10 DEF PROCc:CALL &FFF4,A%,B%,C%,D%,E%:ENDPROC");
+  EXPECT_EQ(Run("PROCc:A%=79:CALL &FFEE:A%=75:CALL &FFEE"), "OK");
+}
+
 TEST_F(SystemStatements, TooManyParametersForTheBlock) {
   std::string line = "CALL &FFF4";
   for (int k = 0; k < 86; ++k) line += ",A";

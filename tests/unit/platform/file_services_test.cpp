@@ -3,6 +3,7 @@
 #include "platform/dos/file_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -235,6 +236,9 @@ TEST_F(FileServicesTest, FailuresGiveTheCodesDosGives) {
   EXPECT_EQ(Open("Q:FILE.TXT"), -3);
   EXPECT_EQ(Open("A*.TXT"), -2);
   EXPECT_EQ(Open("SUB"), -5);
+  ASSERT_EQ(mkfifo((root_ / "c/PIPE").c_str(), 0600), 0);
+  EXPECT_EQ(Open("PIPE."), -5);  // a host pipe would block the open
+  EXPECT_EQ(Create("PIPE."), -5);
   EXPECT_EQ(Open("RO.TXT", 3), -12);
   EXPECT_EQ(Create("NODIR\\FILE.TXT"), -3);
   EXPECT_EQ(Create("BAD+NAME.TXT"), -3);
@@ -257,6 +261,11 @@ TEST_F(FileServicesTest, FailuresGiveTheCodesDosGives) {
   EXPECT_EQ(Rename("RO.TXT", "SUB"), -5);
   EXPECT_EQ(OnName(0x3B, "SUB"), 0);
   EXPECT_EQ(OnName(0x3A, "\\SUB"), -16);
+  EXPECT_EQ(OnName(0x3A, "."), -16);
+  EXPECT_EQ(OnName(0x3B, "DEEP"), 0);
+  EXPECT_EQ(OnName(0x3A, "\\SUB"), -5);  // not empty: it holds the current directory
+  EXPECT_EQ(Rename("\\SUB", "\\OTHER"), -5);
+  EXPECT_EQ(OnName(0x3B, ".."), 0);
   if (geteuid() != 0) {  // root may write anything
     EXPECT_EQ(Open("RO.TXT", 2), -5);
     EXPECT_EQ(Create("\\RO.TXT"), -5);
@@ -327,6 +336,11 @@ TEST_F(FileServicesTest, FindMatchesWildcardsAndAttributes) {
   EXPECT_EQ(FindAll("C:\\SUB\\*.LUM", 0), (V{"X.LUM", "end 18"}));
   EXPECT_EQ(FindAll("*.BAS", 0), (V{"end 18"}));
   EXPECT_EQ(FindAll("NONE.BAS", 0), (V{"end 2"}));
+  // A plain name finds what opening it finds, whatever its length or case.
+  EXPECT_EQ(FindAll("b.txt", 0), (V{"B.TXT", "end 18"}));
+  EXPECT_EQ(FindAll("LONG-NAME.TEXT", 0), (V{"long-nam.tex", "end 18"}));
+  EXPECT_EQ(FindAll("SUB", 0), (V{"end 2"}));
+  EXPECT_EQ(FindAll("SUB", 0x10), (V{"SUB", "end 18"}));
   EXPECT_EQ(FindAll("NODIR\\*.*", 0), (V{"end 3"}));
   EXPECT_EQ(FindAll("D:*.*", 0), (V{"end 18"}));
   // The entry in the transfer area, in DOS layout.

@@ -1,4 +1,4 @@
-#include "interpreter/exec/definitions.h"
+#include "interpreter/exec/procedure_catalogue.h"
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"

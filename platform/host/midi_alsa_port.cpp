@@ -1,0 +1,101 @@
+// The ALSA sequencer port "Kelvo MIDI": every message goes straight to the
+// port's subscribers. Without a sequencer the sink is simply not there.
+#include <memory>
+#include <string>
+
+#include "platform/host/midi_sink.h"
+
+#if LUM_HAVE_ALSA
+#include <alsa/asoundlib.h>
+
+#include "platform/host/audio_alsa_errors.h"
+#endif
+
+namespace pc {
+
+#if LUM_HAVE_ALSA
+namespace {
+
+constexpr const char* kPortName = "Kelvo MIDI";
+
+class AlsaMidiPort final : public MidiSink {
+ public:
+  AlsaMidiPort(snd_seq_t* seq, int port, snd_midi_event_t* encoder) : seq_(seq), port_(port), encoder_(encoder) {}
+  ~AlsaMidiPort() override {
+    snd_midi_event_free(encoder_);
+    snd_seq_close(seq_);
+  }
+
+  void Message(const MidiMessage& message, uint64_t, uint64_t) override {
+    snd_seq_event_t event;
+    snd_seq_ev_clear(&event);
+    snd_midi_event_reset_encode(encoder_);
+    const long used = snd_midi_event_encode(encoder_, message.bytes.data(), long(message.bytes.size()), &event);
+    if (used <= 0 || event.type == SND_SEQ_EVENT_NONE) return;
+    snd_seq_ev_set_source(&event, port_);
+    snd_seq_ev_set_subs(&event);
+    snd_seq_ev_set_direct(&event);
+    snd_seq_event_output_direct(seq_, &event);  // a full queue drops the event
+  }
+
+  // The first other port that takes subscriptions and whose client or port
+  // name contains `name`.
+  bool ConnectTo(const std::string& name) {
+    snd_seq_client_info_t* client;
+    snd_seq_port_info_t* port;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    const int self = snd_seq_client_id(seq_);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(seq_, client) >= 0) {
+      const int id = snd_seq_client_info_get_client(client);
+      if (id == self) continue;
+      const std::string client_name = snd_seq_client_info_get_name(client);
+      snd_seq_port_info_set_client(port, id);
+      snd_seq_port_info_set_port(port, -1);
+      while (snd_seq_query_next_port(seq_, port) >= 0) {
+        const unsigned caps = snd_seq_port_info_get_capability(port);
+        if ((caps & (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)) !=
+            (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE))
+          continue;
+        const std::string port_name = snd_seq_port_info_get_name(port);
+        if (client_name.find(name) == std::string::npos && port_name.find(name) == std::string::npos) continue;
+        return snd_seq_connect_to(seq_, port_, id, snd_seq_port_info_get_port(port)) >= 0;
+      }
+    }
+    return false;
+  }
+
+ private:
+  snd_seq_t* seq_;
+  int port_;
+  snd_midi_event_t* encoder_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
+  SilenceAlsaErrors();
+  snd_seq_t* seq = nullptr;
+  if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0) return nullptr;
+  snd_seq_set_client_name(seq, kPortName);
+  const int port = snd_seq_create_simple_port(seq, kPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  snd_midi_event_t* encoder = nullptr;
+  if (port < 0 || snd_midi_event_new(256, &encoder) < 0) {
+    snd_seq_close(seq);
+    return nullptr;
+  }
+  snd_midi_event_no_status(encoder, 1);  // every event carries its own status
+  auto sink = std::make_unique<AlsaMidiPort>(seq, port, encoder);
+  if (!connect_to.empty()) sink->ConnectTo(connect_to);  // not found: subscribers may still come
+  return sink;
+}
+
+#else
+
+std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string&) { return nullptr; }
+
+#endif
+
+}  // namespace pc

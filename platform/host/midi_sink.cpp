@@ -1,0 +1,49 @@
+#include "platform/host/midi_sink.h"
+
+namespace pc {
+namespace {
+
+class DroppingSink final : public MidiSink {
+ public:
+  void Message(const MidiMessage&, uint64_t, uint64_t) override {}
+};
+
+std::string_view AfterPrefix(std::string_view spec, std::string_view prefix) {
+  return spec.substr(prefix.size());
+}
+
+}  // namespace
+
+std::string MidiSinkFile(std::string_view spec) {
+  for (std::string_view prefix : {"smf:", "log:"})
+    if (spec.starts_with(prefix)) return std::string(AfterPrefix(spec, prefix));
+  return "";
+}
+
+std::unique_ptr<MidiSink> OpenMidiSink(std::string_view spec, uint64_t start_ns) {
+  std::unique_ptr<MidiSink> sink;
+  if (spec.starts_with("log:")) {
+    sink = OpenMidiLog(std::string(AfterPrefix(spec, "log:")));
+  } else if (spec.starts_with("smf:")) {
+    sink = OpenStandardMidiFile(std::string(AfterPrefix(spec, "smf:")), start_ns);
+  } else if (spec.starts_with("alsa:")) {
+    sink = OpenAlsaMidiPort(std::string(AfterPrefix(spec, "alsa:")));
+  } else if (spec.empty()) {
+    sink = OpenAlsaMidiPort("");
+  }
+  if (!sink) sink = std::make_unique<DroppingSink>();
+  return sink;
+}
+
+MidiStream::MidiStream(std::unique_ptr<MidiSink> sink)
+    : sink_(std::move(sink)),
+      assembler_([this](const MidiMessage& m) { sink_->Message(m, time_ns_, tick_); }) {}
+
+void MidiStream::Byte(uint8_t byte, uint64_t time_ns, uint64_t tick) {
+  // A message is stamped with the time of its last byte.
+  time_ns_ = time_ns;
+  tick_ = tick;
+  assembler_.Byte(byte);
+}
+
+}  // namespace pc

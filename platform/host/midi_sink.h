@@ -1,0 +1,46 @@
+#pragma once
+// Where the Kelvo card's MIDI output goes, chosen by KELVO_MIDI:
+//   unset        the ALSA sequencer port "Kelvo MIDI", for synthesizers to subscribe to
+//   alsa:NAME    the same port, connected to the first port whose client or
+//                port name contains NAME
+//   smf:FILE     a standard MIDI file
+//   log:FILE     one line per message: the tick, then the bytes in hexadecimal
+// Without a device, or with a sink that cannot be opened, the bytes are
+// dropped quietly.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/host/midi_message_assembler.h"
+
+namespace pc {
+
+class MidiSink {
+ public:
+  virtual ~MidiSink() = default;
+  virtual void Message(const MidiMessage& message, uint64_t time_ns, uint64_t tick) = 0;
+};
+
+std::unique_ptr<MidiSink> OpenMidiSink(std::string_view spec, uint64_t start_ns);
+std::unique_ptr<MidiSink> OpenMidiLog(const std::string& path);
+std::unique_ptr<MidiSink> OpenStandardMidiFile(const std::string& path, uint64_t start_ns);
+std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to);
+
+// The file a spec writes to ("" for none), so that a caller can check it
+// can be created before it commits to anything.
+std::string MidiSinkFile(std::string_view spec);
+
+// The byte stream from the card, put together into messages for a sink.
+class MidiStream {
+ public:
+  explicit MidiStream(std::unique_ptr<MidiSink> sink);
+  void Byte(uint8_t byte, uint64_t time_ns, uint64_t tick);
+
+ private:
+  std::unique_ptr<MidiSink> sink_;
+  MidiMessageAssembler assembler_;
+  uint64_t time_ns_ = 0, tick_ = 0;
+};
+
+}  // namespace pc

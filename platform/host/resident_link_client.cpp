@@ -1,0 +1,181 @@
+#include "platform/host/resident_link_client.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+using resident_link::Kind;
+using resident_link::Reply;
+using resident_link::Request;
+
+constexpr int kPollSliceMs = 5;
+constexpr int kStopWaitMs = 2000;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Vector 80h's end: one INT 80h becomes one request, the caller's bytes at
+// CX:BX go with it and come back for the envelope call.
+class LinkedService {
+ public:
+  LinkedService(Machine& machine, std::unique_ptr<ResidentLinkClient> client, std::function<bool()> interrupted)
+      : machine_(machine), client_(std::move(client)), interrupted_(std::move(interrupted)) {
+    ProgramTimer(client_->timer_divisor());
+  }
+
+  void Call(Registers& r) {
+    if (!client_) client_ = ResidentLinkClient::Connect();  // the handler may have been restarted
+    if (!client_) return;
+    Request request;
+    request.ax = r.ax(), request.bx = r.bx(), request.cx = r.cx(), request.dx = r.dx();
+    request.byte_count = uint16_t(resident_link::CallerByteCount(r.ax()));
+    Memory& memory = machine_.memory();
+    for (uint16_t i = 0; i < request.byte_count; ++i) request.bytes[i] = memory.Read8(r.cx(), uint16_t(r.bx() + i));
+    Reply reply;
+    ResidentLinkClient::Waiting waiting{[this] { machine_.PollNow(); }, interrupted_};
+    if (!client_->Exchange(request, reply, waiting)) {
+      client_.reset();  // the handler is gone: the call did nothing, as without one
+      return;
+    }
+    if (resident_link::WritesCallerBytes(r.ax()) && reply.byte_count == request.byte_count)
+      for (uint16_t i = 0; i < reply.byte_count; ++i) memory.Write8(r.cx(), uint16_t(r.bx() + i), reply.bytes[i]);
+    if (reply.timer_divisor != divisor_) ProgramTimer(reply.timer_divisor);
+  }
+
+ private:
+  // The handler raised the shared timer's rate; here each process has its
+  // own timer, so the caller's is set to the rate the handler reports.
+  void ProgramTimer(uint32_t divisor) {
+    divisor_ = divisor;
+    const uint16_t count = uint16_t(divisor);  // 65536 is programmed as 0
+    machine_.ports().Out(0x43, 0x36);
+    machine_.ports().Out(0x40, uint8_t(count));
+    machine_.ports().Out(0x40, uint8_t(count >> 8));
+  }
+
+  Machine& machine_;
+  std::unique_ptr<ResidentLinkClient> client_;
+  std::function<bool()> interrupted_;
+  uint32_t divisor_ = 0;
+};
+
+// Points vector 80h at the link once a handler listens, looking again every
+// second for one that starts later (from a SHELL, say), but only while the
+// vector is still what it was: a program that took it over keeps it.
+class LinkWatch {
+ public:
+  LinkWatch(Machine& machine, std::function<bool()> interrupted)
+      : machine_(machine), interrupted_(std::move(interrupted)), vector_before_(machine.Vector(0x80)) {}
+
+  bool TryInstall() {
+    auto client = ResidentLinkClient::Connect();
+    if (!client) return false;
+    auto service = std::make_shared<LinkedService>(machine_, std::move(client), interrupted_);
+    machine_.SetVector(0x80, machine_.AddNativeEntry([service](Registers& r) { service->Call(r); }, "QK"));
+    installed_ = true;
+    return true;
+  }
+
+  void Poll() {
+    if (installed_) return;
+    const uint64_t now = machine_.clock().NowNs();
+    if (now < next_look_ns_) return;
+    next_look_ns_ = now + kLookEveryNs;
+    if (machine_.Vector(0x80) == vector_before_) TryInstall();
+  }
+
+ private:
+  static constexpr uint64_t kLookEveryNs = 1'000'000'000;
+
+  Machine& machine_;
+  std::function<bool()> interrupted_;
+  FarPointer vector_before_;
+  bool installed_ = false;
+  uint64_t next_look_ns_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect() {
+  std::string error;
+  if (!resident_link::SocketDirectoryIsPrivate(resident_link::SocketDirectory(), error)) return nullptr;
+  const std::string path = resident_link::SocketPath();
+  sockaddr_un address;
+  if (!resident_link::SocketAddress(path, address)) return nullptr;
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !resident_link::PeerIsSameUser(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<ResidentLinkClient> client(new ResidentLinkClient(fd));
+  Request hello;
+  hello.kind = Kind::kHello;
+  Reply reply;
+  if (!client->Exchange(hello, reply, Waiting{{}, {}, kStopWaitMs})) return nullptr;
+  return client;
+}
+
+bool ResidentLinkClient::StopHandler() {
+  auto client = Connect();
+  if (!client) return false;
+  Request stop;
+  stop.kind = Kind::kStop;
+  Reply reply;
+  if (!client->Exchange(stop, reply, Waiting{{}, {}, kStopWaitMs})) return true;
+  // The handler closes its end once it has let go of its devices.
+  pollfd p{client->fd_, POLLIN, 0};
+  const int64_t until = NowMs() + kStopWaitMs;
+  char byte;
+  while (NowMs() < until && poll(&p, 1, int(until - NowMs())) > 0 && recv(client->fd_, &byte, 1, 0) > 0) {
+  }
+  return true;
+}
+
+ResidentLinkClient::~ResidentLinkClient() { close(fd_); }
+
+bool ResidentLinkClient::Send(const Request& request) {
+  return send(fd_, &request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request);
+}
+
+bool ResidentLinkClient::Exchange(const Request& request, Reply& reply, const Waiting& waiting) {
+  if (!Send(request)) return false;
+  const int64_t until = waiting.timeout_ms < 0 ? INT64_MAX : NowMs() + waiting.timeout_ms;
+  bool cancelled = false;
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = poll(&p, 1, kPollSliceMs);
+    if (ready > 0) {
+      const ssize_t got = recv(fd_, &reply, sizeof reply, 0);
+      if (got != ssize_t(sizeof reply) || reply.magic != resident_link::kMagic) return false;
+      timer_divisor_ = reply.timer_divisor;
+      return true;
+    }
+    if (waiting.between) waiting.between();
+    if (!cancelled && waiting.interrupted && waiting.interrupted()) {
+      Request cancel;
+      cancel.kind = Kind::kCancel;
+      if (!Send(cancel)) return false;
+      cancelled = true;
+    }
+    if (NowMs() >= until) return false;
+  }
+}
+
+bool InstallResidentLinkIfListening(Machine& machine, std::function<bool()> interrupted) {
+  auto watch = std::make_shared<LinkWatch>(machine, std::move(interrupted));
+  const bool found = watch->TryInstall();
+  machine.AddPollHook([watch] { watch->Poll(); });
+  return found;
+}
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+#include "resident/card_outputs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace midi {
+namespace {
+
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::unique_ptr<pc::GeneratorRegisterLog> OpenRegisterLog() {
+  const std::string path = Setting("KELVO_AY_LOG");
+  return path.empty() ? nullptr : pc::GeneratorRegisterLog::Open(path);
+}
+
+}  // namespace
+
+bool CardOutputs::FilesWritable(std::string& error) {
+  for (const std::string& file :
+       {pc::MidiSinkFile(Setting("KELVO_MIDI")), Setting("KELVO_AY_LOG"), pc::AudioOutput::File(Setting("KELVO_AUDIO"))}) {
+    if (file.empty()) continue;
+    // Not truncated here: a handler being taken over may still be writing it.
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = file + ": " + std::strerror(errno);
+      return false;
+    }
+    close(fd);
+  }
+  return true;
+}
+
+CardOutputs::CardOutputs(ResidentPc& pc)
+    : pc_(pc),
+      midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"), pc.machine().clock().NowNs())),
+      register_log_(OpenRegisterLog()),
+      audio_(pc::AudioOutput::Open(Setting("KELVO_AUDIO"))),
+      pump_(
+          *audio_,
+          [&pc](std::span<int16_t> out) { pc.card()->generator().Render(out, pc::AudioOutput::kSampleRate); },
+          pc.machine().clock().NowNs()) {
+  pc::KelvoCard& card = *pc_.card();
+  TickHandler& ticks = pc_.handler().tick_handler();
+  card.serial().SetByteObserver(
+      [this, &ticks](uint8_t byte, uint64_t time_ns) { midi_.Byte(byte, time_ns, ticks.ticks()); });
+  card.generator().SetWriteObserver([this, &ticks](uint8_t reg, uint8_t value) {
+    if (register_log_) register_log_->Write(ticks.ticks(), reg, value);
+  });
+  // The generator's registers change in the ticks: what sounded before a
+  // tick is made before the tick runs.
+  pc_.handler().SetBeforeTick([this] { Pump(); });
+}
+
+CardOutputs::~CardOutputs() {
+  pc_.card()->serial().SetByteObserver({});
+  pc_.card()->generator().SetWriteObserver({});
+  pc_.handler().SetBeforeTick({});
+}
+
+void CardOutputs::Pump() { pump_.AdvanceTo(pc_.machine().clock().NowNs()); }
+
+}  // namespace midi

@@ -1,0 +1,40 @@
+#pragma once
+// Where the resident handler's card sounds on the host: the generator to
+// the audio output (KELVO_AUDIO), the serial interface to the MIDI sink
+// (KELVO_MIDI), and the register writes to their log (KELVO_AY_LOG), each
+// stamped with the handler's tick. Relative file names are taken from the
+// directory midires was started in, so these are opened before it leaves it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host/audio_output.h"
+#include "platform/host/midi_event_log.h"
+#include "platform/host/midi_sink.h"
+#include "resident/resident_pc.h"
+
+namespace midi {
+
+class CardOutputs {
+ public:
+  // Whether the files the settings name can be written: checked before the
+  // handler goes resident, as afterwards nobody would see the complaint.
+  static bool FilesWritable(std::string& error);
+
+  explicit CardOutputs(ResidentPc& pc);
+  ~CardOutputs();
+  CardOutputs(const CardOutputs&) = delete;
+  CardOutputs& operator=(const CardOutputs&) = delete;
+
+  // Sends the sound made up to now.
+  void Pump();
+
+ private:
+  ResidentPc& pc_;
+  pc::MidiStream midi_;
+  std::unique_ptr<pc::GeneratorRegisterLog> register_log_;
+  std::unique_ptr<pc::AudioOutput> audio_;
+  pc::AudioPump pump_;
+};
+
+}  // namespace midi
