@@ -2,6 +2,7 @@
 // device's drawing sequences (CLG, GCOL, PLOT) on them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/bios/bios_data_area.h"
@@ -174,6 +175,23 @@ TEST(ConsoleDrawing, TextModesShowTheBytesAsCharacters) {
   EXPECT_EQ(rig.bios.video().screen().Read(0, 0, 0).character, 0x12);
   EXPECT_EQ(rig.bios.video().screen().Read(0, 0, 2).character, 0x03);
   EXPECT_EQ(rig.bios.video().screen().Read(0, 0, 3).character, 0x10);
+}
+
+TEST(ConsoleDrawing, RandomSequencesInEveryModeStayOnTheScreen) {
+  std::mt19937 random(9);
+  for (uint8_t mode : {0x03, 0x04, 0x06, 0x0D, 0x0E, 0x10, 0x12, 0x13}) {
+    GraphicsRig rig;
+    rig.Mode(mode);
+    for (int i = 0; i < 600; ++i) {
+      const uint32_t r = random();
+      const uint8_t starts[] = {0x12, 0x19, 0x19, uint8_t(r >> 8)};
+      rig.console.Write(r % 3 == 0 ? starts[(r >> 4) % 4] : uint8_t(r >> 16));
+    }
+    const GraphicsLayout* g = rig.bios.video().graphics().layout();
+    if (g == nullptr) continue;
+    for (int y = 0; y < g->height; y += 7)
+      for (int x = 0; x < g->width; x += 5) ASSERT_LT(uint32_t(rig.Pixel(x, y)), g->colours()) << int(mode);
+  }
 }
 
 }  // namespace
