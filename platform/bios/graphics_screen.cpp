@@ -25,8 +25,10 @@ GraphicsScreen::GraphicsScreen(Memory& memory) : memory_(memory) {
 }
 
 void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
-  if (keep_memory || mode.graphics == nullptr) return;
+  if (mode.graphics == nullptr) return;
   const GraphicsLayout& g = *mode.graphics;
+  memory_.Write16(bda::kSegment, bda::kPageSize, g.page_bytes);
+  if (keep_memory) return;
   const uint32_t base = Linear(g.segment, 0);
   for (uint32_t i = 0; i < FrameBytes(g); ++i) memory_.Write8(base + i, 0);
   for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
