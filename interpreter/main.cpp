@@ -36,6 +36,8 @@ void PrintUsage() {
       "               (default: C: is the current directory)\n"
       "  LUM_PRINTER  file, or |command, that receives printer output\n"
       "               (default: LPT1.TXT in drive C:'s directory)\n"
+      "  LUMBASIC_AUDIO  wav:FILE records the speaker, none silences it\n"
+      "               (default: the default audio device)\n"
       "\n"
       "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
       "input; 1 when memory is short.");

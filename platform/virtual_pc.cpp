@@ -14,6 +14,7 @@
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
 #include "platform/host/signals.h"
+#include "platform/host/speaker_audio.h"
 #include "platform/host/terminal_session.h"
 
 namespace pc {
@@ -52,6 +53,8 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
   o.command_tail = CommandTailFromArguments(arguments);
   if (const char* printer = std::getenv("LUM_PRINTER")) o.printer = printer;
   if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
+  const char* audio = std::getenv("LUMBASIC_AUDIO");
+  o.audio = audio ? audio : "";
   return o;
 }
 
@@ -67,6 +70,7 @@ struct VirtualPc::Host {
   CapturedDisplay* captured = nullptr;
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
+  std::unique_ptr<SpeakerAudio> speaker_audio;
   uint64_t last_flush_ns = 0;
 
   void StartReader() {
@@ -90,6 +94,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   Host& h = *host_;
   h.console = Resolve(o);
   h.events.SetNotify([this] { machine_.RequestAttention(); });
+  h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
 
@@ -130,6 +135,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
   h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
+  console_device_->AttachGraphics(bios_.video().graphics());
   dos_console_ = std::make_unique<DosConsole>(machine_, bios_.keyboard(), *console_device_, *h.printer);
   const auto top = uint16_t(std::min<uint32_t>(o.conventional_kib, 640) * 64);
   arena_ = std::make_unique<MemoryArena>(machine_.memory(), kFirstMcb, top);

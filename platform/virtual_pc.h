@@ -41,6 +41,7 @@ struct VirtualPcOptions {
   std::string program_path = "C:\\LUMBASIC.EXE";
   uint16_t conventional_kib = 640;
 
+  std::string audio = "none";  // the speaker's output (LUMBASIC_AUDIO, speaker_audio.h)
   std::string printer;  // LUM_PRINTER; empty: LPT1.TXT in drive C:'s directory
   std::string drives;   // LUM_DRIVES ("C=/path,D=/other")
   std::string start_directory;  // C: unless drives maps it; empty: the current directory
@@ -48,7 +49,8 @@ struct VirtualPcOptions {
   int output_fd = 1;
 
   // The options for the process's own run: the console from the standard
-  // descriptors, the printer from LUM_PRINTER, the drives from LUM_DRIVES.
+  // descriptors, the printer from LUM_PRINTER, the drives from LUM_DRIVES,
+  // the speaker's sound from LUMBASIC_AUDIO.
   static VirtualPcOptions ForProcess(const std::vector<std::string>& arguments);
 };
 

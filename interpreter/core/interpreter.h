@@ -38,6 +38,7 @@ struct Interpreter {
   ValueType result_type = ValueType::Number;
   NumericValue number;          // valid when result_type == Number
   uint8_t string_length = 0;    // StringAccumulator holds this many bytes at ws 0x0200
+  uint32_t factor_depth = 0;    // factors being evaluated, one inside another
 
   // --- caches that no program can see (each validates itself on use) -------
   LiteralCache literals;        // number literals by text position

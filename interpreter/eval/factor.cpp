@@ -97,16 +97,14 @@ ValueType ExtensionFunction(Interpreter& in) {
   return in.result_type;
 }
 
+constexpr uint32_t kMaxFactorDepth = 100000;
+
 ValueType Variable(Interpreter& in) {
   LoadVariable(in, ReadReference(in));
   return in.result_type;
 }
 
-}  // namespace
-
-ValueType EvaluateFactor(Interpreter& in) {
-  CheckEvaluatorRoom(in);
-  const uint8_t b = SkipSpaces(in);
+ValueType FactorOf(Interpreter& in, uint8_t b) {
   if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
     ++in.position;
     kFunctionTable[b - kFirstFunctionToken](in);
@@ -141,6 +139,23 @@ ValueType EvaluateFactor(Interpreter& in) {
       if (b >= kFirstStatementToken) RaiseErrorNumber(err::kSyntax);
       return Variable(in);
   }
+}
+
+}  // namespace
+
+// Factors nest on the host stack (brackets, signs, function arguments, FN)
+// without always taking ProgramStack room, so their depth has a bound of its
+// own: far beyond what a program reaches before the room rule stops it, and
+// far within the interpreter thread's stack. Past it is "No room" as well.
+// An error leaves the count as it stands; the error entry and the warm start
+// set it back to 0 with the ProgramStack.
+ValueType EvaluateFactor(Interpreter& in) {
+  CheckEvaluatorRoom(in);
+  if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+  ++in.factor_depth;
+  const ValueType t = FactorOf(in, SkipSpaces(in));
+  --in.factor_depth;
+  return t;
 }
 
 }  // namespace lum

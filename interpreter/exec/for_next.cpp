@@ -1,6 +1,8 @@
 // FOR ... NEXT. The ForFrame, from the stack top: tag; the control
 // variable's address; the loop position; the step and the limit (five bytes
 // each, memory form); the variable's TypeCode.
+#include <optional>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/arithmetic.h"
@@ -65,6 +67,21 @@ void FindLoop(Interpreter& in, uint16_t address) {
   }
 }
 
+// The common loop in integers: an integer in an integer or real variable,
+// an integer step and limit, and a sum that stays an integer. The general
+// path below gives the same result; this one skips the conversions.
+std::optional<bool> StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step, NumericValue limit) {
+  if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
+    return std::nullopt;
+  }
+  uint8_t* value = ws.At(control.address);
+  if (control.type == type::kReal && value[4] != 0) return std::nullopt;
+  const int64_t sum = int64_t(LoadInteger4(value)) + step.integer();
+  if (sum != int32_t(sum)) return std::nullopt;
+  StoreInteger4(value, int32_t(sum));
+  return step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
+}
+
 // Steps the loop on top; true when it has run its course. An integer or
 // byte variable is compared by the value it was given (the whole integer,
 // not the stored byte).
@@ -74,13 +91,16 @@ bool StepLoop(Interpreter& in) {
   const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
   const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
   const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
-  NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
-  if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
-  StoreNumber(in, control, sum);
-  const bool finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
-                                           : ApplyOperator(op::kLess, limit, sum).integer() != 0;
-  if (!finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
-  return finished;
+  std::optional<bool> finished = StepIntegerLoop(ws, control, step, limit);
+  if (!finished) {
+    NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
+    if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
+    StoreNumber(in, control, sum);
+    finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
+                                  : ApplyOperator(op::kLess, limit, sum).integer() != 0;
+  }
+  if (!*finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
+  return *finished;
 }
 
 }  // namespace

@@ -6,6 +6,4 @@
 
 namespace lum {
 
-void FunctionSize(Interpreter& in) { NotBuilt(in); }
-
 }  // namespace lum

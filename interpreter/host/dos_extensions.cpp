@@ -1,12 +1,15 @@
-// Directory statements and DIR$, SHELL, printer echo and the prompt text.
+// Directory statements, DIR$ and SIZE, printer echo and the prompt text.
 #include <cstring>
+#include <string>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
-#include "interpreter/host/dos_call.h"
+#include "interpreter/host/command_text.h"
+#include "interpreter/host/dos_calls.h"
+#include "interpreter/host/file_names.h"
 #include "platform/machine/machine.h"
 
 namespace lum {
@@ -16,10 +19,10 @@ constexpr uint8_t kMakeDirectory = 0x39;
 constexpr uint8_t kRemoveDirectory = 0x3A;
 constexpr uint8_t kChangeDirectory = 0x3B;
 constexpr uint8_t kCurrentDirectory = 0x47;
-constexpr uint8_t kExecute = 0x4B;
-constexpr uint16_t kEnvironmentSegment = 0x002C;  // in the PSP
+constexpr uint8_t kDosInterrupt = 0x21;
+constexpr uint16_t kEveryAttribute = 0xFFFF;
+constexpr uint16_t kFoundSize = ws::kTransferArea + 0x1A;  // 32-bit, in the found entry
 constexpr uint8_t kBadDiscDrive = 62;
-constexpr uint8_t kMiscellaneous = 255;
 
 // The string result, ended by a zero byte in the accumulator, as DOS wants it.
 uint16_t EvaluateAsciiz(Interpreter& in) {
@@ -28,11 +31,23 @@ uint16_t EvaluateAsciiz(Interpreter& in) {
   return ws::kStringAccumulator;
 }
 
+// DOS with the Workspace as DS and ES; failures (carry set) are reported
+// back, the DOS error rule is the caller's.
+pc::Registers CallDos(Interpreter& in, pc::Registers r) {
+  r.ds = r.es = in.ws.segment();
+  in.machine.Interrupt(kDosInterrupt, r);
+  return r;
+}
+
+void RaiseOnFailure(const pc::Registers& r) {
+  if (r.carry()) dos::RaiseDosError(r.ax());
+}
+
 void DirectoryCall(Interpreter& in, uint8_t function) {
-  pc::Registers r = WorkspaceRegisters(in);
+  pc::Registers r;
   r.dx() = EvaluateAsciiz(in);
   r.ah() = function;
-  CallDos(in, r);
+  RaiseOnFailure(CallDos(in, r));
 }
 
 }  // namespace
@@ -50,14 +65,25 @@ void FunctionDirString(Interpreter& in) {
     if (letter < 0x40 || letter > 0x40 + 26) RaiseErrorNumber(kBadDiscDrive);
     drive = uint8_t(letter - 0x40);
   }
-  pc::Registers r = WorkspaceRegisters(in);
+  pc::Registers r;
   r.ah() = kCurrentDirectory;
   r.dl() = drive;
   r.si = ws::kStringAccumulator;
-  CallDos(in, r);
+  RaiseOnFailure(CallDos(in, r));
   // DOS answers at most 64 bytes, zero-terminated, without drive or leading "\".
   const uint8_t* text = in.ws.At(ws::kStringAccumulator);
   ReturnString(in, uint8_t(strnlen(reinterpret_cast<const char*>(text), 64)));
+}
+
+// SIZE name$: the size of the first file the name matches (".LUM" added as
+// for every file name), or -1 when none does.
+void FunctionSize(Interpreter& in) {
+  EvaluateFactorString(in);
+  CommandText text = CommandText::FromStringResult(in);
+  const std::string name = ParseFileName(text);
+  dos::SetTransferArea(in, ws::kTransferArea);
+  const dos::Result found = dos::FindFirst(in, name, kEveryAttribute);
+  ReturnInteger(in, found.ok() ? int32_t(in.ws.Dword(kFoundSize)) : -1);
 }
 
 void StatementPron(Interpreter& in) { in.ws.SetWord(ws::kPrinterEcho, 0xFFFF); }
@@ -70,48 +96,6 @@ void StatementPromptString(Interpreter& in) {
   if (in.string_length > ws::kPromptMax) RaiseErrorNumber(err::kSyntax);
   std::memcpy(in.ws.At(ws::kPromptText), in.ws.At(ws::kStringAccumulator), in.string_length);
   in.ws.SetByte(uint16_t(ws::kPromptText + in.string_length), 0);
-}
-
-// SHELL runs the DOS command processor named by COMSPEC; the interpreter's
-// handlers stay installed and its memory is kept while the child runs.
-void StatementShell(Interpreter& in) {
-  static constexpr char kComspec[] = "COMSPEC=";
-  static constexpr uint16_t kPathBuffer = ws::kStringAccumulator;  // 80 bytes
-  static constexpr uint16_t kPathSize = 80;
-  static constexpr uint16_t kCommandTail = kPathBuffer + kPathSize;
-  static constexpr uint16_t kParameterBlock = kCommandTail + 2;
-  const pc::Memory& memory = in.machine.memory();
-  const uint16_t env = in.ws.Word(kEnvironmentSegment);
-  uint16_t offset = 0;
-  for (;;) {
-    if (memory.Read8(env, offset) == 0) RaiseError(kMiscellaneous, Msg::NoComspec);
-    bool match = true;
-    for (uint16_t i = 0; i < sizeof kComspec - 1 && match; ++i)
-      match = memory.Read8(env, uint16_t(offset + i)) == uint8_t(kComspec[i]);
-    uint16_t end = offset;
-    while (memory.Read8(env, end) != 0) ++end;
-    if (match) {
-      offset = uint16_t(offset + sizeof kComspec - 1);
-      // A path that does not fit the 80-byte buffer cannot be run.
-      if (end - offset >= kPathSize) RaiseError(kMiscellaneous, Msg::ShellFailed);
-      for (uint16_t i = 0; offset + i <= end; ++i)
-        in.ws.SetByte(uint16_t(kPathBuffer + i), memory.Read8(env, uint16_t(offset + i)));
-      break;
-    }
-    offset = uint16_t(end + 1);
-  }
-  in.ws.SetByte(kCommandTail, 0);
-  in.ws.SetByte(kCommandTail + 1, 0x0D);
-  in.ws.SetWord(kParameterBlock, 0);                 // the child copies our environment
-  in.ws.SetWord(kParameterBlock + 2, kCommandTail);
-  in.ws.SetWord(kParameterBlock + 4, in.ws.segment());
-  for (uint16_t i = 6; i < 14; i += 2) in.ws.SetWord(uint16_t(kParameterBlock + i), 0xFFFF);
-  pc::Registers r = WorkspaceRegisters(in);
-  r.ax() = uint16_t(kExecute << 8);
-  r.dx() = kPathBuffer;
-  r.bx() = kParameterBlock;
-  CallDosRaw(in, r);
-  if (r.carry()) RaiseError(kMiscellaneous, Msg::ShellFailed);
 }
 
 }  // namespace lum

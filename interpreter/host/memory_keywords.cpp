@@ -1,8 +1,11 @@
 // PEEK, WEEK, DEEK, POKE, WOKE, DOKE reach any segment:offset of the virtual
 // PC's 1 MiB (never host memory), and OSINT calls any interrupt with its
 // registers taken from, and given back to, the resident integer variables.
+#include <stdexcept>
+
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
+#include "interpreter/exec/not_built.h"
 #include "interpreter/exec/statements.h"
 #include "platform/machine/machine.h"
 
@@ -66,7 +69,11 @@ void StatementOsint(Interpreter& in) {
   r.ds = in.ws.segment();
   r.es = 0;
   r.bp = uint16_t(4 * n);
-  in.machine.Interrupt(n, r);
+  try {
+    in.machine.Interrupt(n, r);
+  } catch (const std::runtime_error&) {
+    NotBuilt(in);  // a vector into machine code, until the virtual PC runs 8086 code
+  }
   SetLowWordOf(in, 'A', r.ax());
   SetLowWordOf(in, 'B', r.bx());
   SetLowWordOf(in, 'C', r.cx());

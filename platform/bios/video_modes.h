@@ -1,8 +1,10 @@
 #pragma once
 // The video modes the virtual adapter offers. Text modes keep character and
-// attribute bytes per cell; graphics modes (added with their own frame
-// buffer) keep pixels.
+// attribute bytes per cell; graphics modes keep pixels in their frame buffer
+// (graphics_layout.h).
 #include <cstdint>
+
+#include "platform/bios/graphics_layout.h"
 
 namespace pc {
 
@@ -14,6 +16,9 @@ struct VideoMode {
   uint16_t segment;  // where page 0 starts
   uint16_t page_bytes;
   uint8_t pages;
+  // Graphics modes only: the pixels (the cells above then hold the mode's
+  // text, outside the frame buffer).
+  const GraphicsLayout* graphics = nullptr;
 };
 
 // nullptr for a mode the adapter does not have.

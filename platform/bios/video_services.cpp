@@ -4,7 +4,7 @@
 
 namespace pc {
 
-VideoServices::VideoServices(Machine& machine) : machine_(machine), screen_(machine.memory()) {
+VideoServices::VideoServices(Machine& machine) : machine_(machine), screen_(machine.memory()), graphics_(machine.memory()) {
   screen_.SetMode(*FindVideoMode(3));
   machine_.SetVector(0x10, machine_.AddNativeEntry([this](Registers& r) { Dispatch(r); }));
 }
@@ -29,7 +29,10 @@ void VideoServices::WriteCells(Registers& r, bool with_attribute) {
 void VideoServices::Dispatch(Registers& r) {
   switch (r.ah()) {
     case 0x00:
-      if (const VideoMode* mode = FindVideoMode(r.al() & 0x7F)) screen_.SetMode(*mode, r.al() & 0x80);
+      if (const VideoMode* mode = FindVideoMode(r.al() & 0x7F)) {
+        screen_.SetMode(*mode, r.al() & 0x80);
+        graphics_.SetMode(*mode, r.al() & 0x80);
+      }
       break;
     case 0x01:
       machine_.memory().Write16(bda::kSegment, bda::kCursorShape, r.cx());
@@ -64,6 +67,15 @@ void VideoServices::Dispatch(Registers& r) {
     case 0x0A:
       WriteCells(r, r.ah() == 0x09);
       break;
+    case 0x0C:
+      graphics_.Write(r.cx(), r.dx(), r.al(), (r.al() & 0x80) && graphics_.layout() &&
+                                                  graphics_.layout()->bits_per_pixel < 8);
+      break;
+    case 0x0D: {
+      const int colour = graphics_.Read(r.cx(), r.dx());
+      r.al() = colour == GraphicsScreen::kNoPixel ? 0xFF : uint8_t(colour);
+      break;
+    }
     case 0x0E:
       if (!screen_.Teletype(screen_.active_page(), r.al(), -1) && bell_) bell_();
       break;

@@ -16,6 +16,7 @@ void ConsoleDevice::Write(uint8_t ch) {
   sink_.Display(ch);
   switch (state_) {
     case State::kText:
+      if (graphics_ && graphics_->Accept(ch)) return;
       if (ch == kEsc) {
         state_ = State::kEscape;
       } else {

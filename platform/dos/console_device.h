@@ -5,10 +5,12 @@
 // the screen keywords write (ESC [ ... m colours, and cursor movement and
 // erasing), in the current attribute. Every byte also goes to the host sink.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/bios/text_screen.h"
 #include "platform/dos/display_sink.h"
+#include "platform/dos/graphics_commands.h"
 
 namespace pc {
 
@@ -17,6 +19,8 @@ class ConsoleDevice {
   ConsoleDevice(TextScreen& screen, DisplaySink& sink) : screen_(screen), sink_(sink) {}
 
   void Write(uint8_t ch);
+  // From then on, graphics modes carry out the drawing sequences.
+  void AttachGraphics(GraphicsScreen& graphics) { graphics_ = std::make_unique<GraphicsCommands>(graphics); }
   uint8_t attribute() const { return attribute_; }
 
  private:
@@ -33,6 +37,7 @@ class ConsoleDevice {
   State state_ = State::kText;
   std::vector<int> params_;
   CursorPosition saved_cursor_;
+  std::unique_ptr<GraphicsCommands> graphics_;
 };
 
 }  // namespace pc

@@ -72,14 +72,25 @@ DosResult<FoundEntry> DirectorySearch::First(const std::string& root, const std:
     if (!fields || !MatchesPattern(pattern, *fields)) continue;
     FoundEntry found;
     std::string path = name == "." || name == ".." ? directory : JoinHostPath(directory, name);
-    if (!DescribeEntry(root, path, name, found) || !AttributesMatch(found.attributes, attributes)) continue;
-    entries.push_back(std::move(found));
+    if (DescribeEntry(root, path, name, found)) entries.push_back(std::move(found));
   }
+  const bool wild = std::find(pattern.begin(), pattern.end(), '?') != pattern.end();
+  return Start(std::move(entries), pattern, attributes, wild, state);
+}
+
+DosResult<FoundEntry> DirectorySearch::FirstNamed(const std::string& root, const std::string& directory,
+                                                  const std::string& name, uint8_t attributes, SearchState& state) {
+  std::vector<FoundEntry> entries(1);
+  if (!DescribeEntry(root, JoinHostPath(directory, name), name, entries[0])) entries.clear();
+  FcbName pattern = ParseFcbName(name, false).fields;
+  return Start(std::move(entries), pattern, attributes, false, state);
+}
+
+DosResult<FoundEntry> DirectorySearch::Start(std::vector<FoundEntry> entries, const FcbName& pattern,
+                                             uint8_t attributes, bool wild, SearchState& state) {
+  std::erase_if(entries, [&](const FoundEntry& e) { return !AttributesMatch(e.attributes, attributes); });
   if (attributes == attribute::kVolume) entries.clear();  // only a label is asked for, and there is none
-  if (entries.empty()) {
-    bool wild = std::find(pattern.begin(), pattern.end(), '?') != pattern.end();
-    return {wild ? DosError::NoMoreFiles : DosError::FileNotFound, {}};
-  }
+  if (entries.empty()) return {wild ? DosError::NoMoreFiles : DosError::FileNotFound, {}};
   std::sort(entries.begin(), entries.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return UpperName(a.name) < UpperName(b.name); });
 

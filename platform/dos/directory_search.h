@@ -41,6 +41,10 @@ class DirectorySearch {
   // returns its first entry.
   DosResult<FoundEntry> First(const std::string& root, const std::string& directory, const FcbName& pattern,
                               uint8_t attributes, SearchState& state);
+  // A name without wildcards: the one entry it names, found as opening it
+  // would find it (ignoring case, whatever its length), by its host name.
+  DosResult<FoundEntry> FirstNamed(const std::string& root, const std::string& directory, const std::string& name,
+                                   uint8_t attributes, SearchState& state);
   DosResult<FoundEntry> Next(SearchState& state);
 
  private:
@@ -48,6 +52,9 @@ class DirectorySearch {
     uint32_t cookie = 0;  // 0: slot free
     std::vector<FoundEntry> entries;
   };
+  DosResult<FoundEntry> Start(std::vector<FoundEntry> entries, const FcbName& pattern, uint8_t attributes, bool wild,
+                              SearchState& state);
+
   static constexpr size_t kSearches = 16;
   std::array<Search, kSearches> searches_;
   size_t next_slot_ = 0;

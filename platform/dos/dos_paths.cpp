@@ -30,12 +30,6 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-int DriveOfLetter(char c) {
-  if (c >= 'a' && c <= 'z') return c - 'a';
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  return -1;
-}
-
 std::vector<std::string_view> SplitParts(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -110,7 +104,7 @@ DosResult<ResolvedPath> DosPaths::Resolve(std::string_view dos_path) const {
   ResolvedPath result;
   result.drive = current_drive_;
   if (dos_path.size() >= 2 && dos_path[1] == ':') {
-    result.drive = DriveOfLetter(dos_path[0]);
+    result.drive = DriveMap::DriveOfLetter(dos_path[0]);
     if (!drives_.IsMapped(result.drive)) return {DosError::PathNotFound, {}};
     dos_path.remove_prefix(2);
   }
@@ -171,7 +165,7 @@ DosResult<std::string> DosPaths::ResolveDirectory(std::string_view dos_path) con
 }
 
 DosError DosPaths::ChangeDirectory(std::string_view dos_path) {
-  int drive = dos_path.size() >= 2 && dos_path[1] == ':' ? DriveOfLetter(dos_path[0]) : current_drive_;
+  int drive = dos_path.size() >= 2 && dos_path[1] == ':' ? DriveMap::DriveOfLetter(dos_path[0]) : current_drive_;
   DosResult<std::string> target = ResolveDirectory(dos_path);
   if (!target.ok()) return target.error;
   if (target.value.size() - drives_.Root(drive).size() > kMaxCurrentDirectory) return DosError::PathNotFound;

@@ -6,24 +6,21 @@
 #include "platform/host/host_files.h"
 
 namespace pc {
-namespace {
 
-int DriveFromLetter(char letter) {
+int DriveMap::DriveOfLetter(char letter) {
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
   if (letter >= 'A' && letter <= 'Z') return letter - 'A';
   return -1;
 }
 
-}  // namespace
-
-DriveMap DriveMap::FromSpec(std::string_view spec, const std::string& start_directory) {
+DriveMap DriveMap::FromSpec(std::string_view mapping, const std::string& start_directory) {
   DriveMap map;
-  while (!spec.empty()) {
-    size_t comma = spec.find(',');
-    std::string_view entry = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+  while (!mapping.empty()) {
+    size_t comma = mapping.find(',');
+    std::string_view entry = mapping.substr(0, comma);
+    mapping = comma == std::string_view::npos ? std::string_view() : mapping.substr(comma + 1);
     if (entry.empty()) continue;
-    int drive = entry.size() >= 2 && entry[1] == '=' ? DriveFromLetter(entry[0]) : -1;
+    int drive = entry.size() >= 2 && entry[1] == '=' ? DriveOfLetter(entry[0]) : -1;
     if (drive < 0) throw std::invalid_argument("LUM_DRIVES: \"" + std::string(entry) + "\" is not LETTER=DIRECTORY");
     std::string directory(entry.substr(2));
     if (directory.empty() || directory[0] != '/') directory = start_directory + "/" + directory;
@@ -34,8 +31,8 @@ DriveMap DriveMap::FromSpec(std::string_view spec, const std::string& start_dire
 }
 
 DriveMap DriveMap::FromEnvironment() {
-  const char* spec = std::getenv("LUM_DRIVES");
-  return FromSpec(spec ? spec : "", host::CurrentDirectory());
+  const char* mapping = std::getenv("LUM_DRIVES");
+  return FromSpec(mapping ? mapping : "", host::CurrentDirectory());
 }
 
 void DriveMap::Map(int drive, const std::string& host_directory) {

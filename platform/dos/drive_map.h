@@ -13,12 +13,15 @@ class DriveMap {
   static constexpr int kDriveCount = 26;  // A: .. Z:
   static constexpr int kDriveC = 2;
 
-  // C: = start_directory, then every "L=/path" entry of spec (relative paths
+  // C: = start_directory, then every "L=/path" entry of mapping (relative paths
   // count from start_directory). Throws std::invalid_argument with a message
   // naming the entry that is not a drive letter or not a directory.
-  static DriveMap FromSpec(std::string_view spec, const std::string& start_directory);
+  static DriveMap FromSpec(std::string_view mapping, const std::string& start_directory);
   // The process's own: its current directory and $LUM_DRIVES.
   static DriveMap FromEnvironment();
+
+  // 0 for "A" or "a" ... 25 for "Z"; -1 for anything else.
+  static int DriveOfLetter(char letter);
 
   // Maps drive (0 = A:) to an existing host directory, kept in canonical form
   // so that symbolic links are judged against the real root.

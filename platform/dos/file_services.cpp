@@ -42,6 +42,16 @@ std::optional<HandleDevice> DeviceOf(std::string_view name) {
   return std::nullopt;
 }
 
+// A host name longer than DOS's twelve characters, cut to eight and three as
+// DOS cuts a long name.
+std::string DtaName(const std::string& name) {
+  constexpr size_t kLongest = 12;
+  if (name.size() <= kLongest) return name;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name.substr(0, kLongest);
+  return name.substr(0, std::min<size_t>(dot, 8)) + "." + name.substr(dot + 1, 3);
+}
+
 // DTA layout of a found entry.
 constexpr uint16_t kDtaAttribute = 21, kDtaTime = 22, kDtaDate = 24, kDtaSize = 26, kDtaName = 30;
 constexpr size_t kDtaNameBytes = 13;
@@ -326,8 +336,9 @@ void FileServicesState::WriteFoundEntry(Registers& r, const DosResult<FoundEntry
   memory_.Write16(base + kDtaTime, e.time);
   memory_.Write16(base + kDtaDate, e.date);
   memory_.Write32(base + kDtaSize, e.size);
+  const std::string name = DtaName(e.name);
   for (size_t i = 0; i < kDtaNameBytes; ++i)
-    memory_.Write8(base + kDtaName + i, i < e.name.size() ? uint8_t(e.name[i]) : 0);
+    memory_.Write8(base + kDtaName + i, i < name.size() ? uint8_t(name[i]) : 0);
   r.ax() = 0;
 }
 
@@ -342,12 +353,20 @@ void FileServicesState::FindFirst(Registers& r) {
   DosResult<std::string> directory = paths_.ResolveDirectory(directory_part);
   if (!directory.ok()) return Fail(r, DosError::PathNotFound);
   int drive = directory_part.size() >= 2 && directory_part[1] == ':'
-                  ? (directory_part[0] | 0x20) - 'a'
+                  ? DriveMap::DriveOfLetter(directory_part[0])
                   : paths_.current_drive();
-  FcbName pattern = ParseFcbName(pattern_part, false).fields;
+  const std::string& root = paths_.drives().Root(drive);
   SearchState state{};
-  DosResult<FoundEntry> found =
-      search_.First(paths_.drives().Root(drive), directory.value, pattern, uint8_t(r.cx()), state);
+  DosResult<FoundEntry> found;
+  if (HasWildcards(pattern_part)) {
+    found = search_.First(root, directory.value, ParseFcbName(pattern_part, false).fields, uint8_t(r.cx()), state);
+  } else {
+    // A plain name finds what opening it would find.
+    DosResult<ResolvedPath> named = paths_.Resolve(text);
+    found = named.ok() && named.value.exists && !named.value.name.empty()
+                ? search_.FirstNamed(root, named.value.directory, named.value.name, uint8_t(r.cx()), state)
+                : DosResult<FoundEntry>{DosError::FileNotFound, {}};
+  }
   WriteFoundEntry(r, found, state);
 }
 

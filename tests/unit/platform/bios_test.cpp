@@ -96,7 +96,7 @@ TEST(BiosVideo, WriteCellsRunsOnThroughRowsAndLeavesTheCursor) {
   rig.Int(0x10, 0x0001);  // 40 columns
   EXPECT_EQ(rig.Int(0x10, 0x0F00).ah(), 40);
   EXPECT_EQ(rig.At(0, 0).character, ' ');
-  rig.Int(0x10, 0x0013);  // a graphics mode this adapter has not got: unchanged
+  rig.Int(0x10, 0x0011);  // a mode this adapter has not got: unchanged
   EXPECT_EQ(rig.Int(0x10, 0x0F00).al(), 1);
 }
 

@@ -336,6 +336,11 @@ TEST_F(FileServicesTest, FindMatchesWildcardsAndAttributes) {
   EXPECT_EQ(FindAll("C:\\SUB\\*.LUM", 0), (V{"X.LUM", "end 18"}));
   EXPECT_EQ(FindAll("*.BAS", 0), (V{"end 18"}));
   EXPECT_EQ(FindAll("NONE.BAS", 0), (V{"end 2"}));
+  // A plain name finds what opening it finds, whatever its length or case.
+  EXPECT_EQ(FindAll("b.txt", 0), (V{"B.TXT", "end 18"}));
+  EXPECT_EQ(FindAll("LONG-NAME.TEXT", 0), (V{"long-nam.tex", "end 18"}));
+  EXPECT_EQ(FindAll("SUB", 0), (V{"end 2"}));
+  EXPECT_EQ(FindAll("SUB", 0x10), (V{"SUB", "end 18"}));
   EXPECT_EQ(FindAll("NODIR\\*.*", 0), (V{"end 3"}));
   EXPECT_EQ(FindAll("D:*.*", 0), (V{"end 18"}));
   // The entry in the transfer area, in DOS layout.

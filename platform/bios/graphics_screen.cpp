@@ -1,0 +1,100 @@
+#include "platform/bios/graphics_screen.h"
+
+#include <algorithm>
+
+#include "platform/bios/bios_data_area.h"
+
+namespace pc {
+
+namespace {
+constexpr uint16_t kCgaOddRows = 0x2000;
+constexpr uint16_t kCgaRowBytes = 80;
+constexpr uint32_t kCgaFrameBytes = 0x4000;
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kTextAttribute = 0x07;
+
+uint32_t FrameBytes(const GraphicsLayout& g) {
+  if (g.kind == GraphicsLayout::Kind::kCgaInterleaved) return kCgaFrameBytes;
+  if (g.kind == GraphicsLayout::Kind::kLinear) return uint32_t(g.width) * g.height;
+  return uint32_t(g.width / 8) * g.height;
+}
+}  // namespace
+
+GraphicsScreen::GraphicsScreen(Memory& memory) : memory_(memory) {
+  for (auto& plane : planes_) plane.assign(kPlaneBytes, 0);
+}
+
+void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
+  if (mode.graphics == nullptr) return;
+  const GraphicsLayout& g = *mode.graphics;
+  memory_.Write16(bda::kSegment, bda::kPageSize, g.page_bytes);
+  if (keep_memory) return;
+  const uint32_t base = Linear(g.segment, 0);
+  for (uint32_t i = 0; i < FrameBytes(g); ++i) memory_.Write8(base + i, 0);
+  for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
+  const uint32_t text = Linear(mode.segment, 0);
+  for (uint32_t i = 0; i < uint32_t(mode.page_bytes) * mode.pages; i += 2) {
+    memory_.Write8(text + i, kBlank);
+    memory_.Write8(text + i + 1, kTextAttribute);
+  }
+}
+
+const GraphicsLayout* GraphicsScreen::layout() const {
+  const uint8_t number = memory_.Read8(bda::kSegment, bda::kVideoMode);
+  if (number != cached_number_) {
+    cached_number_ = number;
+    cached_mode_ = FindVideoMode(number);
+  }
+  return cached_mode_ ? cached_mode_->graphics : nullptr;
+}
+
+GraphicsScreen::Place GraphicsScreen::PlaceOf(const GraphicsLayout& g, int x, int y) {
+  switch (g.kind) {
+    case GraphicsLayout::Kind::kCgaInterleaved: {
+      const int per_byte = 8 / g.bits_per_pixel;
+      const uint32_t row = (y & 1 ? kCgaOddRows : 0) + uint32_t(y >> 1) * kCgaRowBytes;
+      return {row + uint32_t(x / per_byte), uint8_t((per_byte - 1 - x % per_byte) * g.bits_per_pixel)};
+    }
+    case GraphicsLayout::Kind::kPlanar:
+      return {uint32_t(y) * (g.width / 8) + uint32_t(x / 8), uint8_t(7 - x % 8)};
+    case GraphicsLayout::Kind::kLinear:
+      break;
+  }
+  return {uint32_t(y) * g.width + uint32_t(x), 0};
+}
+
+uint32_t GraphicsScreen::ReadAt(const GraphicsLayout& g, Place p) const {
+  const uint32_t address = Linear(g.segment, 0) + p.offset;
+  const uint8_t byte = memory_.Read8(address);
+  if (g.kind != GraphicsLayout::Kind::kPlanar) return uint32_t(byte >> p.shift) & (g.colours() - 1);
+  uint32_t colour = (byte >> p.shift) & 1;
+  for (int plane = 0; plane < kPrivatePlanes; ++plane)
+    colour |= uint32_t((planes_[plane][p.offset] >> p.shift) & 1) << (plane + 1);
+  return colour;
+}
+
+void GraphicsScreen::WriteAt(const GraphicsLayout& g, Place p, uint32_t colour) {
+  const uint32_t address = Linear(g.segment, 0) + p.offset;
+  auto put = [&](uint8_t byte, uint32_t bits, uint32_t mask) {
+    return uint8_t((byte & ~(mask << p.shift)) | ((bits & mask) << p.shift));
+  };
+  if (g.kind != GraphicsLayout::Kind::kPlanar) {
+    memory_.Write8(address, put(memory_.Read8(address), colour, g.colours() - 1));
+    return;
+  }
+  memory_.Write8(address, put(memory_.Read8(address), colour, 1));
+  for (int plane = 0; plane < kPrivatePlanes; ++plane)
+    planes_[plane][p.offset] = put(planes_[plane][p.offset], colour >> (plane + 1), 1);
+}
+
+int GraphicsScreen::Read(int x, int y) const {
+  const GraphicsLayout* g = layout();
+  if (g == nullptr || x < 0 || y < 0 || x >= g->width || y >= g->height) return kNoPixel;
+  return int(ReadAt(*g, PlaceOf(*g, x, y)));
+}
+
+void GraphicsScreen::Write(int x, int y, uint32_t colour, bool exclusive_or) {
+  Update(x, y, [&](uint32_t old) { return exclusive_or ? colour ^ old : colour; });
+}
+
+}  // namespace pc
