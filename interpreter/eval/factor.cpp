@@ -100,7 +100,7 @@ ValueType ExtensionFunction(Interpreter& in) {
 constexpr uint32_t kMaxFactorDepth = 100000;
 
 ValueType Variable(Interpreter& in) {
-  LoadVariable(in, ReadReference(in));
+  LoadReference(in);
   return in.result_type;
 }
 

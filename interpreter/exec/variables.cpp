@@ -73,7 +73,7 @@ bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$';
 
 // Fills `m` in place: a small struct returned by value is assembled byte by
 // byte and read back whole, which stalls the hot lookup path.
-inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
+[[gnu::always_inline]] inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
   const Workspace& ws = in.ws;
   const uint8_t* base = ws.base();
   uint16_t link = head;
@@ -212,6 +212,36 @@ VariableRef ReadReference(Interpreter& in) {
   VariableRef ref{match.value, match.type};
   if (match.array) ref = ArrayElement(in, ref.address, ref.type);
   return ApplyIndirectionSuffix(in, ref);
+}
+
+void LoadReference(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  const uint8_t first = base[p];
+  VariableRef ref;
+  if (first >= '@' && first <= 'Z' && base[uint16_t(p + 1)] == '%' && base[uint16_t(p + 2)] != '(') {
+    in.position = uint16_t(p + 2);
+    ref = {ResidentAddress(first), type::kInteger};
+  } else {
+    const uint16_t head = kChainHeads[first];
+    ChainMatch match;
+    if (head != 0) WalkChain(in, head, uint16_t(p + 1), match);
+    if (head == 0 || !match.found) {
+      // An indirection operator, an unknown name or no name at all.
+      LoadVariable(in, ReadReference(in));
+      return;
+    }
+    in.position = match.end;
+    ref = {match.value, match.type};
+    if (match.array) ref = ArrayElement(in, ref.address, ref.type);
+  }
+  const uint8_t next = base[in.position];
+  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
+  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+    ReturnNumber(in, LoadNumber5(base + ref.address));
+    return;
+  }
+  LoadVariable(in, ref);
 }
 
 VariableRef TargetReference(Interpreter& in) {
