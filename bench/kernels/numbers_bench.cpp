@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/maths.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/eval/number_reader.h"
 
@@ -66,3 +67,20 @@ void BM_NumberRead(benchmark::State& state) {
 BENCHMARK(BM_NumberRead);
 
 }  // namespace
+
+// The numeric functions: a polynomial of a few terms after an argument
+// reduction, every step a real operation.
+void RunFunction(benchmark::State& state, NumericValue (*f)(NumericValue)) {
+  const NumericValue arguments[4] = {NumericValue::Integer(7), lum::kPi, NumericValue::Integer(123456),
+                                     lum::kDegreesPerRadian};
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(f(arguments[++i & 3]));
+}
+void BM_NumberSin(benchmark::State& state) { RunFunction(state, lum::Sin); }
+void BM_NumberLn(benchmark::State& state) { RunFunction(state, lum::Ln); }
+void BM_NumberExp(benchmark::State& state) {
+  RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); });
+}
+BENCHMARK(BM_NumberSin);
+BENCHMARK(BM_NumberLn);
+BENCHMARK(BM_NumberExp);
