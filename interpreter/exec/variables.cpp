@@ -214,37 +214,35 @@ VariableRef ReadReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
-void LoadReference(Interpreter& in) {
+
+// The common reference, a variable that exists, found without the general
+// lookup's detours; false (nothing consumed) for everything else.
+[[gnu::always_inline]] inline bool ExistingVariable(Interpreter& in, VariableRef& ref) {
   const uint8_t* base = in.ws.base();
   const uint16_t p = in.position;
   const uint8_t first = base[p];
-  VariableRef ref;
   if (first >= '@' && first <= 'Z' && base[uint16_t(p + 1)] == '%' && base[uint16_t(p + 2)] != '(') {
     in.position = uint16_t(p + 2);
     ref = {ResidentAddress(first), type::kInteger};
-  } else {
-    const uint16_t head = kChainHeads[first];
-    ChainMatch match;
-    if (head != 0) WalkChain(in, head, uint16_t(p + 1), match);
-    if (head == 0 || !match.found) {
-      // An indirection operator, an unknown name or no name at all.
-      LoadVariable(in, ReadReference(in));
-      return;
-    }
-    in.position = match.end;
-    ref = {match.value, match.type};
-    if (match.array) ref = ArrayElement(in, ref.address, ref.type);
+    return true;
   }
-  const uint8_t next = base[in.position];
-  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
-  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
-    ReturnNumber(in, LoadNumber5(base + ref.address));
-    return;
-  }
-  LoadVariable(in, ref);
+  const uint16_t head = kChainHeads[first];
+  if (head == 0) return false;
+  ChainMatch match;
+  WalkChain(in, head, uint16_t(p + 1), match);
+  if (!match.found) return false;
+  in.position = match.end;
+  ref = {match.value, match.type};
+  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
+  return true;
 }
 
 VariableRef TargetReference(Interpreter& in) {
+  VariableRef existing;
+  if (ExistingVariable(in, existing)) {
+    const uint8_t next = in.ws.Byte(in.position);
+    return next == '?' || next == '!' ? ApplyIndirectionSuffix(in, existing) : existing;
+  }
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
   ChainMatch match;
@@ -264,6 +262,23 @@ VariableRef TargetReference(Interpreter& in) {
   VariableRef ref{match.value, match.type};
   if (match.array) ref = ArrayElement(in, ref.address, ref.type);
   return ApplyIndirectionSuffix(in, ref);
+}
+
+void LoadReference(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  VariableRef ref;
+  if (!ExistingVariable(in, ref)) {
+    // An indirection operator, an unknown name or no name at all.
+    LoadVariable(in, ReadReference(in));
+    return;
+  }
+  const uint8_t next = base[in.position];
+  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
+  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+    ReturnNumber(in, LoadNumber5(base + ref.address));
+    return;
+  }
+  LoadVariable(in, ref);
 }
 
 }  // namespace lum
