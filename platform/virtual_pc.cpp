@@ -94,7 +94,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   Host& h = *host_;
   h.console = Resolve(o);
   h.events.SetNotify([this] { machine_.RequestAttention(); });
-  h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, AudioOutput::Open(o.audio));
+  h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
 

@@ -100,4 +100,16 @@ void BM_NumberPowerIntegral(benchmark::State& state) { RunPower(state, "7"); }
 BENCHMARK(BM_NumberPowerFractional);
 BENCHMARK(BM_NumberPowerIntegral);
 
+// The numeric functions on small and large whole arguments and on the two
+// constants: a polynomial of a few terms after an argument reduction, every
+// step a real operation.
+void BM_NumberSin(benchmark::State& state) { RunFunction(state, lum::Sin, {"7", "3.14159265", "123456", "57.2957795"}); }
+void BM_NumberLn(benchmark::State& state) { RunFunction(state, lum::Ln, {"7", "3.14159265", "123456", "57.2957795"}); }
+void BM_NumberExp(benchmark::State& state) {
+  RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); }, {"7", "3.14159265", "123456", "57.2957795"});
+}
+BENCHMARK(BM_NumberSin);
+BENCHMARK(BM_NumberLn);
+BENCHMARK(BM_NumberExp);
+
 }  // namespace

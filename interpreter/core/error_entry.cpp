@@ -43,6 +43,7 @@ std::optional<uint16_t> EnterError(Interpreter& in, const BasicError& error) {
   ws.SetWord(ws::kPrinterEcho, 0);
   ws.SetWord(ws::kLastMessage, error.message);
   ResetProgramStack(in);
+  in.factor_depth = 0;  // the evaluation the error abandoned
   ws.SetByte(ws::kErr, error.number);
   const uint16_t line = LineOfPosition(ws, ws.Word(ws::kStatementPosition));
   ws.SetWord(ws::kErl, line);

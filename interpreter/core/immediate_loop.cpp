@@ -72,6 +72,7 @@ void WarmStartSteps(Interpreter& in) {
   const Workspace& ws = in.ws;
   ws.SetWord(ws::kPrinterOnly, 0);
   ResetProgramStack(in);
+  in.factor_depth = 0;
   for (uint16_t i = 0; i < kPromptLimit && ws.Byte(uint16_t(ws::kPromptText + i)) != 0; ++i) {
     OutputChar(in, ws.Byte(uint16_t(ws::kPromptText + i)));
   }

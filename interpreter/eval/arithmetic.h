@@ -37,11 +37,33 @@ using OperatorRoutine = NumericValue (*)(NumericValue a, NumericValue b);
 extern const OperatorRoutine kIntegerRoutines[16];
 extern const OperatorRoutine kRealRoutines[16];
 
-int32_t RealToInteger(NumericValue v);       // truncates; "Too big" at 2^31
+int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
 
+// Sums, differences and comparisons of two integers are the commonest
+// operations of all; they are done here, and only an overflow or another
+// operator goes through the tables (with the same results).
 inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
   code &= 15;
-  if ((a.exponent | b.exponent) == 0) return kIntegerRoutines[code](a, b);
+  if ((a.exponent | b.exponent) == 0) {
+    const int32_t x = a.integer(), y = b.integer();
+    int32_t r;
+    switch (code) {
+      case op::kAdd:
+        if (!__builtin_add_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kSubtract:
+        if (!__builtin_sub_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kLess: return NumericValue::Integer(x < y ? -1 : 0);
+      case op::kGreater: return NumericValue::Integer(x > y ? -1 : 0);
+      case op::kEqual: return NumericValue::Integer(x == y ? -1 : 0);
+      case op::kNotEqual: return NumericValue::Integer(x != y ? -1 : 0);
+      case op::kLessEqual: return NumericValue::Integer(x <= y ? -1 : 0);
+      case op::kGreaterEqual: return NumericValue::Integer(x >= y ? -1 : 0);
+      default: break;
+    }
+    return kIntegerRoutines[code](a, b);
+  }
   return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
 }
 
@@ -54,3 +76,4 @@ int RealCompare(NumericValue a, NumericValue b);
 NumericValue PowerByLogarithm(NumericValue a, NumericValue b);
 
 }  // namespace lum
+

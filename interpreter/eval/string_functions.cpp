@@ -77,14 +77,16 @@ void FunctionInstr(Interpreter& in) {
   PushString(in, in.string_length);
   EvaluateString(in);
   uint8_t start = 1;
+  uint8_t pattern_length = in.string_length;
   if (CommaFollows(in)) {
-    PushString(in, in.string_length);
+    PushString(in, pattern_length);
+    // The start expression may use strings itself (an FN, say): the pattern
+    // comes back from the stack with its own length.
     start = uint8_t(EvaluateInteger(in));
-    PopString(in);
+    pattern_length = PopString(in);
   }
   ExpectCloseBracket(in);
   std::array<uint8_t, 255> pattern;
-  const uint8_t pattern_length = in.string_length;
   std::memcpy(pattern.data(), StringAccumulator(in), pattern_length);
   const uint8_t text_length = PopString(in);
   ReturnInteger(in, InstrPosition(StringAccumulator(in), text_length, pattern.data(), pattern_length, start));

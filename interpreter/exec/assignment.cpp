@@ -41,11 +41,9 @@ void Assign(Interpreter& in) {
 
 void StatementLet(Interpreter& in) { Assign(in); }
 
-// PTR#channel=position; the channel is the low byte of its factor.
+// PTR#channel=position.
 void StatementPtrAssign(Interpreter& in) {
-  if (SkipSpaces(in) != '#') RaiseErrorNumber(err::kMissingHash);
-  ++in.position;
-  const uint8_t channel = uint8_t(EvaluateFactorInteger(in));
+  const uint16_t channel = EvaluateHashChannel(in);
   SetChannelPointer(in, channel, AssignedInteger(in));
 }
 

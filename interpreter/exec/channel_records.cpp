@@ -7,12 +7,7 @@
 
 namespace lum {
 
-uint8_t ReadChannelNumber(Interpreter& in) {
-  ++in.position;  // the "#"
-  return uint8_t(EvaluateFactorInteger(in));
-}
-
-void WriteRecord(Interpreter& in, uint8_t channel) {
+void WriteRecord(Interpreter& in, uint16_t channel) {
   if (in.result_type == ValueType::Number) {
     uint8_t bytes[5];
     StoreNumber5(bytes, in.number);
@@ -24,13 +19,13 @@ void WriteRecord(Interpreter& in, uint8_t channel) {
   ChannelWriteByte(in, channel, kCarriageReturn);
 }
 
-NumericValue ReadNumberRecord(Interpreter& in, uint8_t channel) {
+NumericValue ReadNumberRecord(Interpreter& in, uint16_t channel) {
   uint8_t bytes[5];
   for (uint8_t& b : bytes) b = ChannelReadByte(in, channel);
   return LoadNumber5(bytes);
 }
 
-uint8_t ReadStringRecord(Interpreter& in, uint8_t channel) {
+uint8_t ReadStringRecord(Interpreter& in, uint16_t channel) {
   uint8_t* text = StringAccumulator(in);
   for (unsigned n = 0; n < 256; ++n) {
     const uint8_t b = ChannelReadByte(in, channel);
@@ -41,7 +36,7 @@ uint8_t ReadStringRecord(Interpreter& in, uint8_t channel) {
 }
 
 void PrintToChannel(Interpreter& in) {
-  const uint8_t channel = ReadChannelNumber(in);
+  const uint16_t channel = EvaluateHashChannel(in);
   while (SkipSpaces(in) == ',') {
     ++in.position;
     EvaluateExpression(in);
@@ -50,7 +45,7 @@ void PrintToChannel(Interpreter& in) {
 }
 
 void InputFromChannel(Interpreter& in) {
-  const uint8_t channel = ReadChannelNumber(in);
+  const uint16_t channel = EvaluateHashChannel(in);
   while (SkipSpaces(in) == ',') {
     ++in.position;
     SkipSpaces(in);

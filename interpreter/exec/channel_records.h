@@ -12,15 +12,12 @@ namespace lum {
 void PrintToChannel(Interpreter& in);
 void InputFromChannel(Interpreter& in);
 
-// "#" and a factor: the channel. The position is at the "#".
-uint8_t ReadChannelNumber(Interpreter& in);
-
 // The evaluator's current result, in record form.
-void WriteRecord(Interpreter& in, uint8_t channel);
+void WriteRecord(Interpreter& in, uint16_t channel);
 
-NumericValue ReadNumberRecord(Interpreter& in, uint8_t channel);
+NumericValue ReadNumberRecord(Interpreter& in, uint16_t channel);
 // Into the StringAccumulator; returns the length. 256 bytes without a
 // carriage return give the empty string.
-uint8_t ReadStringRecord(Interpreter& in, uint8_t channel);
+uint8_t ReadStringRecord(Interpreter& in, uint16_t channel);
 
 }  // namespace lum

@@ -3,6 +3,7 @@
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/program_store.h"
+#include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
@@ -14,7 +15,15 @@ namespace lum {
 
 namespace {
 
-uint16_t EvaluateLineNumber(Interpreter& in) { return uint16_t(EvaluateFactorInteger(in)); }
+// A target is any factor; the usual one, a line number written in the text,
+// is decoded in place rather than through the evaluator.
+uint16_t EvaluateLineNumber(Interpreter& in) {
+  if (SkipSpaces(in) != token::kLineNumber) return uint16_t(EvaluateFactorInteger(in));
+  const uint16_t n = DecodeLineNumber(in.ws, uint16_t(in.position + 1));
+  in.position = uint16_t(in.position + kLineNumberGroupSize);
+  SkipSpaces(in);
+  return n;
+}
 
 void OnError(Interpreter& in) {
   ++in.position;  // ERROR

@@ -17,9 +17,7 @@ constexpr uint8_t kChannelError = 222;
 
 // "#" and a channel factor, as CLOSE# and BPUT# take it.
 uint8_t ChannelOperand(Interpreter& in) {
-  if (SkipSpaces(in) != '#') RaiseErrorNumber(err::kMissingHash);
-  ++in.position;
-  const uint16_t channel = uint16_t(EvaluateFactorInteger(in));
+  const uint16_t channel = EvaluateHashChannel(in);
   // Handles are small numbers; 256 must not pass as 0, which means "all".
   if (channel > 0xFF) RaiseError(kChannelError, Msg::Channel);
   return uint8_t(channel);

@@ -71,17 +71,9 @@ VariableRef OneOperandIndirection(Interpreter& in, uint8_t op) {
 
 bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$'; }
 
-}  // namespace
-
-uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
-
-void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
-
-namespace {
-
 // Fills `m` in place: a small struct returned by value is assembled byte by
 // byte and read back whole, which stalls the hot lookup path.
-inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
+[[gnu::always_inline]] inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
   const Workspace& ws = in.ws;
   const uint8_t* base = ws.base();
   uint16_t link = head;
@@ -116,7 +108,28 @@ inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, Chain
   m = {false, 0, link, 0, 0, false};
 }
 
+// FindName with the match filled in place (see WalkChain).
+inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
+  const Workspace& ws = in.ws;
+  const uint16_t p = in.position;
+  if (IsResidentName(ws, p)) {
+    in.position = uint16_t(p + 2);
+    m = {true, ResidentAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
+    return NameStatus::Found;
+  }
+  const uint16_t head = kChainHeads[ws.Byte(p)];
+  if (head == 0) return NameStatus::NotAName;
+  WalkChain(in, head, uint16_t(p + 1), m);
+  if (!m.found) return NameStatus::NotFound;
+  in.position = m.end;
+  return NameStatus::Found;
+}
+
 }  // namespace
+
+uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
+
+void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
 ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
   ChainMatch m;
@@ -142,27 +155,6 @@ ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
   ws.SetWord(link, record);
   return {true, uint16_t(value), link, scan.array ? uint16_t(scan.end - 1) : scan.end, scan.type, scan.array};
 }
-
-namespace {
-
-// FindName with the match filled in place (see WalkChain).
-inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
-  const Workspace& ws = in.ws;
-  const uint16_t p = in.position;
-  if (IsResidentName(ws, p)) {
-    in.position = uint16_t(p + 2);
-    m = {true, ResidentAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
-    return NameStatus::Found;
-  }
-  const uint16_t head = ChainHeadFor(ws.Byte(p));
-  if (head == 0) return NameStatus::NotAName;
-  WalkChain(in, head, uint16_t(p + 1), m);
-  if (!m.found) return NameStatus::NotFound;
-  in.position = m.end;
-  return NameStatus::Found;
-}
-
-}  // namespace
 
 NameLookup FindName(Interpreter& in) {
   NameLookup lookup{};
@@ -222,7 +214,35 @@ VariableRef ReadReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
+
+// The common reference, a variable that exists, found without the general
+// lookup's detours; false (nothing consumed) for everything else.
+[[gnu::always_inline]] inline bool ExistingVariable(Interpreter& in, VariableRef& ref) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  const uint8_t first = base[p];
+  if (first >= '@' && first <= 'Z' && base[uint16_t(p + 1)] == '%' && base[uint16_t(p + 2)] != '(') {
+    in.position = uint16_t(p + 2);
+    ref = {ResidentAddress(first), type::kInteger};
+    return true;
+  }
+  const uint16_t head = kChainHeads[first];
+  if (head == 0) return false;
+  ChainMatch match;
+  WalkChain(in, head, uint16_t(p + 1), match);
+  if (!match.found) return false;
+  in.position = match.end;
+  ref = {match.value, match.type};
+  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
+  return true;
+}
+
 VariableRef TargetReference(Interpreter& in) {
+  VariableRef existing;
+  if (ExistingVariable(in, existing)) {
+    const uint8_t next = in.ws.Byte(in.position);
+    return next == '?' || next == '!' ? ApplyIndirectionSuffix(in, existing) : existing;
+  }
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
   ChainMatch match;
@@ -244,93 +264,21 @@ VariableRef TargetReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
-NumericValue LoadNumber(const Interpreter& in, VariableRef ref) {
-  const Workspace& ws = in.ws;
-  switch (ref.type) {
-    case type::kByte:
-      return NumericValue::Integer(ws.Byte(ref.address));
-    case type::kInteger:
-      return NumericValue::Integer(int32_t(ws.Dword(ref.address)));
-    default:
-      return {ws.Dword(ref.address), ws.Byte(uint16_t(ref.address + 4))};
-  }
-}
-
-void LoadVariable(Interpreter& in, VariableRef ref) {
-  if (!type::IsString(ref.type)) {
-    ReturnNumber(in, LoadNumber(in, ref));
+void LoadReference(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  VariableRef ref;
+  if (!ExistingVariable(in, ref)) {
+    // An indirection operator, an unknown name or no name at all.
+    LoadVariable(in, ReadReference(in));
     return;
   }
-  const Workspace& ws = in.ws;
-  uint8_t text[256];
-  uint16_t length = 0;
-  if (ref.type == type::kString) {
-    length = ws.Byte(ref.address);
-    const uint16_t from = ws.Word(uint16_t(ref.address + descriptor::kText));
-    for (uint16_t i = 0; i < length; ++i) text[i] = ws.Byte(uint16_t(from + i));
-  } else {
-    uint16_t i = 0;
-    while (i < 256 && ws.Byte(uint16_t(ref.address + i)) != 0x0D) {
-      text[i] = ws.Byte(uint16_t(ref.address + i));
-      ++i;
-    }
-    length = i < 256 ? i : 0;
-  }
-  uint8_t* accumulator = StringAccumulator(in);
-  for (uint16_t i = 0; i < length; ++i) accumulator[i] = text[i];
-  ReturnString(in, uint8_t(length));
-}
-
-void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
-  const Workspace& ws = in.ws;
-  if (ref.type == type::kReal) {
-    ws.SetDword(ref.address, v.mantissa);
-    ws.SetByte(uint16_t(ref.address + 4), v.exponent);
+  const uint8_t next = base[in.position];
+  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
+  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+    ReturnNumber(in, LoadNumber5(base + ref.address));
     return;
   }
-  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
-  if (ref.type == type::kByte) {
-    ws.SetByte(ref.address, uint8_t(i));
-  } else {
-    ws.SetDword(ref.address, uint32_t(i));
-  }
-}
-
-void StoreString(Interpreter& in, VariableRef ref) {
-  const Workspace& ws = in.ws;
-  const uint8_t n = in.string_length;
-  const uint8_t* text = StringAccumulator(in);
-  if (ref.type == type::kStringAt) {
-    for (uint16_t i = 0; i < n; ++i) ws.SetByte(uint16_t(ref.address + i), text[i]);
-    ws.SetByte(uint16_t(ref.address + n), 0x0D);
-    return;
-  }
-  const uint16_t d = ref.address;
-  const uint8_t allocated = ws.Byte(uint16_t(d + descriptor::kAllocated));
-  uint16_t at = ws.Word(uint16_t(d + descriptor::kText));
-  if (n > allocated) {
-    // Grow in place when the block is the last thing allocated, else take
-    // a new block at VARTOP and abandon the old one.
-    const uint16_t vartop = ws.vartop();
-    if (uint16_t(at + allocated) != vartop) at = vartop;
-    const uint32_t end = uint32_t(at) + n;
-    if (end + kStackRoomMargin >= in.stack_top) RaiseErrorNumber(err::kNoRoom);
-    ws.SetWord(ws::kVartop, uint16_t(end));
-    ws.SetByte(uint16_t(d + descriptor::kAllocated), n);
-    ws.SetWord(uint16_t(d + descriptor::kText), at);
-  }
-  for (uint16_t i = 0; i < n; ++i) ws.SetByte(uint16_t(at + i), text[i]);
-  ws.SetByte(uint16_t(d + descriptor::kLength), n);
-}
-
-void StoreResult(Interpreter& in, VariableRef ref) {
-  const bool string_place = type::IsString(ref.type);
-  if (string_place != (in.result_type == ValueType::String)) RaiseErrorNumber(err::kTypeMismatch);
-  if (string_place) {
-    StoreString(in, ref);
-  } else {
-    StoreNumber(in, ref, in.number);
-  }
+  LoadVariable(in, ref);
 }
 
 }  // namespace lum

@@ -10,12 +10,6 @@
 namespace lum {
 namespace {
 
-uint16_t ReadChannel(Interpreter& in) {
-  if (SkipSpaces(in) != '#') RaiseErrorNumber(err::kMissingHash);
-  ++in.position;
-  return uint16_t(EvaluateFactorInteger(in));
-}
-
 void OpenFunction(Interpreter& in, OpenMode mode) {
   EvaluateFactorString(in);
   CommandText text = CommandText::FromStringResult(in);
@@ -25,13 +19,19 @@ void OpenFunction(Interpreter& in, OpenMode mode) {
 
 }  // namespace
 
+uint16_t EvaluateHashChannel(Interpreter& in) {
+  if (SkipSpaces(in) != '#') RaiseErrorNumber(err::kMissingHash);
+  ++in.position;
+  return uint16_t(EvaluateFactorInteger(in));
+}
+
 void FunctionOpenin(Interpreter& in) { OpenFunction(in, OpenMode::Input); }
 void FunctionOpenout(Interpreter& in) { OpenFunction(in, OpenMode::Output); }
 void FunctionOpenup(Interpreter& in) { OpenFunction(in, OpenMode::Update); }
 
-void FunctionBget(Interpreter& in) { ReturnInteger(in, ChannelReadByte(in, ReadChannel(in))); }
-void FunctionEof(Interpreter& in) { ReturnInteger(in, ChannelAtEnd(in, ReadChannel(in)) ? -1 : 0); }
-void FunctionExt(Interpreter& in) { ReturnInteger(in, int32_t(ChannelExtent(in, ReadChannel(in)))); }
-void FunctionPtr(Interpreter& in) { ReturnInteger(in, int32_t(ChannelPointer(in, ReadChannel(in)))); }
+void FunctionBget(Interpreter& in) { ReturnInteger(in, ChannelReadByte(in, EvaluateHashChannel(in))); }
+void FunctionEof(Interpreter& in) { ReturnInteger(in, ChannelAtEnd(in, EvaluateHashChannel(in)) ? -1 : 0); }
+void FunctionExt(Interpreter& in) { ReturnInteger(in, int32_t(ChannelExtent(in, EvaluateHashChannel(in)))); }
+void FunctionPtr(Interpreter& in) { ReturnInteger(in, int32_t(ChannelPointer(in, EvaluateHashChannel(in)))); }
 
 }  // namespace lum

@@ -29,4 +29,9 @@ uint16_t OpenChannel(Interpreter& in, const std::string& name, OpenMode mode);
 // The same, for *EXEC, *SPOOL and *TYPE: a refusal raises the DOS error.
 uint16_t OpenChannelOrRaise(Interpreter& in, const std::string& name, OpenMode mode);
 
+// "#" and a channel factor, as BGET#, BPUT#, EOF#, EXT#, PTR# and CLOSE#
+// take it ("Missing #" without the "#"). The channel keeps 16 bits, so 261
+// is not taken for channel 5.
+uint16_t EvaluateHashChannel(Interpreter& in);
+
 }  // namespace lum

@@ -19,6 +19,7 @@ struct GraphicsLayout {
   uint16_t height;
   uint8_t bits_per_pixel;  // CGA: 1 or 2; planar: the number of planes; linear: 8
   uint16_t segment;
+  uint16_t page_bytes;  // the size of one screen, as the BIOS data area gives it
   uint32_t colours() const { return 1u << bits_per_pixel; }
 };
 
@@ -28,12 +29,12 @@ constexpr uint16_t kEgaFrameSegment = 0xA000;
 constexpr uint16_t kCgaTextSegment = 0xBC00;
 constexpr uint16_t kEgaTextSegment = 0xB800;
 
-inline constexpr GraphicsLayout kCga320x200x4{GraphicsLayout::Kind::kCgaInterleaved, 320, 200, 2, kCgaFrameSegment};
-inline constexpr GraphicsLayout kCga640x200x2{GraphicsLayout::Kind::kCgaInterleaved, 640, 200, 1, kCgaFrameSegment};
-inline constexpr GraphicsLayout kEga320x200x16{GraphicsLayout::Kind::kPlanar, 320, 200, 4, kEgaFrameSegment};
-inline constexpr GraphicsLayout kEga640x200x16{GraphicsLayout::Kind::kPlanar, 640, 200, 4, kEgaFrameSegment};
-inline constexpr GraphicsLayout kEga640x350x16{GraphicsLayout::Kind::kPlanar, 640, 350, 4, kEgaFrameSegment};
-inline constexpr GraphicsLayout kVga640x480x16{GraphicsLayout::Kind::kPlanar, 640, 480, 4, kEgaFrameSegment};
-inline constexpr GraphicsLayout kVga320x200x256{GraphicsLayout::Kind::kLinear, 320, 200, 8, kEgaFrameSegment};
+inline constexpr GraphicsLayout kCga320x200x4{GraphicsLayout::Kind::kCgaInterleaved, 320, 200, 2, kCgaFrameSegment, 0x4000};
+inline constexpr GraphicsLayout kCga640x200x2{GraphicsLayout::Kind::kCgaInterleaved, 640, 200, 1, kCgaFrameSegment, 0x4000};
+inline constexpr GraphicsLayout kEga320x200x16{GraphicsLayout::Kind::kPlanar, 320, 200, 4, kEgaFrameSegment, 0x2000};
+inline constexpr GraphicsLayout kEga640x200x16{GraphicsLayout::Kind::kPlanar, 640, 200, 4, kEgaFrameSegment, 0x4000};
+inline constexpr GraphicsLayout kEga640x350x16{GraphicsLayout::Kind::kPlanar, 640, 350, 4, kEgaFrameSegment, 0x8000};
+inline constexpr GraphicsLayout kVga640x480x16{GraphicsLayout::Kind::kPlanar, 640, 480, 4, kEgaFrameSegment, 0xA000};
+inline constexpr GraphicsLayout kVga320x200x256{GraphicsLayout::Kind::kLinear, 320, 200, 8, kEgaFrameSegment, 0xFA00};
 
 }  // namespace pc

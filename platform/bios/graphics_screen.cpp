@@ -25,8 +25,10 @@ GraphicsScreen::GraphicsScreen(Memory& memory) : memory_(memory) {
 }
 
 void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
-  if (keep_memory || mode.graphics == nullptr) return;
+  if (mode.graphics == nullptr) return;
   const GraphicsLayout& g = *mode.graphics;
+  memory_.Write16(bda::kSegment, bda::kPageSize, g.page_bytes);
+  if (keep_memory) return;
   const uint32_t base = Linear(g.segment, 0);
   for (uint32_t i = 0; i < FrameBytes(g); ++i) memory_.Write8(base + i, 0);
   for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
@@ -38,8 +40,12 @@ void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
 }
 
 const GraphicsLayout* GraphicsScreen::layout() const {
-  const VideoMode* mode = FindVideoMode(memory_.Read8(bda::kSegment, bda::kVideoMode));
-  return mode ? mode->graphics : nullptr;
+  const uint8_t number = memory_.Read8(bda::kSegment, bda::kVideoMode);
+  if (number != cached_number_) {
+    cached_number_ = number;
+    cached_mode_ = FindVideoMode(number);
+  }
+  return cached_mode_ ? cached_mode_->graphics : nullptr;
 }
 
 GraphicsScreen::Place GraphicsScreen::PlaceOf(const GraphicsLayout& g, int x, int y) {
@@ -88,12 +94,7 @@ int GraphicsScreen::Read(int x, int y) const {
 }
 
 void GraphicsScreen::Write(int x, int y, uint32_t colour, bool exclusive_or) {
-  const GraphicsLayout* g = layout();
-  if (g == nullptr || x < 0 || y < 0 || x >= g->width || y >= g->height) return;
-  const Place p = PlaceOf(*g, x, y);
-  colour &= g->colours() - 1;
-  if (exclusive_or) colour ^= ReadAt(*g, p);
-  WriteAt(*g, p, colour);
+  Update(x, y, [&](uint32_t old) { return exclusive_or ? colour ^ old : colour; });
 }
 
 }  // namespace pc

@@ -28,6 +28,14 @@ class GraphicsScreen {
   // colour is taken modulo the mode's colours; with exclusive_or it is
   // combined with the pixel's colour by XOR, as INT 10h 0Ch does for bit 7.
   void Write(int x, int y, uint32_t colour, bool exclusive_or = false);
+  // The pixel becomes combine(its colour), when it is on the screen.
+  template <typename Combine>
+  void Update(int x, int y, Combine combine) {
+    const GraphicsLayout* g = layout();
+    if (g == nullptr || x < 0 || y < 0 || x >= g->width || y >= g->height) return;
+    const Place p = PlaceOf(*g, x, y);
+    WriteAt(*g, p, uint32_t(combine(ReadAt(*g, p))) & (g->colours() - 1));
+  }
 
  private:
   static constexpr size_t kPlaneBytes = 0x10000;
@@ -42,6 +50,9 @@ class GraphicsScreen {
   void WriteAt(const GraphicsLayout& g, Place p, uint32_t colour);
 
   Memory& memory_;
+  // The mode last looked up, by its number in the BIOS data area.
+  mutable uint8_t cached_number_ = 0xFF;
+  mutable const VideoMode* cached_mode_ = nullptr;
   std::array<std::vector<uint8_t>, kPrivatePlanes> planes_;
 };
 

@@ -147,9 +147,7 @@ void GraphicsCommands::Rectangle(Point a, Point b, const Paint& paint) {
 }
 
 void GraphicsCommands::Put(int x, int y, const Paint& paint) {
-  const int old = screen_.Read(x, y);
-  if (old == GraphicsScreen::kNoPixel) return;
-  screen_.Write(x, y, Combine(paint.action, paint.colour, uint32_t(old)));
+  screen_.Update(x, y, [&](uint32_t old) { return Combine(paint.action, paint.colour, old); });
 }
 
 }  // namespace pc

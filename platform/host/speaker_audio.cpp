@@ -2,8 +2,11 @@
 
 namespace pc {
 
-SpeakerAudio::SpeakerAudio(Machine& machine, SpeakerGate& speaker, std::unique_ptr<AudioOutput> output)
-    : machine_(machine), speaker_(speaker), output_(std::move(output)), self_(std::make_shared<SpeakerAudio*>(this)) {
+SpeakerAudio::SpeakerAudio(Machine& machine, SpeakerGate& speaker, OutputOpener open_output)
+    : machine_(machine),
+      speaker_(speaker),
+      open_output_(std::move(open_output)),
+      self_(std::make_shared<SpeakerAudio*>(this)) {
   std::weak_ptr<SpeakerAudio*> self = self_;
   speaker_.AddListener([self](const SpeakerGate&) {
     if (auto p = self.lock()) (*p)->Changed();
@@ -48,6 +51,7 @@ void SpeakerAudio::Changed() {
   sounding_ = speaker_.sounding();
   frequency_hz_ = speaker_.frequency_hz();
   if (sounding_ && !pump_) {
+    if (!output_) output_ = open_output_ ? open_output_() : AudioOutput::Silent();
     pump_.emplace(*output_, [this](std::span<int16_t> out) { Render(out); }, now);
     phase_ = 0;
   }

@@ -4,8 +4,10 @@
 // (LUMBASIC_AUDIO: unset the default device, wav:FILE a recording, none
 // nothing). Samples follow the machine's clock. Silence is written only for
 // a short while after a tone, so that the pauses between notes keep their
-// length without an idle program filling the output with nothing.
+// length without an idle program filling the output with nothing. The output
+// is opened at the first tone: a program that never sounds holds no device.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,7 +21,8 @@ namespace pc {
 
 class SpeakerAudio {
  public:
-  SpeakerAudio(Machine& machine, SpeakerGate& speaker, std::unique_ptr<AudioOutput> output);
+  using OutputOpener = std::function<std::unique_ptr<AudioOutput>()>;
+  SpeakerAudio(Machine& machine, SpeakerGate& speaker, OutputOpener open_output);
   ~SpeakerAudio();
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
@@ -40,6 +43,7 @@ class SpeakerAudio {
 
   Machine& machine_;
   SpeakerGate& speaker_;
+  OutputOpener open_output_;
   std::unique_ptr<AudioOutput> output_;
   std::optional<AudioPump> pump_;
   std::shared_ptr<SpeakerAudio*> self_;  // the machine's hooks reach us only while we live

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/core/large_stack.h"
+#include "interpreter/eval/evaluator.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -17,6 +18,27 @@ TEST_F(Recursion, EndlessFnRecursionEndsInNoRoom) {
   EXPECT_EQ(out, "\r\nNo room at line 10\r\n");
   // About 64 KB of stack over frames of a few dozen bytes.
   EXPECT_GT(std::stoi(Eval("N")), 1000);
+}
+
+// Brackets take no ProgramStack room, so each FN level here nests many
+// factors on the host stack; the factor depth bound ends it in "No room".
+TEST_F(Recursion, BracketsInsideDeepFnRecursionEndInNoRoom) {
+  Store("10 DEF FNr=" + std::string(120, '(') + "FNr" + std::string(120, ')'));
+  std::string out;
+  RunWithLargeStack([&] { out = Run("X=FNr"); });
+  EXPECT_EQ(out, "\r\nNo room at line 10\r\n");
+}
+
+TEST_F(Recursion, TextNestedFarBeyondALineStillEvaluates) {
+  constexpr int kDepth = 20000;
+  uint16_t p = 0x1000;
+  for (int i = 0; i < kDepth; ++i) in.ws.SetByte(p++, '(');
+  in.ws.SetByte(p++, '7');
+  for (int i = 0; i < kDepth; ++i) in.ws.SetByte(p++, ')');
+  in.ws.SetByte(p, 0x0D);
+  in.position = 0x1000;
+  RunWithLargeStack([&] { EvaluateExpression(in); });
+  EXPECT_EQ(in.number, NumericValue::Integer(7));
 }
 
 TEST_F(Recursion, RecursiveFunctionsReturnTheirValues) {

@@ -86,6 +86,7 @@ std::string Runtime::Run(std::string_view line) {
   TakeOutput();
   try {
     ResetProgramStack(in);
+    in.factor_depth = 0;
     in.ws.SetWord(ws::kOnErrorPosition, 0);
     Tokenise(line, true);
     ExecuteTopLevel(in, ws::kLineBuffer);

@@ -2,6 +2,7 @@
 // device's drawing sequences (CLG, GCOL, PLOT) on them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/bios/bios_data_area.h"
@@ -54,22 +55,24 @@ TEST(GraphicsModes, PixelsLandWhereTheAdaptersKeepThem) {
     uint16_t segment, offset;
     uint8_t byte;  // the frame buffer byte after the write
     uint8_t columns;
+    uint16_t page_bytes;
   };
   const Case cases[] = {
-      {0x04, 1, 0, 3, 0xB800, 0x0000, 0x30, 40},   // two bits a pixel, leftmost highest
-      {0x05, 4, 3, 2, 0xB800, 0x2051, 0x80, 40},   // odd rows from 2000h, 80 bytes a row
-      {0x06, 9, 2, 1, 0xB800, 0x0051, 0x40, 80},
-      {0x0D, 3, 1, 5, 0xA000, 0x0028, 0x10, 40},   // plane 0 holds bit 0 of the colour
-      {0x0E, 639, 199, 15, 0xA000, 0x3E7F, 0x01, 80},
-      {0x10, 8, 349, 1, 0xA000, 0x6D11, 0x80, 80},
-      {0x12, 0, 479, 9, 0xA000, 0x95B0, 0x80, 80},
-      {0x13, 5, 2, 200, 0xA000, 0x0285, 200, 40},
+      {0x04, 1, 0, 3, 0xB800, 0x0000, 0x30, 40, 0x4000},   // two bits a pixel, leftmost highest
+      {0x05, 4, 3, 2, 0xB800, 0x2051, 0x80, 40, 0x4000},   // odd rows from 2000h, 80 bytes a row
+      {0x06, 9, 2, 1, 0xB800, 0x0051, 0x40, 80, 0x4000},
+      {0x0D, 3, 1, 5, 0xA000, 0x0028, 0x10, 40, 0x2000},   // plane 0 holds bit 0 of the colour
+      {0x0E, 639, 199, 15, 0xA000, 0x3E7F, 0x01, 80, 0x4000},
+      {0x10, 8, 349, 1, 0xA000, 0x6D11, 0x80, 80, 0x8000},
+      {0x12, 0, 479, 9, 0xA000, 0x95B0, 0x80, 80, 0xA000},
+      {0x13, 5, 2, 200, 0xA000, 0x0285, 200, 40, 0xFA00},
   };
   for (const Case& c : cases) {
     GraphicsRig rig;
     rig.Mode(c.mode);
     EXPECT_EQ(rig.Byte(bda::kSegment, bda::kVideoMode), c.mode);
     EXPECT_EQ(rig.Video(0x0F00).ah(), c.columns);
+    EXPECT_EQ(rig.machine.memory().Read16(bda::kSegment, bda::kPageSize), c.page_bytes);
     EXPECT_EQ(rig.Pixel(c.x, c.y), 0);
     rig.Video(uint16_t(0x0C00 | c.colour), 0, uint16_t(c.x), uint16_t(c.y));
     EXPECT_EQ(rig.Pixel(c.x, c.y), c.colour) << int(c.mode);
@@ -174,6 +177,23 @@ TEST(ConsoleDrawing, TextModesShowTheBytesAsCharacters) {
   EXPECT_EQ(rig.bios.video().screen().Read(0, 0, 0).character, 0x12);
   EXPECT_EQ(rig.bios.video().screen().Read(0, 0, 2).character, 0x03);
   EXPECT_EQ(rig.bios.video().screen().Read(0, 0, 3).character, 0x10);
+}
+
+TEST(ConsoleDrawing, RandomSequencesInEveryModeStayOnTheScreen) {
+  std::mt19937 random(9);
+  for (uint8_t mode : {0x03, 0x04, 0x06, 0x0D, 0x0E, 0x10, 0x12, 0x13}) {
+    GraphicsRig rig;
+    rig.Mode(mode);
+    for (int i = 0; i < 600; ++i) {
+      const uint32_t r = random();
+      const uint8_t starts[] = {0x12, 0x19, 0x19, uint8_t(r >> 8)};
+      rig.console.Write(r % 3 == 0 ? starts[(r >> 4) % 4] : uint8_t(r >> 16));
+    }
+    const GraphicsLayout* g = rig.bios.video().graphics().layout();
+    if (g == nullptr) continue;
+    for (int y = 0; y < g->height; y += 7)
+      for (int x = 0; x < g->width; x += 5) ASSERT_LT(uint32_t(rig.Pixel(x, y)), g->colours()) << int(mode);
+  }
 }
 
 }  // namespace
