@@ -22,11 +22,12 @@ using real::kImpliedBit;
 // unrolls around its constants.
 template <const Polynomial& kPolynomial>
 NumericValue PolynomialValue(NumericValue y) {
-  NumericValue p = RealMultiply(kPolynomial.terms[0], y);
+  const real::Unpacked x = real::Open(y);
+  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), x);
   for (int i = 1;; ++i) {
-    p = RealAdd(p, kPolynomial.terms[i]);
-    if (i == kPolynomial.count - 1) return p;
-    p = RealMultiply(p, y);
+    p = real::Sum(p, real::Open(kPolynomial.terms[i]));
+    if (i == kPolynomial.count - 1) return real::Close(p);
+    p = real::Product(p, x);
   }
 }
 

@@ -29,66 +29,85 @@ inline NumericValue Negate(NumericValue v) {
 
 namespace real {
 
-// A 48-bit magnitude with bit 47 set, rounded on its low 16 bits to a real.
-inline NumericValue RoundAndPack(uint64_t extended, int exponent, uint32_t sign) {
+// The routines work on reals taken apart, so that a chain of them (Horner's
+// rule) packs and unpacks nothing between its steps. Zero is magnitude 0.
+[[gnu::always_inline]] inline Unpacked Open(NumericValue v) { return v.is_zero() ? Unpacked{0, 0, 0} : Unpack(v); }
+
+[[gnu::always_inline]] inline NumericValue Close(Unpacked u) {
+  if (u.magnitude == 0) return kZero;
+  return {(u.magnitude & ~kImpliedBit) | u.sign, uint8_t(u.exponent)};
+}
+
+// A 48-bit magnitude with bit 47 set, rounded on its low 16 bits.
+[[gnu::always_inline]] inline Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
   uint32_t magnitude = uint32_t(extended >> 16);
   RoundOnGuard(magnitude, exponent, uint32_t(extended) & 0xFFFF);
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
-  return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
+  return {magnitude, exponent, sign};
 }
 
-}  // namespace real
-
-[[gnu::always_inline]] inline NumericValue RealAdd(NumericValue a, NumericValue b) {
-  if (b.is_zero()) return a;
-  if (a.is_zero()) return b;
+[[gnu::always_inline]] inline Unpacked Sum(Unpacked a, Unpacked b) {
+  if (b.magnitude == 0) return a;
+  if (a.magnitude == 0) return b;
   if (a.exponent < b.exponent) std::swap(a, b);
   // a has the larger exponent; b is aligned to it, its bits leaving the
   // mantissa entering the 16-bit guard word below.
   const unsigned distance = unsigned(a.exponent - b.exponent);
-  const uint64_t large = uint64_t(a.mantissa | real::kImpliedBit) << 16;
+  const uint64_t large = uint64_t(a.magnitude) << 16;
   // A 48-bit value shifted 48 places or more is zero; the shift is kept
   // below 64.
-  const uint64_t small = (uint64_t(b.mantissa | real::kImpliedBit) << 16) >> (distance < 63 ? distance : 63);
+  const uint64_t small = (uint64_t(b.magnitude) << 16) >> (distance < 63 ? distance : 63);
   int exponent = a.exponent;
-  if (((a.mantissa ^ b.mantissa) & kSignBit) == 0) {
+  if (a.sign == b.sign) {
     uint64_t sum = large + small;
     if (sum >> 48) {  // the carry: one place right
       sum >>= 1;
       ++exponent;
     }
-    return real::RoundAndPack(sum, exponent, a.mantissa & kSignBit);
+    return Round(sum, exponent, a.sign);
   }
   // The difference is normalised left, guard bits moving up into the mantissa.
   uint64_t difference;
   uint32_t sign;
   if (small >= large) {
     difference = small - large;
-    sign = b.mantissa & kSignBit;
+    sign = b.sign;
   } else {
     difference = large - small;
-    sign = a.mantissa & kSignBit;
+    sign = a.sign;
   }
-  if (difference == 0) return kZero;
+  if (difference == 0) return {0, 0, 0};
   const int shift = std::countl_zero(difference) - 16;
   exponent -= shift;
-  if (exponent < 1) return kZero;
-  return real::RoundAndPack(difference << shift, exponent, sign);
+  if (exponent < 1) return {0, 0, 0};
+  return Round(difference << shift, exponent, sign);
+}
+
+[[gnu::always_inline]] inline Unpacked Product(Unpacked a, Unpacked b) {
+  if (a.magnitude == 0 || b.magnitude == 0) return {0, 0, 0};
+  uint64_t product = uint64_t(a.magnitude) * b.magnitude;
+  // The product of two mantissas in [1, 2) lies in [1, 4): at most one
+  // place of normalisation.
+  const unsigned low = unsigned(~product >> 63);
+  product <<= low;
+  int exponent = a.exponent + b.exponent - 127 - int(low);
+  uint32_t magnitude = uint32_t(product >> 32);
+  RoundOnGuard(magnitude, exponent, uint32_t(product >> 16) & 0xFFFF);
+  if (exponent < 1) return {0, 0, 0};
+  if (exponent > 255) RaiseErrorNumber(err::kTooBig);
+  return {magnitude, exponent, a.sign ^ b.sign};
+}
+
+}  // namespace real
+
+[[gnu::always_inline]] inline NumericValue RealAdd(NumericValue a, NumericValue b) {
+  return real::Close(real::Sum(real::Open(a), real::Open(b)));
 }
 
 inline NumericValue RealSubtract(NumericValue a, NumericValue b) { return RealAdd(a, Negate(b)); }
 
 [[gnu::always_inline]] inline NumericValue RealMultiply(NumericValue a, NumericValue b) {
-  if (a.is_zero() || b.is_zero()) return kZero;
-  uint64_t product = uint64_t(a.mantissa | real::kImpliedBit) * (b.mantissa | real::kImpliedBit);
-  // The product of two mantissas in [1, 2) lies in [1, 4): at most one
-  // place of normalisation.
-  const unsigned low = unsigned(~product >> 63);
-  product <<= low;
-  int exponent = int(a.exponent) + b.exponent - 127 - int(low);
-  uint32_t magnitude = uint32_t(product >> 32);
-  real::RoundOnGuard(magnitude, exponent, uint32_t(product >> 16) & 0xFFFF);
-  return real::Pack(magnitude, exponent, (a.mantissa ^ b.mantissa) & kSignBit);
+  return real::Close(real::Product(real::Open(a), real::Open(b)));
 }
 
 inline NumericValue RealDivide(NumericValue a, NumericValue b) {
