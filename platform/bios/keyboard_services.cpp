@@ -17,6 +17,7 @@ KeyboardServices::KeyboardServices(Machine& machine, KeyboardController& control
     const Memory& m = machine_.memory();
     return Next(m.Read16(bda::kSegment, bda::kKeyBufferTail)) != m.Read16(bda::kSegment, bda::kKeyBufferHead);
   });
+  controller_.SetConsumerEmpty([this] { return !PeekKey(); });
 }
 
 uint16_t KeyboardServices::Next(uint16_t offset) const {

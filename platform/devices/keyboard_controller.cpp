@@ -37,8 +37,15 @@ void KeyboardController::Deliver(const Pending& p) {
   }
 }
 
+bool KeyboardController::CanDeliver(const Pending& p) const {
+  if (p.urgent) return true;
+  const bool interrupts = p.ctrl_break || p.key.scan == kEscapeScan;
+  if (interrupts && consumer_empty_) return consumer_empty_();
+  return !accepts_ || accepts_();
+}
+
 void KeyboardController::DeliverPending() {
-  while (!pending_.empty() && (!accepts_ || accepts_() || pending_.front().urgent)) {
+  while (!pending_.empty() && CanDeliver(pending_.front())) {
     const Pending p = pending_.front();
     pending_.pop_front();
     Deliver(p);

@@ -26,6 +26,7 @@ class KeyboardController {
   static constexpr uint8_t kBreakBit = 0x80;
   // Ctrl-Break comes as the Pause/Break scan code with this flag.
   static constexpr uint8_t kCtrlBreakScan = 0x46;
+  static constexpr uint8_t kEscapeScan = 0x01;
 
   explicit KeyboardController(Machine& machine);
 
@@ -49,6 +50,10 @@ class KeyboardController {
   // so that typed-ahead or pasted text, and piped input, is never lost.
   // Urgent keys do not wait: they must act while a program reads no keys.
   void SetAcceptsKeys(std::function<bool()> accepts) { accepts_ = std::move(accepts); }
+  // A piped Esc or Ctrl-Break waits until the consumer has taken every key
+  // before it: it sets the Escape state the moment it arrives, so coming early
+  // it would act on keys typed before it (and the key poll would eat one).
+  void SetConsumerEmpty(std::function<bool()> empty) { consumer_empty_ = std::move(empty); }
   void DeliverPending();
   static constexpr size_t kMaxPending = 4096;
 
@@ -60,9 +65,11 @@ class KeyboardController {
   };
 
   void Deliver(const Pending& p);
+  bool CanDeliver(const Pending& p) const;
 
   Machine& machine_;
   std::function<bool()> accepts_;
+  std::function<bool()> consumer_empty_;
   std::deque<Pending> pending_;
   uint8_t data_ = 0;
   KeyEvent current_;

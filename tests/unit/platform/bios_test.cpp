@@ -69,6 +69,29 @@ TEST(BiosKeyboard, KeysWaitForRoomInTheBufferButUrgentKeysDoNot) {
   EXPECT_EQ(read, "abcdefghijklmnopqrstu");  // nothing lost, in order
 }
 
+TEST(BiosKeyboard, PipedEscapeWaitsUntilTheKeysBeforeItAreTaken) {
+  BiosRig rig;
+  int escapes = 0;
+  const FarPointer bios09 = rig.machine.Vector(0x09);
+  rig.machine.SetVector(0x09, rig.machine.AddNativeEntry([&](Registers& r) {
+    if (rig.machine.ports().In(0x60) == 0x01) ++escapes;
+    rig.machine.CallFar(bios09, r);
+  }));
+  for (char c : std::string("ab")) rig.keys.Press(KeyEvent{uint8_t(c), 0x1E});
+  rig.keys.Press(KeyEvent{0x1B, 0x01});
+  rig.keys.Press(KeyEvent{'c', 0x2E});
+  rig.machine.PollNow();
+  EXPECT_EQ(escapes, 0);
+  EXPECT_EQ(rig.Int(0x16, 0x0000).al(), 'a');
+  rig.machine.PollNow();
+  EXPECT_EQ(escapes, 0);
+  EXPECT_EQ(rig.Int(0x16, 0x0000).al(), 'b');
+  rig.machine.PollNow();
+  EXPECT_EQ(escapes, 1);
+  EXPECT_EQ(rig.Int(0x16, 0x0000).al(), 0x1B);
+  EXPECT_EQ(rig.Int(0x16, 0x0000).al(), 'c');
+}
+
 TEST(BiosVideo, TeletypeWrapsAndScrollsAtTheBottom) {
   BiosRig rig;
   rig.Int(0x10, 0x0200, 0, 0, 0x184F);  // row 24, column 79
