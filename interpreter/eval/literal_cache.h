@@ -29,8 +29,10 @@ class LiteralCache {
   // length + 1 bytes readable (guaranteed: a stored entry ends below 0x10000).
   Hit Find(uint16_t position, const uint8_t* text) const {
     const Entry& e = entries_[Slot(position)];
-    if (e.length == 0 || e.position != position || std::memcmp(e.text, text, e.length + 1u) != 0) {
-      return {false, 0, {}};
+    if (e.length == 0 || e.position != position) return {false, 0, {}};
+    // Literals are a few bytes long: a plain loop beats a call of memcmp.
+    for (unsigned i = 0; i <= e.length; ++i) {
+      if (e.text[i] != text[i]) return {false, 0, {}};
     }
     return {true, e.length, e.value};
   }

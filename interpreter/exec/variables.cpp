@@ -31,7 +31,13 @@ constexpr std::array<uint16_t, 256> MakeChainHeads() {
 constexpr std::array<uint16_t, 256> kChainHeads = MakeChainHeads();
 
 constexpr bool EndsNameChar(uint8_t c) { return c == '$' || c == '%'; }
-constexpr bool ContinuesName(uint8_t c) { return IsNameChar(c) || EndsNameChar(c) || c == '('; }
+constexpr std::array<bool, 256> MakeContinuesName() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = IsNameChar(uint8_t(c)) || EndsNameChar(uint8_t(c)) || c == '(';
+  return table;
+}
+constexpr std::array<bool, 256> kContinuesName = MakeContinuesName();
+constexpr bool ContinuesName(uint8_t c) { return kContinuesName[c]; }
 
 constexpr uint8_t TypeOfSuffix(uint8_t last) {
   return last == '$' ? type::kString : last == '%' ? type::kInteger : type::kReal;
@@ -228,6 +234,25 @@ VariableRef ReadReference(Interpreter& in) {
   }
   const uint16_t head = kChainHeads[first];
   if (head == 0) return false;
+  const uint8_t second = base[uint16_t(p + 1)];
+  if (!ContinuesName(second)) {
+    // A one-letter name. The chain walk takes the first record whose stored
+    // tail is empty and passes over those whose tail starts with another
+    // byte; only a poked tail that starts with the very byte after the
+    // letter needs the whole walk.
+    uint16_t record = in.ws.Word(head);
+    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+      const uint8_t stored = base[uint16_t(record + kLinkSize)];
+      if (stored == 0) {
+        in.position = uint16_t(p + 1);
+        ref = {uint16_t(record + kLinkSize + 1), type::kReal};
+        return true;
+      }
+      if (stored == second) break;
+      record = in.ws.Word(record);
+    }
+    if (record == 0) return false;
+  }
   ChainMatch match;
   WalkChain(in, head, uint16_t(p + 1), match);
   if (!match.found) return false;
