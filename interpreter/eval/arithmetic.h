@@ -7,6 +7,7 @@
 
 #include "interpreter/eval/numeric_value.h"
 #include "interpreter/eval/power_of_ten.h"
+#include "interpreter/eval/real_routines.h"  // IntegerToReal, Negate and the real routines
 
 namespace lum {
 
@@ -36,9 +37,7 @@ using OperatorRoutine = NumericValue (*)(NumericValue a, NumericValue b);
 extern const OperatorRoutine kIntegerRoutines[16];
 extern const OperatorRoutine kRealRoutines[16];
 
-NumericValue IntegerToReal(NumericValue v);  // a real is returned unchanged
-int32_t RealToInteger(NumericValue v);       // truncates; "Too big" at 2^31
-NumericValue Negate(NumericValue v);
+int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
 
 // Sums, differences and comparisons of two integers are the commonest
 // operations of all; they are done here, and only an overflow or another
@@ -68,12 +67,8 @@ inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) 
   return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
 }
 
-// The real routines by name, for the maths functions and the formatter
-// (real_routines.h, included below). Operands must be reals or the integer zero.
-inline NumericValue RealAdd(NumericValue a, NumericValue b);
-inline NumericValue RealSubtract(NumericValue a, NumericValue b);
-inline NumericValue RealMultiply(NumericValue a, NumericValue b);
-inline NumericValue RealDivide(NumericValue a, NumericValue b);
+// The real routines by name (RealAdd, RealSubtract, RealMultiply and
+// RealDivide in real_routines.h) take reals or the integer zero.
 // Orders two reals (or integer zeros): -1, 0 or 1.
 int RealCompare(NumericValue a, NumericValue b);
 
@@ -82,4 +77,3 @@ NumericValue PowerByLogarithm(NumericValue a, NumericValue b);
 
 }  // namespace lum
 
-#include "interpreter/eval/real_routines.h"

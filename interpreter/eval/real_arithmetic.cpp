@@ -1,22 +1,12 @@
-// The conversions between the two number forms and the order of reals
-// (the four real routines are inline, in real_routines.h).
-#include <bit>
-
+// Real to integer and the order of two reals; the other real routines are
+// inline, in real_routines.h.
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/real_parts.h"
 
 namespace lum {
 
-using real::IntegerMagnitude;
 using real::kImpliedBit;
-
-NumericValue IntegerToReal(NumericValue v) {
-  if (v.exponent != 0 || v.mantissa == 0) return v;
-  uint32_t magnitude = IntegerMagnitude(v.integer());
-  int shift = std::countl_zero(magnitude);
-  return {((magnitude << shift) & ~kImpliedBit) | (v.mantissa & kSignBit), uint8_t(159 - shift)};
-}
 
 int32_t RealToInteger(NumericValue v) {
   if (v.exponent == 0) return v.integer();
@@ -24,11 +14,6 @@ int32_t RealToInteger(NumericValue v) {
   int shift = 159 - v.exponent;
   uint32_t magnitude = shift >= 32 ? 0 : (v.mantissa | kImpliedBit) >> shift;
   return int32_t(v.is_negative() ? 0u - magnitude : magnitude);
-}
-
-NumericValue Negate(NumericValue v) {
-  if (v.exponent == 0) return {0u - v.mantissa, 0};
-  return {v.mantissa ^ kSignBit, v.exponent};
 }
 
 int RealCompare(NumericValue a, NumericValue b) {

@@ -83,7 +83,8 @@ bool MatchesPattern(const FcbName& pattern, const FcbName& name) {
 bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 bool IsValidNewName(std::string_view name) {
-  if (name.empty()) return false;
+  // No DOS name starts with a dot; on the host such a file would be hidden.
+  if (name.empty() || name[0] == '.') return false;
   for (char c : name)
     if (uint8_t(c) < ' ' || std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos) return false;
   return true;

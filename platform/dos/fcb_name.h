@@ -34,7 +34,7 @@ std::optional<FcbName> FcbNameOf(std::string_view host_name);
 
 bool MatchesPattern(const FcbName& pattern, const FcbName& name);
 bool HasWildcards(std::string_view name);
-// Characters that DOS never accepts in a name it creates.
+// Characters that DOS never accepts in a name it creates, and a leading dot.
 bool IsValidNewName(std::string_view name);
 
 }  // namespace pc
