@@ -145,12 +145,17 @@ ValueType DecimalNumber(Interpreter& in) {
 
 constexpr uint32_t kMaxFactorDepth = 100000;
 
+// The first characters that have a variable chain: A-Z, "_", "`" and a-z.
+constexpr bool StartsChainName(uint8_t b) { return uint8_t(b - 'A') < 26 || uint8_t(b - '_') < 28; }
+
 ValueType Variable(Interpreter& in) {
   LoadReference(in);
   return in.result_type;
 }
 
 ValueType FactorOf(Interpreter& in, uint8_t b) {
+  // A name is the commonest factor: tested first.
+  if (StartsChainName(b)) return Variable(in);
   if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
     ++in.position;
     kFunctionTable[b - kFirstFunctionToken](in);

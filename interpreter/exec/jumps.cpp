@@ -71,7 +71,7 @@ void StatementGoto(Interpreter& in) { GotoHere(in); }
 void StatementGosub(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
   PushPositionFrame(in, FrameTag::Gosub, in.position);
-  ExpectStatementEnd(in);
+  if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
   JumpToLine(in, n);
 }
 
