@@ -53,6 +53,11 @@ void LoadVariable(Interpreter& in, VariableRef ref) {
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
   const Workspace& ws = in.ws;
   if (ref.type == type::kReal) {
+    // In one piece unless the place wraps past the end of the Workspace.
+    if (ref.address <= 0xFFFB) {
+      StoreNumber5(ws.At(ref.address), v);
+      return;
+    }
     ws.SetDword(ref.address, v.mantissa);
     ws.SetByte(uint16_t(ref.address + 4), v.exponent);
     return;
@@ -60,6 +65,8 @@ void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
   const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
   if (ref.type == type::kByte) {
     ws.SetByte(ref.address, uint8_t(i));
+  } else if (ref.address <= 0xFFFC) {
+    StoreInteger4(ws.At(ref.address), i);
   } else {
     ws.SetDword(ref.address, uint32_t(i));
   }
