@@ -220,6 +220,19 @@ VariableRef ReadReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
+namespace {
+
+// A longer name (or a poked chain) in full; kept out of line so that the
+// one-letter path stays a small leaf.
+[[gnu::noinline]] bool ExistingByWalk(Interpreter& in, uint16_t head, VariableRef& ref) {
+  ChainMatch match;
+  WalkChain(in, head, uint16_t(in.position + 1), match);
+  if (!match.found) return false;
+  in.position = match.end;
+  ref = {match.value, match.type};
+  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
+  return true;
+}
 
 // The common reference, a variable that exists, found without the general
 // lookup's detours; false (nothing consumed) for everything else.
@@ -253,21 +266,11 @@ VariableRef ReadReference(Interpreter& in) {
     }
     if (record == 0) return false;
   }
-  ChainMatch match;
-  WalkChain(in, head, uint16_t(p + 1), match);
-  if (!match.found) return false;
-  in.position = match.end;
-  ref = {match.value, match.type};
-  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
-  return true;
+  return ExistingByWalk(in, head, ref);
 }
 
-VariableRef TargetReference(Interpreter& in) {
-  VariableRef existing;
-  if (ExistingVariable(in, existing)) {
-    const uint8_t next = in.ws.Byte(in.position);
-    return next == '?' || next == '!' ? ApplyIndirectionSuffix(in, existing) : existing;
-  }
+// An indirection operator, a name to be made or no name at all.
+[[gnu::noinline]] VariableRef OtherTarget(Interpreter& in) {
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
   ChainMatch match;
@@ -289,21 +292,40 @@ VariableRef TargetReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
+[[gnu::noinline]] void LoadFoundReference(Interpreter& in, VariableRef ref) {
+  const uint8_t next = in.ws.Byte(in.position);
+  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
+  LoadVariable(in, ref);
+}
+
+// An indirection operator, an unknown name or no name at all.
+[[gnu::noinline]] void LoadOtherReference(Interpreter& in) { LoadVariable(in, ReadReference(in)); }
+
+}  // namespace
+
+VariableRef TargetReference(Interpreter& in) {
+  VariableRef existing;
+  if (ExistingVariable(in, existing)) {
+    const uint8_t next = in.ws.Byte(in.position);
+    return next == '?' || next == '!' ? ApplyIndirectionSuffix(in, existing) : existing;
+  }
+  return OtherTarget(in);
+}
+
 void LoadReference(Interpreter& in) {
   const uint8_t* base = in.ws.base();
   VariableRef ref;
   if (!ExistingVariable(in, ref)) {
-    // An indirection operator, an unknown name or no name at all.
-    LoadVariable(in, ReadReference(in));
+    LoadOtherReference(in);
     return;
   }
+  // A real without a suffix, the commonest of all, is read here.
   const uint8_t next = base[in.position];
-  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
-  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+  if (next != '?' && next != '!' && ref.type == type::kReal && ref.address <= 0xFFFB) {
     ReturnNumber(in, LoadNumber5(base + ref.address));
     return;
   }
-  LoadVariable(in, ref);
+  LoadFoundReference(in, ref);
 }
 
 }  // namespace lum
