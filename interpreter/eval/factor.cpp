@@ -130,11 +130,6 @@ bool ShortInteger(Interpreter& in) {
   return ValueType::Number;
 }
 
-ValueType DecimalNumber(Interpreter& in) {
-  if (ShortInteger(in)) return ValueType::Number;
-  return GeneralDecimalNumber(in);
-}
-
 [[gnu::noinline]] ValueType ExtensionFunction(Interpreter& in) {
   const uint8_t b = in.ws.Byte(in.position);
   if (b < kFirstExtensionFunction || b > kLastExtensionFunction) RaiseErrorNumber(err::kSyntax);
@@ -153,15 +148,15 @@ ValueType Variable(Interpreter& in) {
   return in.result_type;
 }
 
-ValueType FactorOf(Interpreter& in, uint8_t b) {
-  // A name is the commonest factor: tested first.
-  if (StartsChainName(b)) return Variable(in);
+// Every factor but a name and a short integer; out of line, so that those
+// two stay a small leaf path.
+[[gnu::noinline]] ValueType OtherFactor(Interpreter& in, uint8_t b) {
   if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
     ++in.position;
     kFunctionTable[b - kFirstFunctionToken](in);
     return in.result_type;
   }
-  if ((b >= '0' && b <= '9') || b == '.') return DecimalNumber(in);
+  if ((b >= '0' && b <= '9') || b == '.') return GeneralDecimalNumber(in);
   switch (b) {
     case '&':
       ++in.position;
@@ -204,7 +199,16 @@ ValueType EvaluateFactor(Interpreter& in) {
   CheckEvaluatorRoom(in);
   if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
   ++in.factor_depth;
-  const ValueType t = FactorOf(in, SkipSpaces(in));
+  const uint8_t b = SkipSpaces(in);
+  // The commonest factors first: a name, then a short integer.
+  ValueType t;
+  if (StartsChainName(b)) {
+    t = Variable(in);
+  } else if (IsDigit(b) && ShortInteger(in)) {
+    t = ValueType::Number;
+  } else {
+    t = OtherFactor(in, b);
+  }
   --in.factor_depth;
   return t;
 }
