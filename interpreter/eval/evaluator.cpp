@@ -71,7 +71,7 @@ void CombineNumbers(Interpreter& in, uint8_t code, uint8_t level) {
 
 // left + right for strings: the left text waits on the stack while the right
 // one (a level-5 operand) is evaluated into the accumulator.
-void Concatenate(Interpreter& in) {
+[[gnu::noinline]] void Concatenate(Interpreter& in) {
   const uint8_t left = in.string_length;
   CheckEvaluatorRoom(in);
   PushString(in, left);
@@ -120,7 +120,7 @@ bool RelationHolds(uint8_t code, int order) {
   }
 }
 
-void CompareStringOperands(Interpreter& in, uint8_t code) {
+[[gnu::noinline]] void CompareStringOperands(Interpreter& in, uint8_t code) {
   const uint8_t left = in.string_length;
   CheckEvaluatorRoom(in);
   PushString(in, left);
