@@ -4,6 +4,7 @@
 #include "interpreter/exec/variables.h"
 
 #include <array>
+#include <cstring>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"
@@ -253,7 +254,8 @@ namespace {
     // tail is empty and passes over those whose tail starts with another
     // byte; only a poked tail that starts with the very byte after the
     // letter needs the whole walk.
-    uint16_t record = in.ws.Word(head);
+    uint16_t record;
+    std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
     for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
       const uint8_t stored = base[uint16_t(record + kLinkSize)];
       if (stored == 0) {
