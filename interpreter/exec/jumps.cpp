@@ -17,7 +17,7 @@ namespace {
 
 // A target is any factor; the usual one, a line number written in the text,
 // is decoded in place rather than through the evaluator.
-uint16_t EvaluateLineNumber(Interpreter& in) {
+[[gnu::always_inline]] inline uint16_t EvaluateLineNumber(Interpreter& in) {
   if (SkipSpaces(in) != token::kLineNumber) return uint16_t(EvaluateFactorInteger(in));
   const uint16_t p = in.position;
   // The three bytes after the token, read in place unless they wrap.
