@@ -26,15 +26,17 @@ inline NumericValue Pack(uint32_t magnitude, int exponent, uint32_t sign) {
   return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
 }
 
-// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0. A
-// carry out of the top leaves 2^32, which is 2^31 one place higher. Done
-// without branches: the guard is as good as random, so a branch on it would
-// be mispredicted half the time.
+// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0. The
+// guard is as good as random, so the rounding itself takes no branch (one
+// on it would be mispredicted half the time); only the rare carry out of the
+// top, which leaves 2^31 one place higher, does.
 inline void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) {
-  const uint64_t rounded = uint64_t(magnitude) + (guard > 0x8000);
-  const unsigned carry = unsigned(rounded >> 32);
-  magnitude = uint32_t(rounded >> carry) | (guard == 0x8000);
-  exponent += int(carry);
+  magnitude += guard > 0x8000;
+  if (magnitude == 0) [[unlikely]] {
+    magnitude = kImpliedBit;
+    ++exponent;
+  }
+  magnitude |= guard == 0x8000;
 }
 
 // A 48-bit magnitude (top bit at bit 47, or zero) rounded to a real.
