@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/maths.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/eval/number_reader.h"
 
@@ -64,5 +65,51 @@ void BM_NumberRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NumberRead);
+
+// One maths function on four arguments in its busy range.
+void RunFunction(benchmark::State& state, NumericValue (*function)(NumericValue), const char* const (&texts)[4]) {
+  NumericValue arguments[4];
+  for (int k = 0; k < 4; ++k) arguments[k] = lum::ValueOfText(reinterpret_cast<const uint8_t*>(texts[k]), std::strlen(texts[k]));
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(function(arguments[++i & 3]));
+}
+
+void BM_MathsLn(benchmark::State& state) { RunFunction(state, lum::Ln, {"0.3", "2.5", "1234567", "1E-20"}); }
+void BM_MathsExp(benchmark::State& state) { RunFunction(state, lum::Exp, {"0.3", "-2.5", "36.9", "-80.1"}); }
+void BM_MathsSin(benchmark::State& state) { RunFunction(state, lum::Sin, {"0.3", "-2.5", "1234567", "100.7"}); }
+void BM_MathsAtn(benchmark::State& state) { RunFunction(state, lum::Atn, {"0.3", "-0.9", "1234567", "2"}); }
+void BM_MathsSqr(benchmark::State& state) { RunFunction(state, lum::Sqr, {"0.3", "2.5", "1234567", "1E-20"}); }
+BENCHMARK(BM_MathsLn);
+BENCHMARK(BM_MathsExp);
+BENCHMARK(BM_MathsSin);
+BENCHMARK(BM_MathsAtn);
+BENCHMARK(BM_MathsSqr);
+
+// Powers of four bases to one exponent: the fractional one goes through LN
+// and EXP, the integral one through the multiplication loop.
+void RunPower(benchmark::State& state, const char* exponent) {
+  const char* bases[4] = {"1234", "2.5", "17", "0.3"};
+  NumericValue values[4];
+  for (int k = 0; k < 4; ++k) values[k] = lum::ValueOfText(reinterpret_cast<const uint8_t*>(bases[k]), std::strlen(bases[k]));
+  NumericValue b = lum::ValueOfText(reinterpret_cast<const uint8_t*>(exponent), std::strlen(exponent));
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(lum::ApplyOperator(lum::op::kPower, values[++i & 3], b));
+}
+void BM_NumberPowerFractional(benchmark::State& state) { RunPower(state, "2.5"); }
+void BM_NumberPowerIntegral(benchmark::State& state) { RunPower(state, "7"); }
+BENCHMARK(BM_NumberPowerFractional);
+BENCHMARK(BM_NumberPowerIntegral);
+
+// The numeric functions on small and large whole arguments and on the two
+// constants: a polynomial of a few terms after an argument reduction, every
+// step a real operation.
+void BM_NumberSin(benchmark::State& state) { RunFunction(state, lum::Sin, {"7", "3.14159265", "123456", "57.2957795"}); }
+void BM_NumberLn(benchmark::State& state) { RunFunction(state, lum::Ln, {"7", "3.14159265", "123456", "57.2957795"}); }
+void BM_NumberExp(benchmark::State& state) {
+  RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); }, {"7", "3.14159265", "123456", "57.2957795"});
+}
+BENCHMARK(BM_NumberSin);
+BENCHMARK(BM_NumberLn);
+BENCHMARK(BM_NumberExp);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "interpreter/core/workspace.h"
+#include "interpreter/eval/literal_cache.h"
 #include "interpreter/eval/numeric_value.h"
 
 namespace pc {
@@ -38,6 +39,9 @@ struct Interpreter {
   NumericValue number;          // valid when result_type == Number
   uint8_t string_length = 0;    // StringAccumulator holds this many bytes at ws 0x0200
   uint32_t factor_depth = 0;    // factors being evaluated, one inside another
+
+  // --- caches that no program can see (each validates itself on use) -------
+  LiteralCache literals;        // number literals by text position
 
   // --- the PLAY note, shared with the interpreter's tick handler (host/) -----
   // Written by PLAY (ticks first, then the flag), counted down by the tick

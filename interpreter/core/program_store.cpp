@@ -4,6 +4,8 @@
 #include "interpreter/core/program_store.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "interpreter/core/errors.h"
 
@@ -41,12 +43,22 @@ std::optional<uint16_t> MeasureProgram(const Workspace& ws) {
   }
 }
 
+static_assert(std::endian::native == std::endian::little, "line numbers are read as host words");
+
+// Every jump walks the lines from PAGE, so the walk reads a line number in
+// one piece where it cannot wrap past the end of the Workspace.
 LineSearch FindLine(const Workspace& ws, uint16_t n) {
+  const uint8_t* base = ws.base();
   uint32_t line = ws.page();
   if (ws.Byte(uint16_t(line)) == 0) return {uint16_t(line), false};
   for (;;) {
-    const uint8_t length = ws.Byte(uint16_t(line));
-    const uint16_t number = LineNumberAt(ws, uint16_t(line));
+    const uint8_t length = base[line];
+    uint16_t number;
+    if (line <= kWorkspaceEnd - 3) {
+      std::memcpy(&number, base + line + 1, 2);  // stored low byte first, as the host keeps it
+    } else {
+      number = LineNumberAt(ws, uint16_t(line));
+    }
     // A zero length is the end marker; its own number (65535 when it is
     // whole) answers as every other line's does.
     if (number >= n || length == 0 || line + length >= kWorkspaceEnd) return {uint16_t(line), number == n};

@@ -7,6 +7,7 @@
 
 #include "interpreter/eval/numeric_value.h"
 #include "interpreter/eval/power_of_ten.h"
+#include "interpreter/eval/real_routines.h"  // IntegerToReal, Negate and the real routines
 
 namespace lum {
 
@@ -36,22 +37,38 @@ using OperatorRoutine = NumericValue (*)(NumericValue a, NumericValue b);
 extern const OperatorRoutine kIntegerRoutines[16];
 extern const OperatorRoutine kRealRoutines[16];
 
-NumericValue IntegerToReal(NumericValue v);  // a real is returned unchanged
-int32_t RealToInteger(NumericValue v);       // truncates; "Too big" at 2^31
-NumericValue Negate(NumericValue v);
+int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
 
+// Sums, differences and comparisons of two integers are the commonest
+// operations of all; they are done here, and only an overflow or another
+// operator goes through the tables (with the same results).
 inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
   code &= 15;
-  if ((a.exponent | b.exponent) == 0) return kIntegerRoutines[code](a, b);
+  if ((a.exponent | b.exponent) == 0) {
+    const int32_t x = a.integer(), y = b.integer();
+    int32_t r;
+    switch (code) {
+      case op::kAdd:
+        if (!__builtin_add_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kSubtract:
+        if (!__builtin_sub_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kLess: return NumericValue::Integer(x < y ? -1 : 0);
+      case op::kGreater: return NumericValue::Integer(x > y ? -1 : 0);
+      case op::kEqual: return NumericValue::Integer(x == y ? -1 : 0);
+      case op::kNotEqual: return NumericValue::Integer(x != y ? -1 : 0);
+      case op::kLessEqual: return NumericValue::Integer(x <= y ? -1 : 0);
+      case op::kGreaterEqual: return NumericValue::Integer(x >= y ? -1 : 0);
+      default: break;
+    }
+    return kIntegerRoutines[code](a, b);
+  }
   return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
 }
 
-// The real routines by name, for the maths functions and the formatter.
-// Operands must be reals or the integer zero.
-NumericValue RealAdd(NumericValue a, NumericValue b);
-NumericValue RealSubtract(NumericValue a, NumericValue b);
-NumericValue RealMultiply(NumericValue a, NumericValue b);
-NumericValue RealDivide(NumericValue a, NumericValue b);
+// The real routines by name (RealAdd, RealSubtract, RealMultiply and
+// RealDivide in real_routines.h) take reals or the integer zero.
 // Orders two reals (or integer zeros): -1, 0 or 1.
 int RealCompare(NumericValue a, NumericValue b);
 
@@ -59,3 +76,4 @@ int RealCompare(NumericValue a, NumericValue b);
 NumericValue PowerByLogarithm(NumericValue a, NumericValue b);
 
 }  // namespace lum
+

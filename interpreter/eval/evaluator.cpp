@@ -2,9 +2,11 @@
 // parks its left operand on the ProgramStack, evaluates the right one (with
 // the operators of the levels above it) and combines them: every binary
 // operator associates to the left.
+#include "interpreter/core/byte_moves.h"
 #include "interpreter/eval/evaluator.h"
 
 #include <array>
+#include <cstring>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
@@ -73,9 +75,8 @@ void Concatenate(Interpreter& in) {
   const uint8_t right = in.string_length;
   if (left + right > 255) RaiseErrorNumber(err::kStringTooLong);
   uint8_t* text = StringAccumulator(in);
-  for (int i = right - 1; i >= 0; --i) text[left + i] = text[i];
-  const uint16_t stored = uint16_t(in.stack_top + 2);
-  for (uint16_t i = 0; i < left; ++i) text[i] = in.ws.Byte(uint16_t(stored + i));
+  std::memmove(text + left, text, right);
+  CopyBytesForward(in.ws, ws::kStringAccumulator, uint16_t(in.stack_top + 2), left);
   DropStack(in, uint16_t(left + 2));
   in.string_length = uint8_t(left + right);
 }

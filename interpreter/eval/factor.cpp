@@ -22,7 +22,7 @@ int HexDigit(uint8_t c) {
 }
 
 // After "&": upper-case digits only; the last eight count.
-ValueType HexConstant(Interpreter& in) {
+[[gnu::noinline]] ValueType HexConstant(Interpreter& in) {
   uint32_t value = 0;
   int digits = 0;
   for (int d; (d = HexDigit(in.ws.Byte(in.position))) >= 0; ++digits) {
@@ -36,7 +36,7 @@ ValueType HexConstant(Interpreter& in) {
 
 // After the opening quote: "" stands for one quote; a control byte (the line
 // end) before the closing quote is error 9.
-ValueType StringLiteral(Interpreter& in) {
+[[gnu::noinline]] ValueType StringLiteral(Interpreter& in) {
   uint8_t* text = StringAccumulator(in);
   unsigned length = 0;
   for (;;) {
@@ -71,17 +71,32 @@ bool ShortInteger(Interpreter& in) {
   return true;
 }
 
-ValueType DecimalNumber(Interpreter& in) {
-  if (ShortInteger(in)) return ValueType::Number;
+// Every other literal: the cache of literals, else the reader. Kept out of
+// line, as are the rarer factors below, so that the evaluator's hot path
+// stays small.
+[[gnu::noinline]] ValueType GeneralDecimalNumber(Interpreter& in) {
   const uint16_t p = in.position;
-  const DecimalReadResult r = ReadDecimalNumber(in.ws.At(p), size_t(0x10000) - p);
+  const uint8_t* text = in.ws.At(p);
+  const LiteralCache::Hit hit = in.literals.Find(p, text);
+  if (hit.found) {
+    in.position = uint16_t(p + hit.length);
+    ReturnNumber(in, hit.value);
+    return ValueType::Number;
+  }
+  const DecimalReadResult r = ReadDecimalNumber(text, size_t(0x10000) - p);
   if (r.length == 0) RaiseErrorNumber(err::kSyntax);
+  in.literals.Store(p, text, uint32_t(r.length), r.value);
   in.position = uint16_t(p + r.length);
   ReturnNumber(in, r.value);
   return ValueType::Number;
 }
 
-ValueType ExtensionFunction(Interpreter& in) {
+ValueType DecimalNumber(Interpreter& in) {
+  if (ShortInteger(in)) return ValueType::Number;
+  return GeneralDecimalNumber(in);
+}
+
+[[gnu::noinline]] ValueType ExtensionFunction(Interpreter& in) {
   const uint8_t b = in.ws.Byte(in.position);
   if (b < kFirstExtensionFunction || b > kLastExtensionFunction) RaiseErrorNumber(err::kSyntax);
   ++in.position;
@@ -92,7 +107,7 @@ ValueType ExtensionFunction(Interpreter& in) {
 constexpr uint32_t kMaxFactorDepth = 100000;
 
 ValueType Variable(Interpreter& in) {
-  LoadVariable(in, ReadReference(in));
+  LoadReference(in);
   return in.result_type;
 }
 

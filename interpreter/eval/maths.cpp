@@ -4,6 +4,7 @@
 #include "interpreter/eval/maths.h"
 
 #include <bit>
+#include <cmath>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
@@ -17,13 +18,16 @@ using namespace maths;
 using real::ClearSign;
 using real::kImpliedBit;
 
-// Horner's rule down the table.
-NumericValue PolynomialValue(const Coefficient* table, NumericValue y) {
-  NumericValue p = RealMultiply(LoadNumber5(table[0]), y);
-  for (const Coefficient* c = table + 1;; ++c) {
-    p = RealAdd(p, LoadNumber5(*c));
-    if ((*c)[4] >= 0x80) return p;
-    p = RealMultiply(p, y);
+// Horner's rule down a decoded table; a template so that each table's loop
+// unrolls around its constants.
+template <const Polynomial& kPolynomial>
+NumericValue PolynomialValue(NumericValue y) {
+  const real::Unpacked x = real::Open(y);
+  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), x);
+  for (int i = 1;; ++i) {
+    p = real::Sum(p, real::Open(kPolynomial.terms[i]));
+    if (i == kPolynomial.count - 1) return real::Close(p);
+    p = real::Product(p, x);
   }
 }
 
@@ -32,26 +36,45 @@ struct Reduction {
   NumericValue remainder;
 };
 
-// |x| = q.k + r with 0 <= r < k, by restoring division on 48-bit mantissas.
-Reduction ReduceByConstant(NumericValue x, WideConstant k) {
+// floor(n / k) for n below 2^64, leaving the remainder in n. The reciprocal
+// is short of 2^111 / k by less than one, so the estimate is the quotient or
+// one below it, and never above.
+uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
+  uint64_t quotient = uint64_t((static_cast<unsigned __int128>(n) * k.reciprocal) >> 111);
+  n -= quotient * k.mantissa;
+  while (n >= k.mantissa) {
+    n -= k.mantissa;
+    ++quotient;
+  }
+  return quotient;
+}
+
+// |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
+// gives it: one quotient bit per place from x's exponent down to k's. The
+// places are taken sixteen at a time by one wide division each, which leaves
+// the same remainder and quotient bits. Compiled in place: its small result,
+// returned through memory, would stall on the byte-wide stores.
+[[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
   if (x.is_zero()) return {0, kZero};
-  int steps = int(x.exponent) - k.exponent;
-  if (steps < 0) return {0, ClearSign(x)};
+  int places = int(x.exponent) - k.exponent;
+  if (places < 0) return {0, ClearSign(x)};
+  // Both mantissas have bit 47 set, so the first place gives one bit.
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
   unsigned quotient = 0;
-  bool overflowed = false;
-  for (int step = 0; step <= steps; ++step) {
-    unsigned bit = 0;
-    if (remainder >= k.mantissa) {
-      remainder -= k.mantissa;
-      bit = 1;
-    }
-    quotient = (quotient << 1) | bit;
+  if (remainder >= k.mantissa) {
+    remainder -= k.mantissa;
+    quotient = 1;
+  }
+  bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
+  while (places > 0) {
+    const int chunk = places < 16 ? places : 16;
+    places -= chunk;
+    remainder <<= chunk;  // below 2^64: remainder < k < 2^48
+    quotient = (quotient << chunk) + unsigned(DivideByWide(remainder, k));
     if (quotient > 0xFF) overflowed = true;
     quotient &= 0xFF;
-    if (overflowed) quotient |= 0x80;
-    if (step < steps) remainder <<= 1;
   }
+  if (overflowed) quotient |= 0x80;
   return {uint8_t(quotient), real::PackExtended(remainder, k.exponent, 0)};
 }
 
@@ -68,8 +91,8 @@ NumericValue SineOfOctant(NumericValue x, bool cosine) {
   NumericValue r = reduced.remainder;
   if (octant & 1) r = RealSubtract(kQuarterPi, r);
   NumericValue r2 = RealMultiply(r, r);
-  NumericValue v = (octant & 3) == 0 || (octant & 3) == 3 ? RealMultiply(r, PolynomialValue(kSineTable, r2))
-                                                           : PolynomialValue(kCosineTable, r2);
+  NumericValue v = (octant & 3) == 0 || (octant & 3) == 3 ? RealMultiply(r, PolynomialValue<kSinePolynomial>(r2))
+                                                           : PolynomialValue<kCosinePolynomial>(r2);
   if ((octant & 4) && !v.is_zero()) v = Negate(v);
   return v;
 }
@@ -85,31 +108,25 @@ NumericValue ScaleByPowerOfTwo(NumericValue v, int q) {
 
 }  // namespace
 
+// The root is the 33-bit integer root of the mantissa scaled to 2^64 or 2^66
+// (the bit-by-bit restoring root gives exactly that), rounded on its last
+// bit. The host's square root of the exactly held radicand is within one of
+// it, and the integer squares settle it.
 NumericValue Sqr(NumericValue x) {
   x = IntegerToReal(x);
   if (x.is_negative()) RaiseErrorNumber(err::kNegativeRoot);
   if (x.is_zero()) return kZero;
-  // The radicand as a fraction in [1/4, 1) of 2^64, so that the root is a
-  // fraction of 2^32; one more root bit decides the rounding.
-  int exponent = x.exponent;
   using Wide = unsigned __int128;
-  Wide radicand = Wide(x.mantissa | kImpliedBit) << 32;
-  if ((exponent & 1) == 0) {
-    radicand >>= 1;
-    ++exponent;
-  }
-  radicand <<= 2;
-  Wide root = 0, remainder = 0;
-  for (int bit = 65; bit >= 0; bit -= 2) {
-    remainder = (remainder << 2) | ((radicand >> (bit - 1)) & 3);
-    Wide trial = (root << 2) | 1;
-    root <<= 1;
-    if (remainder >= trial) {
-      remainder -= trial;
-      root |= 1;
-    }
-  }
-  uint64_t root33 = uint64_t(root);
+  int exponent = x.exponent;
+  const uint64_t mantissa = x.mantissa | kImpliedBit;
+  // An even exponent byte takes one place off the radicand and adds it to
+  // the exponent, so that the remaining exponent halves evenly.
+  const bool even = (exponent & 1) == 0;
+  exponent += even;
+  const Wide radicand = Wide(mantissa) << (even ? 33 : 34);
+  uint64_t root33 = uint64_t(std::sqrt(double(mantissa) * (even ? 0x1p33 : 0x1p34)));
+  while (Wide(root33) * root33 > radicand) --root33;
+  while (Wide(root33 + 1) * (root33 + 1) <= radicand) ++root33;
   uint64_t rounded = (root33 >> 1) + (root33 & 1);
   int result_exponent = 128 + ((exponent - 128) >> 1);
   if (rounded >> 32) {
@@ -129,7 +146,7 @@ NumericValue Ln(NumericValue x) {
     ++k;
   }
   NumericValue z = RealDivide(RealSubtract(m, kOne), RealAdd(m, kOne));
-  NumericValue result = RealMultiply(z, PolynomialValue(kLogarithmTable, RealMultiply(z, z)));
+  NumericValue result = RealMultiply(z, PolynomialValue<kLogarithmPolynomial>(RealMultiply(z, z)));
   if (k != 0) result = RealAdd(result, RealMultiply(IntegerToReal(NumericValue::Integer(k)), kLn2));
   return result;
 }
@@ -143,7 +160,7 @@ NumericValue Exp(NumericValue x) {
     if (x.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  NumericValue p = PolynomialValue(kExponentialTable, reduced.remainder);
+  NumericValue p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
   if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
   return ScaleByPowerOfTwo(RealDivide(kOne, p), reduced.quotient);
 }
@@ -157,13 +174,13 @@ NumericValue Atn(NumericValue x) {
   NumericValue a = ClearSign(x);
   NumericValue result;
   if (RealCompare(a, kTanEighthPi) < 0) {
-    result = RealMultiply(a, PolynomialValue(kArctangentTable, RealMultiply(a, a)));
+    result = RealMultiply(a, PolynomialValue<kArctangentPolynomial>(RealMultiply(a, a)));
   } else if (RealCompare(a, kTanThreeEighthsPi) < 0) {
     NumericValue z = RealDivide(RealSubtract(a, kOne), RealAdd(a, kOne));
-    result = RealAdd(RealMultiply(z, PolynomialValue(kArctangentTable, RealMultiply(z, z))), kQuarterPi);
+    result = RealAdd(RealMultiply(z, PolynomialValue<kArctangentPolynomial>(RealMultiply(z, z))), kQuarterPi);
   } else {
     NumericValue z = RealDivide(kOne, a);
-    result = RealSubtract(kHalfPi, RealMultiply(z, PolynomialValue(kArctangentTable, RealMultiply(z, z))));
+    result = RealSubtract(kHalfPi, RealMultiply(z, PolynomialValue<kArctangentPolynomial>(RealMultiply(z, z))));
   }
   return WithSignOf(result, x);
 }

@@ -2,6 +2,7 @@
 // The constants of the numeric functions, as five-byte reals (mantissa word
 // with the sign in bit 31 and the leading 1 implied, exponent byte), and the
 // two reduction constants held to 48 bits.
+#include <cstddef>
 #include <cstdint>
 
 #include "interpreter/eval/numeric_value.h"
@@ -16,13 +17,19 @@ constexpr NumericValue kOneOverLn10 = NumericValue::Real(0x5E5BD8A9u, 0x7E);
 constexpr NumericValue kTanEighthPi = NumericValue::Real(0x5413CCD0u, 0x7E);
 constexpr NumericValue kTanThreeEighthsPi = NumericValue::Real(0x1A82799Au, 0x81);
 
-// A reduction constant to 48 bits: mantissa (top bit set) and exponent byte.
+// A reduction constant to 48 bits: mantissa (top bit set) and exponent byte,
+// with floor(2^111 / mantissa), which lets the reduction divide by it with a
+// multiplication.
 struct WideConstant {
   uint64_t mantissa;
   int exponent;
+  uint64_t reciprocal;
 };
-constexpr WideConstant kWideQuarterPi{0xC90FDAA22169u, 0x7F};
-constexpr WideConstant kWideLn2{0xB17217F7D1CFu, 0x7F};
+constexpr WideConstant Wide(uint64_t mantissa, int exponent) {
+  return {mantissa, exponent, uint64_t((static_cast<unsigned __int128>(1) << 111) / mantissa)};
+}
+constexpr WideConstant kWideQuarterPi = Wide(0xC90FDAA22169u, 0x7F);
+constexpr WideConstant kWideLn2 = Wide(0xB17217F7D1CFu, 0x7F);
 
 // Coefficient tables, highest power first, five bytes each; the first
 // coefficient with an exponent byte of 0x80 or more is the constant term.
@@ -49,5 +56,30 @@ constexpr Coefficient kArctangentTable[] = {
     {0x7B, 0x9D, 0x37, 0x92, 0x7D}, {0x5A, 0x2A, 0xCC, 0x4C, 0x7D}, {0x5C, 0xA9, 0xAA, 0xAA, 0x7E},
     {0x00, 0x00, 0x00, 0x00, 0x80},
 };
+
+// A table decoded once, at compile time, for Horner's rule: its terms up to
+// and including the constant term.
+struct Polynomial {
+  NumericValue terms[8];
+  int count;
+};
+
+template <size_t N>
+constexpr Polynomial Decoded(const Coefficient (&table)[N]) {
+  static_assert(N <= 8);
+  Polynomial p{};
+  for (size_t i = 0; i < N; ++i) {
+    p.terms[i] = LoadNumber5(table[i]);
+    p.count = int(i) + 1;
+    if (table[i][4] >= 0x80) break;
+  }
+  return p;
+}
+
+constexpr Polynomial kSinePolynomial = Decoded(kSineTable);
+constexpr Polynomial kCosinePolynomial = Decoded(kCosineTable);
+constexpr Polynomial kExponentialPolynomial = Decoded(kExponentialTable);
+constexpr Polynomial kLogarithmPolynomial = Decoded(kLogarithmTable);
+constexpr Polynomial kArctangentPolynomial = Decoded(kArctangentTable);
 
 }  // namespace lum::maths

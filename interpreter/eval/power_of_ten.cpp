@@ -1,6 +1,11 @@
 // Powers of ten by repeated multiplication. Number conversion prints what
-// these rounded steps give, so they are computed, never tabulated.
+// these rounded steps give, so they are computed by the steps, never taken
+// from decimal constants: the chain is run once, at compile time, and its
+// results are kept.
 #include "interpreter/eval/power_of_ten.h"
+
+#include <array>
+#include <cstddef>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/real_parts.h"
@@ -8,16 +13,21 @@
 namespace lum {
 
 using real::kImpliedBit;
-using real::Pack;
 
 namespace {
 
+struct Step {
+  uint32_t magnitude;
+  int exponent;
+};
+
 // One multiplication by ten: the mantissa plus a quarter of itself, the
-// exponent up by three, or by four when the sum needs a 33rd bit.
-void TimesTen(uint32_t& magnitude, int& exponent) {
-  uint64_t sum = uint64_t(magnitude) + (magnitude >> 2);
-  uint32_t last_out = (magnitude >> 1) & 1;
-  exponent += 3;
+// exponent up by three, or by four when the sum needs a 33rd bit. The
+// exponent may pass 255 here; the caller decides that it is too big.
+constexpr Step TimesTen(Step s) {
+  uint64_t sum = uint64_t(s.magnitude) + (s.magnitude >> 2);
+  uint32_t last_out = (s.magnitude >> 1) & 1;
+  int exponent = s.exponent + 3;
   if (sum >> 32) {
     last_out = uint32_t(sum & 1);
     sum >>= 1;
@@ -28,28 +38,47 @@ void TimesTen(uint32_t& magnitude, int& exponent) {
     sum >>= 1;
     exponent += 1;
   }
-  if (exponent > 255) RaiseErrorNumber(err::kTooBig);
-  magnitude = uint32_t(sum);
+  return {uint32_t(sum), exponent};
 }
+
+// 10^0 up to the last power within the real range.
+constexpr int kLargestPower = 38;
+
+constexpr std::array<NumericValue, kLargestPower + 1> BuildPowers() {
+  std::array<NumericValue, kLargestPower + 1> powers{};
+  Step s{kImpliedBit, 128};
+  for (int n = 0; n <= kLargestPower; ++n) {
+    powers[std::size_t(n)] = {s.magnitude & ~kImpliedBit, uint8_t(s.exponent)};
+    s = TimesTen(s);
+  }
+  return powers;
+}
+
+constexpr std::array<NumericValue, kLargestPower + 1> kPowers = BuildPowers();
+
+// The chain ends where the next step leaves the range, and every step fits.
+constexpr bool ChainEndsAtTheRange() {
+  Step s{kImpliedBit, 128};
+  for (int n = 0; n < kLargestPower; ++n) {
+    s = TimesTen(s);
+    if (s.exponent > 255) return false;
+  }
+  return TimesTen(s).exponent > 255;
+}
+static_assert(ChainEndsAtTheRange());
 
 }  // namespace
 
 NumericValue PowerOfTen(int n) {
-  uint32_t magnitude = kImpliedBit;
-  int exponent = 128;
-  for (int i = 0; i < n; ++i) TimesTen(magnitude, exponent);
-  return Pack(magnitude, exponent, 0);
+  if (n > kLargestPower) RaiseErrorNumber(err::kTooBig);
+  return kPowers[std::size_t(n < 0 ? 0 : n)];
 }
 
 PowerOfTenStep PowerOfTenAbove(int target_exponent) {
-  uint32_t magnitude = kImpliedBit;
-  int exponent = 128;
-  int n = 0;
-  while (exponent <= target_exponent) {
-    TimesTen(magnitude, exponent);
-    ++n;
+  for (int n = 0; n <= kLargestPower; ++n) {
+    if (kPowers[std::size_t(n)].exponent > target_exponent) return {kPowers[std::size_t(n)], n};
   }
-  return {Pack(magnitude, exponent, 0), n};
+  RaiseErrorNumber(err::kTooBig);
 }
 
 }  // namespace lum

@@ -26,16 +26,15 @@ inline NumericValue Pack(uint32_t magnitude, int exponent, uint32_t sign) {
   return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
 }
 
-// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0.
+// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0. A
+// carry out of the top leaves 2^32, which is 2^31 one place higher. Done
+// without branches: the guard is as good as random, so a branch on it would
+// be mispredicted half the time.
 inline void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) {
-  if (guard > 0x8000) {
-    if (++magnitude == 0) {
-      magnitude = kImpliedBit;
-      ++exponent;
-    }
-  } else if (guard == 0x8000) {
-    magnitude |= 1;
-  }
+  const uint64_t rounded = uint64_t(magnitude) + (guard > 0x8000);
+  const unsigned carry = unsigned(rounded >> 32);
+  magnitude = uint32_t(rounded >> carry) | (guard == 0x8000);
+  exponent += int(carry);
 }
 
 // A 48-bit magnitude (top bit at bit 47, or zero) rounded to a real.

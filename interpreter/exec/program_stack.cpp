@@ -1,5 +1,6 @@
 // The ProgramStack lives in the Workspace, so every push is a room check and
 // a few byte writes; there is no host-side mirror to keep in step.
+#include "interpreter/core/byte_moves.h"
 #include "interpreter/exec/program_stack.h"
 
 #include "interpreter/core/errors.h"
@@ -23,8 +24,7 @@ void PushNumber(Interpreter& in, NumericValue v) {
 
 void PushString(Interpreter& in, uint8_t length) {
   const uint16_t at = ReserveStack(in, uint16_t(length + 2));
-  const uint8_t* text = StringAccumulator(in);
-  for (uint16_t i = 0; i < length; ++i) in.ws.SetByte(uint16_t(at + 2 + i), text[i]);
+  CopyBytesForward(in.ws, uint16_t(at + 2), ws::kStringAccumulator, length);
   in.ws.SetWord(at, length);
 }
 
@@ -48,8 +48,7 @@ NumericValue PopNumber(Interpreter& in) {
 
 uint8_t PopString(Interpreter& in) {
   const uint8_t length = uint8_t(PopWord(in));
-  uint8_t* text = StringAccumulator(in);
-  for (uint16_t i = 0; i < length; ++i) text[i] = in.ws.Byte(uint16_t(in.stack_top + i));
+  CopyBytesForward(in.ws, ws::kStringAccumulator, in.stack_top, length);
   DropStack(in, length);
   return length;
 }

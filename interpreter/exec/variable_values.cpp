@@ -2,7 +2,9 @@
 // keeps an integer as an integer), strings through their descriptor, which
 // reuses its block whenever the new text fits.
 #include <cstdint>
+#include <cstring>
 
+#include "interpreter/core/byte_moves.h"
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
@@ -34,7 +36,7 @@ void LoadVariable(Interpreter& in, VariableRef ref) {
   if (ref.type == type::kString) {
     length = ws.Byte(ref.address);
     const uint16_t from = ws.Word(uint16_t(ref.address + descriptor::kText));
-    for (uint16_t i = 0; i < length; ++i) text[i] = ws.Byte(uint16_t(from + i));
+    ReadBytes(ws, text, from, length);
   } else {
     uint16_t i = 0;
     while (i < 256 && ws.Byte(uint16_t(ref.address + i)) != 0x0D) {
@@ -44,7 +46,7 @@ void LoadVariable(Interpreter& in, VariableRef ref) {
     length = i < 256 ? i : 0;
   }
   uint8_t* accumulator = StringAccumulator(in);
-  for (uint16_t i = 0; i < length; ++i) accumulator[i] = text[i];
+  std::memcpy(accumulator, text, length);
   ReturnString(in, uint8_t(length));
 }
 
@@ -66,9 +68,8 @@ void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
 void StoreString(Interpreter& in, VariableRef ref) {
   const Workspace& ws = in.ws;
   const uint8_t n = in.string_length;
-  const uint8_t* text = StringAccumulator(in);
   if (ref.type == type::kStringAt) {
-    for (uint16_t i = 0; i < n; ++i) ws.SetByte(uint16_t(ref.address + i), text[i]);
+    CopyBytesForward(ws, ref.address, ws::kStringAccumulator, n);
     ws.SetByte(uint16_t(ref.address + n), 0x0D);
     return;
   }
@@ -86,7 +87,7 @@ void StoreString(Interpreter& in, VariableRef ref) {
     ws.SetByte(uint16_t(d + descriptor::kAllocated), n);
     ws.SetWord(uint16_t(d + descriptor::kText), at);
   }
-  for (uint16_t i = 0; i < n; ++i) ws.SetByte(uint16_t(at + i), text[i]);
+  CopyBytesForward(ws, at, ws::kStringAccumulator, n);
   ws.SetByte(uint16_t(d + descriptor::kLength), n);
 }
 

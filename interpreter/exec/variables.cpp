@@ -31,7 +31,13 @@ constexpr std::array<uint16_t, 256> MakeChainHeads() {
 constexpr std::array<uint16_t, 256> kChainHeads = MakeChainHeads();
 
 constexpr bool EndsNameChar(uint8_t c) { return c == '$' || c == '%'; }
-constexpr bool ContinuesName(uint8_t c) { return IsNameChar(c) || EndsNameChar(c) || c == '('; }
+constexpr std::array<bool, 256> MakeContinuesName() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = IsNameChar(uint8_t(c)) || EndsNameChar(uint8_t(c)) || c == '(';
+  return table;
+}
+constexpr std::array<bool, 256> kContinuesName = MakeContinuesName();
+constexpr bool ContinuesName(uint8_t c) { return kContinuesName[c]; }
 
 constexpr uint8_t TypeOfSuffix(uint8_t last) {
   return last == '$' ? type::kString : last == '%' ? type::kInteger : type::kReal;
@@ -73,7 +79,7 @@ bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$';
 
 // Fills `m` in place: a small struct returned by value is assembled byte by
 // byte and read back whole, which stalls the hot lookup path.
-inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
+[[gnu::always_inline]] inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
   const Workspace& ws = in.ws;
   const uint8_t* base = ws.base();
   uint16_t link = head;
@@ -214,7 +220,54 @@ VariableRef ReadReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
+
+// The common reference, a variable that exists, found without the general
+// lookup's detours; false (nothing consumed) for everything else.
+[[gnu::always_inline]] inline bool ExistingVariable(Interpreter& in, VariableRef& ref) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  const uint8_t first = base[p];
+  if (first >= '@' && first <= 'Z' && base[uint16_t(p + 1)] == '%' && base[uint16_t(p + 2)] != '(') {
+    in.position = uint16_t(p + 2);
+    ref = {ResidentAddress(first), type::kInteger};
+    return true;
+  }
+  const uint16_t head = kChainHeads[first];
+  if (head == 0) return false;
+  const uint8_t second = base[uint16_t(p + 1)];
+  if (!ContinuesName(second)) {
+    // A one-letter name. The chain walk takes the first record whose stored
+    // tail is empty and passes over those whose tail starts with another
+    // byte; only a poked tail that starts with the very byte after the
+    // letter needs the whole walk.
+    uint16_t record = in.ws.Word(head);
+    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+      const uint8_t stored = base[uint16_t(record + kLinkSize)];
+      if (stored == 0) {
+        in.position = uint16_t(p + 1);
+        ref = {uint16_t(record + kLinkSize + 1), type::kReal};
+        return true;
+      }
+      if (stored == second) break;
+      record = in.ws.Word(record);
+    }
+    if (record == 0) return false;
+  }
+  ChainMatch match;
+  WalkChain(in, head, uint16_t(p + 1), match);
+  if (!match.found) return false;
+  in.position = match.end;
+  ref = {match.value, match.type};
+  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
+  return true;
+}
+
 VariableRef TargetReference(Interpreter& in) {
+  VariableRef existing;
+  if (ExistingVariable(in, existing)) {
+    const uint8_t next = in.ws.Byte(in.position);
+    return next == '?' || next == '!' ? ApplyIndirectionSuffix(in, existing) : existing;
+  }
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
   ChainMatch match;
@@ -234,6 +287,23 @@ VariableRef TargetReference(Interpreter& in) {
   VariableRef ref{match.value, match.type};
   if (match.array) ref = ArrayElement(in, ref.address, ref.type);
   return ApplyIndirectionSuffix(in, ref);
+}
+
+void LoadReference(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  VariableRef ref;
+  if (!ExistingVariable(in, ref)) {
+    // An indirection operator, an unknown name or no name at all.
+    LoadVariable(in, ReadReference(in));
+    return;
+  }
+  const uint8_t next = base[in.position];
+  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
+  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+    ReturnNumber(in, LoadNumber5(base + ref.address));
+    return;
+  }
+  LoadVariable(in, ref);
 }
 
 }  // namespace lum

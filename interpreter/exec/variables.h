@@ -76,6 +76,10 @@ NameLookup FindName(Interpreter& in);
 // For the evaluator: a missing name is "No such variable" (or, while bit 5 of
 // the options byte is clear, the name is skipped and P% is answered).
 VariableRef ReadReference(Interpreter& in);
+// ReadReference and LoadVariable in one: the evaluator's variable factor.
+// The common case (a variable that exists) takes no detour through the
+// general paths; everything else goes through them.
+void LoadReference(Interpreter& in);
 // For assignment: a missing simple variable is created; a missing or
 // undimensioned array is "Array"; not a name is "Syntax error".
 VariableRef TargetReference(Interpreter& in);

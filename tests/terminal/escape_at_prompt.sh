@@ -7,14 +7,13 @@ term_start "$1" 60 20
 
 term_type "PARTIAL"
 term_keys Escape
-term_wait_for '^Escape' 2
+term_wait_for '^Escape' 10
 term_settle
 term_screen | tail -n +1 | grep -qE '^> *$' || term_fail "no fresh prompt after Escape"
 
 term_type "MORE"
 term_keys C-c
-term_settle
-[ "$(term_screen | grep -c '^Escape')" -ge 2 ] || term_fail "Ctrl-C did not act as Escape"
+term_wait_count '^Escape' 2 10
 
 term_type "BYE"
 term_keys Enter

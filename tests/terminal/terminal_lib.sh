@@ -53,6 +53,16 @@ term_wait_for() {
   term_fail "the screen never showed /$pattern/"
 }
 
+# Waits until at least N lines of the screen match (else fail).
+term_wait_count() {
+  local pattern=$1 count=$2 seconds=${3:-10} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    [ "$(term_screen | grep -cE -- "$pattern")" -ge "$count" ] && return 0
+    sleep 0.05
+  done
+  term_fail "the screen never showed /$pattern/ $count times"
+}
+
 # Waits until the screen stops changing (the program has taken every key).
 term_settle() {
   local previous="" now i

@@ -1,0 +1,316 @@
+// The guard on the tuned number code: every operator, conversion, maths
+// function, power of ten and number text, run on millions of random and
+// edge-case operands by the live code and by the frozen copy in
+// reference_maths.h, must give the same bits or raise the same error.
+// LUM_REFERENCE_ROUNDS scales the operand counts (default 1).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/maths.h"
+#include "interpreter/eval/number_format.h"
+#include "interpreter/eval/number_reader.h"
+#include "interpreter/eval/power_of_ten.h"
+#include "reference_maths.h"
+
+namespace lum::test {
+namespace {
+
+namespace ref = lum::reference;
+
+// A value or the number of the error raised instead.
+struct Outcome {
+  uint32_t mantissa = 0;
+  uint8_t exponent = 0;
+  int error = -1;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& o) {
+  char text[48];
+  if (o.error >= 0) {
+    std::snprintf(text, sizeof text, "error %d", o.error);
+  } else {
+    std::snprintf(text, sizeof text, "%08X,%02X", o.mantissa, o.exponent);
+  }
+  return text;
+}
+
+std::string Describe(NumericValue v) { return Describe(Outcome{v.mantissa, v.exponent, -1}); }
+
+template <typename F>
+Outcome Capture(F&& f) {
+  try {
+    auto v = f();
+    return {v.mantissa, v.exponent, -1};
+  } catch (const BasicError& e) {
+    return {0, 0, e.number};
+  }
+}
+
+ref::NumericValue Frozen(NumericValue v) { return {v.mantissa, v.exponent}; }
+
+long Rounds() {
+  const char* text = std::getenv("LUM_REFERENCE_ROUNDS");
+  long n = text ? std::atol(text) : 1;
+  return n > 0 ? n : 1;
+}
+
+// Operands that reach every path: small and extreme integers, reals over the
+// whole exponent range, reals near 1, whole reals, and the mantissas next to
+// the rounding and carry boundaries.
+class OperandSource {
+ public:
+  explicit OperandSource(uint32_t seed) : engine_(seed) {}
+
+  NumericValue Any() {
+    switch (Pick(10)) {
+      case 0: return NumericValue::Integer(int32_t(Pick(41)) - 20);
+      case 1: return NumericValue::Integer(int32_t(engine_()));
+      case 2: return EdgeInteger();
+      case 3: return Real(uint8_t(1 + Pick(255)));
+      case 4: return Real(uint8_t(0x80 - 40 + Pick(81)));
+      case 5: return EdgeMantissa(uint8_t(0x70 + Pick(0x40)));
+      case 6: return WholeReal();
+      case 7: return EdgeMantissa(uint8_t(1 + Pick(255)));
+      default: return Real(uint8_t(0x80 - 8 + Pick(17)));
+    }
+  }
+
+  // Arguments for the maths functions: mostly where they are defined and
+  // their reductions matter, some anywhere.
+  NumericValue MathsArgument() {
+    switch (Pick(6)) {
+      case 0: return Any();
+      case 1: return NumericValue::Integer(int32_t(Pick(4000001)) - 2000000);
+      case 2: return EdgeMantissa(uint8_t(0x60 + Pick(0x40)));
+      default: return Real(uint8_t(0x60 + Pick(0x40)));
+    }
+  }
+
+  // A real with a random mantissa and sign.
+  NumericValue Real(uint8_t exponent) { return {uint32_t(engine_()), exponent}; }
+
+  uint32_t Pick(uint32_t n) { return uint32_t(engine_() % n); }
+  uint32_t Word() { return uint32_t(engine_()); }
+
+ private:
+  NumericValue EdgeInteger() {
+    static constexpr int32_t kEdges[] = {0, 1, -1, 2, -2, 46340, 46341, -46341, 65535, 65536, -65536, 32768,
+                                         0x7FFFFFFF, -0x7FFFFFFF, int32_t(0x80000000), 0x40000000, -0x40000000,
+                                         1000000, 3500000, 999999999};
+    return NumericValue::Integer(kEdges[Pick(std::size(kEdges))]);
+  }
+
+  NumericValue EdgeMantissa(uint8_t exponent) {
+    static constexpr uint32_t kMantissas[] = {0x00000000, 0x7FFFFFFF, 0x7FFFFFFE, 0x00000001, 0x40000000,
+                                              0x3FFFFFFF, 0x00008000, 0x00007FFF, 0x7FFF8000, 0x7FFFFF00,
+                                              0x490FDAA2, 0x317217F8, 0x3504F333, 0x3504F332, 0x5413CCD0,
+                                              0x1A82799A, 0x00010000, 0x0000FFFF};
+    uint32_t m = kMantissas[Pick(std::size(kMantissas))];
+    if (Pick(4) == 0) m ^= 1u << Pick(16);
+    return {m | (Pick(2) ? kSignBit : 0), exponent};
+  }
+
+  // A whole number held as a real (the integral-power and INT paths).
+  NumericValue WholeReal() {
+    uint8_t exponent = uint8_t(0x80 + Pick(40));
+    int fraction_bits = 159 - exponent;
+    uint32_t m = uint32_t(engine_());
+    if (fraction_bits > 0 && fraction_bits < 32) m &= ~((1u << fraction_bits) - 1) | kSignBit;
+    return {m, exponent};
+  }
+
+  std::mt19937 engine_;
+};
+
+template <typename Live, typename Old>
+void ExpectSameOnOperands(const char* what, long count, OperandSource& source, NumericValue (OperandSource::*make)(),
+                          Live live, Old old) {
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    NumericValue x = (source.*make)();
+    Outcome now = Capture([&] { return live(x); });
+    Outcome before = Capture([&] { return old(Frozen(x)); });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << what << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
+    }
+  }
+}
+
+TEST(ReferenceMathsTest, EveryOperatorGivesTheSameBits) {
+  OperandSource source(11);
+  const long count = 250000 * Rounds();
+  for (uint8_t code = 0; code < 16; ++code) {
+    long mismatches = 0;
+    for (long i = 0; i < count && mismatches < 5; ++i) {
+      NumericValue a = source.Any(), b = source.Any();
+      // Powers with huge integral exponents take the 32-step loop; keep the
+      // base near 1 now and then so that the loop does not just overflow.
+      if (code == op::kPower && source.Pick(3) == 0) a = source.Real(uint8_t(0x7F + source.Pick(2)));
+      Outcome now = Capture([&] { return ApplyOperator(code, a, b); });
+      Outcome before = Capture([&] { return ref::ApplyOperator(code, Frozen(a), Frozen(b)); });
+      if (!(now == before)) {
+        ++mismatches;
+        ADD_FAILURE() << "operator " << int(code) << " on " << Describe(a) << ", " << Describe(b) << ": "
+                      << Describe(now) << ", was " << Describe(before);
+      }
+    }
+  }
+}
+
+TEST(ReferenceMathsTest, RealRoutinesByNameGiveTheSameBits) {
+  OperandSource source(12);
+  const long count = 1000000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    // The routines by name take reals or the integer zero.
+    NumericValue a = IntegerToReal(source.Any()), b = IntegerToReal(source.Any());
+    if (source.Pick(16) == 0) a = kZero;
+    if (source.Pick(16) == 0) b = kZero;
+    const Outcome pairs[][2] = {
+        {Capture([&] { return RealAdd(a, b); }), Capture([&] { return ref::RealAdd(Frozen(a), Frozen(b)); })},
+        {Capture([&] { return RealSubtract(a, b); }),
+         Capture([&] { return ref::RealSubtract(Frozen(a), Frozen(b)); })},
+        {Capture([&] { return RealMultiply(a, b); }),
+         Capture([&] { return ref::RealMultiply(Frozen(a), Frozen(b)); })},
+        {Capture([&] { return RealDivide(a, b); }),
+         Capture([&] { return ref::RealDivide(Frozen(a), Frozen(b)); })},
+        {Outcome{0, 0, RealCompare(a, b)}, Outcome{0, 0, ref::RealCompare(Frozen(a), Frozen(b))}},
+    };
+    for (int k = 0; k < 5; ++k) {
+      if (!(pairs[k][0] == pairs[k][1])) {
+        ++mismatches;
+        ADD_FAILURE() << "routine " << k << " on " << Describe(a) << ", " << Describe(b) << ": "
+                      << Describe(pairs[k][0]) << ", was " << Describe(pairs[k][1]);
+      }
+    }
+  }
+}
+
+TEST(ReferenceMathsTest, ConversionsGiveTheSameBits) {
+  OperandSource source(13);
+  const long count = 1000000 * Rounds();
+  ExpectSameOnOperands("IntegerToReal", count, source, &OperandSource::Any, IntegerToReal,
+                       [](ref::NumericValue x) { return ref::IntegerToReal(x); });
+  ExpectSameOnOperands("Negate", count, source, &OperandSource::Any, Negate,
+                       [](ref::NumericValue x) { return ref::Negate(x); });
+  ExpectSameOnOperands(
+      "RealToInteger", count, source, &OperandSource::Any,
+      [](NumericValue x) { return NumericValue::Integer(RealToInteger(x)); },
+      [](ref::NumericValue x) { return ref::NumericValue::Integer(ref::RealToInteger(x)); });
+}
+
+TEST(ReferenceMathsTest, EveryMathsFunctionGivesTheSameBits) {
+  struct Function {
+    const char* name;
+    NumericValue (*live)(NumericValue);
+    ref::NumericValue (*old)(ref::NumericValue);
+  };
+  const Function functions[] = {
+      {"SQR", Sqr, ref::Sqr}, {"LN", Ln, ref::Ln},       {"LOG", Log, ref::Log}, {"EXP", Exp, ref::Exp},
+      {"SIN", Sin, ref::Sin}, {"COS", Cos, ref::Cos},    {"TAN", Tan, ref::Tan}, {"ATN", Atn, ref::Atn},
+      {"ASN", Asn, ref::Asn}, {"ACS", Acs, ref::Acs},    {"DEG", Deg, ref::Deg}, {"RAD", Rad, ref::Rad},
+      {"SGN", Sgn, ref::Sgn}, {"ABS", Abs, ref::Abs},    {"INT", Int, ref::Int},
+  };
+  OperandSource source(14);
+  const long count = 200000 * Rounds();
+  for (const Function& f : functions) {
+    ExpectSameOnOperands(f.name, count, source, &OperandSource::MathsArgument, f.live, f.old);
+    // ASN and ACS are defined on [-1, 1] only: most random reals miss it.
+    if (f.live == Asn || f.live == Acs) {
+      ExpectSameOnOperands(
+          f.name, count, source, &OperandSource::MathsArgument, [&](NumericValue x) { return f.live({x.mantissa, 0x7F}); },
+          [&](ref::NumericValue x) { return f.old({x.mantissa, 0x7F}); });
+    }
+  }
+}
+
+// The root's last bits are decided at exact squares and next to them.
+TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
+  OperandSource source(16);
+  const long count = 200000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    const uint64_t root = 0x10000 + source.Pick(0xFFFF0000u);
+    const uint64_t square = root * root;  // 33 to 64 bits
+    const int length = 64 - std::countl_zero(square);
+    // The top 32 bits of the square, moved by up to two units.
+    const uint32_t top = uint32_t(length > 32 ? square >> (length - 32) : square << (32 - length));
+    const uint32_t mantissa = top + source.Pick(5) - 2;
+    if (!(mantissa & kSignBit)) continue;
+    const NumericValue x{mantissa & ~kSignBit, uint8_t(0x70 + source.Pick(0x20))};
+    Outcome now = Capture([&] { return Sqr(x); });
+    Outcome before = Capture([&] { return ref::Sqr(Frozen(x)); });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << "SQR(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
+    }
+  }
+}
+
+TEST(ReferenceMathsTest, PowersOfTenGiveTheSameBits) {
+  for (int n = 0; n <= 45; ++n) {
+    Outcome now = Capture([&] { return PowerOfTen(n); });
+    Outcome before = Capture([&] { return ref::PowerOfTen(n); });
+    EXPECT_EQ(now, before) << "10^" << n << ": " << Describe(now) << ", was " << Describe(before);
+  }
+  for (int target = -5; target <= 300; ++target) {
+    int n_now = -1, n_before = -1;
+    Outcome now = Capture([&] {
+      PowerOfTenStep step = PowerOfTenAbove(target);
+      n_now = step.n;
+      return step.value;
+    });
+    Outcome before = Capture([&] {
+      ref::PowerOfTenStep step = ref::PowerOfTenAbove(target);
+      n_before = step.n;
+      return step.value;
+    });
+    EXPECT_EQ(now, before) << "above " << target << ": " << Describe(now) << ", was " << Describe(before);
+    EXPECT_EQ(n_now, n_before) << "above " << target;
+  }
+}
+
+TEST(ReferenceMathsTest, NumberTextGivesTheSameBytesBothWays) {
+  static constexpr uint32_t kFormatWords[] = {kDefaultAtPercent, kDefaultStrFormat, 0x00010A0A, 0x00020A0A,
+                                              0x0002030A, 0x00000F0A, 0x0001000A, 0x00020000, 0x0000050A};
+  OperandSource source(15);
+  const long count = 200000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    NumericValue x = source.Any();
+    uint32_t word = kFormatWords[source.Pick(std::size(kFormatWords))];
+    uint8_t now[kFormattedNumberMax], before[kFormattedNumberMax];
+    int now_length = FormatNumber(x, word, now);
+    int before_length = ref::FormatNumber(Frozen(x), word, before);
+    std::string now_text(reinterpret_cast<char*>(now), size_t(now_length));
+    std::string before_text(reinterpret_cast<char*>(before), size_t(before_length));
+    if (now_text != before_text) {
+      ++mismatches;
+      ADD_FAILURE() << "format " << Describe(x) << " with " << std::hex << word << ": " << now_text << ", was "
+                    << before_text;
+    }
+    // Read the text back, and a mangled form of it with more digits.
+    std::string texts[2] = {now_text, now_text + std::to_string(source.Pick(100000))};
+    for (const std::string& text : texts) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+      Outcome read_now = Capture([&] { return ValueOfText(bytes, text.size()); });
+      Outcome read_before = Capture([&] { return ref::ValueOfText(bytes, text.size()); });
+      if (!(read_now == read_before)) {
+        ++mismatches;
+        ADD_FAILURE() << "read \"" << text << "\": " << Describe(read_now) << ", was " << Describe(read_before);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lum::test
