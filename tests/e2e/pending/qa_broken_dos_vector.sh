@@ -4,7 +4,7 @@
 # with what it printed before shown, a one-line reason on standard error and
 # a failure exit code, never an abort.
 set -u
-lumbasic=$1
+lumbasic=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
