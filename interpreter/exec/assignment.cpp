@@ -62,7 +62,10 @@ void StatementLomemAssign(Interpreter& in) {
 
 void StatementHimemAssign(Interpreter& in) {
   const uint16_t himem = uint16_t(AssignedInteger(in));
-  if (himem < uint16_t(in.ws.vartop() + kStackRoomMargin)) RaiseErrorNumber(err::kNoRoom);
+  // A stack top of exactly VARTOP + 256 already breaks the room rule, and
+  // every later factor would then raise "No room": HIMEM= itself could not
+  // be undone. So that value is refused too.
+  if (himem <= uint16_t(in.ws.vartop() + kStackRoomMargin)) RaiseErrorNumber(err::kNoRoom);
   // An empty stack moves with HIMEM at once; open frames stay where they are
   // until the stack is next emptied.
   const bool empty = ProgramStackEmpty(in);

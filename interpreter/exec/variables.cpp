@@ -227,7 +227,7 @@ VariableRef ReadReference(Interpreter& in) {
   const uint8_t* base = in.ws.base();
   const uint16_t p = in.position;
   const uint8_t first = base[p];
-  if (first >= '@' && first <= 'Z' && base[uint16_t(p + 1)] == '%' && base[uint16_t(p + 2)] != '(') {
+  if (IsResidentName(in.ws, p)) {
     in.position = uint16_t(p + 2);
     ref = {ResidentAddress(first), type::kInteger};
     return true;

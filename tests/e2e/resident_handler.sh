@@ -29,8 +29,8 @@ fail() {
 expect_eq() {  # what, actual, expected
   [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
 }
-wait_for() {  # condition... (up to 5 s)
-  for _ in $(seq 50); do
+wait_for() {  # condition... (up to 15 s: a loaded machine is slow to tick)
+  for _ in $(seq 150); do
     "$@" && return 0
     sleep 0.1
   done

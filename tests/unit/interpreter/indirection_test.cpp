@@ -70,9 +70,11 @@ TEST_F(Indirection, PseudoVariables) {
   EXPECT_EQ(in.stack_top, 0x8000);
   const uint16_t vartop = in.ws.vartop();
   EXPECT_EQ(Run("HIMEM=" + std::to_string(vartop + 255)), "\r\nNo room\r\n");
-  EXPECT_EQ(Run("HIMEM=" + std::to_string(vartop + 256)), "");
-  EXPECT_EQ(in.ws.himem(), vartop + 256);
-  EXPECT_EQ(in.stack_top, vartop + 256);
+  // A stack top of exactly VARTOP + 256 would break the room rule itself.
+  EXPECT_EQ(Run("HIMEM=" + std::to_string(vartop + 256)), "\r\nNo room\r\n");
+  EXPECT_EQ(Run("HIMEM=" + std::to_string(vartop + 257)), "");
+  EXPECT_EQ(in.ws.himem(), vartop + 257);
+  EXPECT_EQ(in.stack_top, vartop + 257);
 }
 
 }  // namespace
