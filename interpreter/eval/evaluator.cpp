@@ -55,11 +55,16 @@ constexpr std::array<uint8_t, 256> MakeLevels() {
 constexpr std::array<uint8_t, 256> kLevels = MakeLevels();
 
 ValueType Operand(Interpreter& in, uint8_t level);
+ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t);
 
 // Applies `code` to the current result and the right operand at `level`.
+// The usual right operand is a single factor, with no operator of `level`
+// or above after it: that case takes no second trip through Operand.
 void CombineNumbers(Interpreter& in, uint8_t code, uint8_t level) {
   PushPendingNumber(in, code);
-  RequireNumber(Operand(in, level));
+  ValueType t = EvaluateFactor(in);
+  if (kLevels[SkipSpaces(in)] >= level) t = OperandAfterFactor(in, level, t);
+  RequireNumber(t);
   const NumericValue left = PopPendingNumber(in);
   in.number = ApplyOperator(code, left, in.number);
 }
@@ -140,13 +145,13 @@ uint8_t ReadRelation(Interpreter& in, uint8_t first) {
   return RelationCode(sum);
 }
 
-// An operand with every operator of `level` and above: precedence climbing
+// The rest of an operand whose first factor has been evaluated (of type `t`),
+// with every operator of `level` and above: precedence climbing
 // over the levels table, each operator associating to the left. After an
 // operator of level L only operators of level L or lower may follow, as in a
 // descent that returns level by level; a relation allows no second one, so
 // 1<2<3 stops before "<3".
-ValueType Operand(Interpreter& in, uint8_t level) {
-  ValueType t = EvaluateFactor(in);
+ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t) {
   uint8_t ceiling = kFactorLevel - 1;
   for (;;) {
     const uint8_t b = SkipSpaces(in);
@@ -173,6 +178,8 @@ ValueType Operand(Interpreter& in, uint8_t level) {
     ceiling = op_level;
   }
 }
+
+ValueType Operand(Interpreter& in, uint8_t level) { return OperandAfterFactor(in, level, EvaluateFactor(in)); }
 
 }  // namespace
 

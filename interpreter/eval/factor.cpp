@@ -1,7 +1,9 @@
 // Level 7 of the evaluator: one operand. The first byte decides: a hex
 // constant, a sign, a bracket, a string literal, a function token, a decimal
 // number, or else a variable (with the indirection forms).
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
@@ -56,7 +58,7 @@ int HexDigit(uint8_t c) {
 
 // Up to nine digits standing alone are an integer for certain: the common
 // literal is read without the general reader.
-bool ShortInteger(Interpreter& in) {
+bool ShortIntegerByBytes(Interpreter& in) {
   const uint8_t* base = in.ws.base();
   uint16_t p = in.position;
   uint32_t value = 0;
@@ -68,6 +70,43 @@ bool ShortInteger(Interpreter& in) {
   if (digits == 0 || digits > 9 || next == '.' || next == 'E') return false;
   in.position = p;
   ReturnInteger(in, int32_t(value));
+  return true;
+}
+
+constexpr bool IsDigit(uint8_t c) { return uint8_t(c - '0') < 10; }
+
+// One digit is the commonest literal of all; up to eight are read eight
+// bytes at a time: the digits are found and their value formed in a few word
+// operations, not one loop turn per digit. Longer ones, and text that would
+// wrap, go byte by byte.
+bool ShortInteger(Interpreter& in) {
+  const uint16_t p = in.position;
+  if (p > 0xFFF0) return ShortIntegerByBytes(in);
+  const uint8_t* base = in.ws.base();
+  if (!IsDigit(base[p])) return false;
+  if (!IsDigit(base[p + 1])) {
+    if (base[p + 1] == '.' || base[p + 1] == 'E') return false;
+    in.position = uint16_t(p + 1);
+    ReturnInteger(in, base[p] - '0');
+    return true;
+  }
+  uint64_t w;
+  std::memcpy(&w, base + p, 8);  // the first character in the low byte
+  // A digit byte has the high nibble 3 and a low nibble of at most 9.
+  const uint64_t not_digit = ((w & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030) |
+                             (((w & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0);
+  const int digits = not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
+  const uint8_t next = base[p + digits];
+  if (IsDigit(next)) return ShortIntegerByBytes(in);
+  if (next == '.' || next == 'E') return false;
+  // The digit values, the most significant one in the top byte's place, then
+  // pairs, quads and the whole combined.
+  uint64_t v = (w - 0x3030303030303030) << (8 * (8 - digits));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+  in.position = uint16_t(p + digits);
+  ReturnInteger(in, int32_t(v));
   return true;
 }
 

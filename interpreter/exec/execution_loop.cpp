@@ -3,6 +3,9 @@
 // is allocated here; all state is the position and the ProgramStack.
 #include "interpreter/exec/execution_loop.h"
 
+#include <bit>
+#include <cstring>
+
 #include "interpreter/core/console.h"
 #include "interpreter/core/errors.h"
 #include "interpreter/core/program_store.h"
@@ -31,13 +34,31 @@ inline void PollPoint(Interpreter& in) {
   if (in.escape_flag) PollEscape(in);
 }
 
+// The Workspace keeps words low byte first, as the host does, so a word at a
+// fixed address is moved in one piece.
+static_assert(std::endian::native == std::endian::little);
+
+inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
+inline uint16_t FixedWord(const uint8_t* base, uint16_t address) {
+  uint16_t v;
+  std::memcpy(&v, base + address, 2);
+  return v;
+}
+
+[[gnu::noinline]] void TraceLine(Interpreter& in, uint16_t number) {
+  PrintChar(in, '[');
+  PrintNumber(in, number);
+  PrintChar(in, ']');
+  PrintChar(in, ' ');
+}
+
 }  // namespace
 
 void RunStatements(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
+  uint8_t* base = in.ws.base();
   for (;;) {
     uint16_t p = in.position;
-    in.ws.SetWord(ws::kStatementPosition, p);
+    SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
     uint8_t b = base[p];
     for (uint32_t n = 0; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
@@ -78,13 +99,10 @@ void RunStatements(Interpreter& in) {
 void StartLine(Interpreter& in, uint16_t line) {
   const Workspace& ws = in.ws;
   if (ws.Byte(line) == 0) EndProgram(in);
-  const uint16_t number = ws.Word(uint16_t(line + 1));
-  const uint16_t trace = ws.Word(ws::kTraceLimit);
-  if (trace != 0 && number <= trace) {
-    PrintChar(in, '[');
-    PrintNumber(in, number);
-    PrintChar(in, ']');
-    PrintChar(in, ' ');
+  const uint16_t trace = FixedWord(ws.base(), ws::kTraceLimit);
+  if (trace != 0) {
+    const uint16_t number = ws.Word(uint16_t(line + 1));
+    if (number <= trace) TraceLine(in, number);
   }
   in.position = uint16_t(line + 3);
 }

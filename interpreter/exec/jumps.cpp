@@ -19,8 +19,10 @@ namespace {
 // is decoded in place rather than through the evaluator.
 uint16_t EvaluateLineNumber(Interpreter& in) {
   if (SkipSpaces(in) != token::kLineNumber) return uint16_t(EvaluateFactorInteger(in));
-  const uint16_t n = DecodeLineNumber(in.ws, uint16_t(in.position + 1));
-  in.position = uint16_t(in.position + kLineNumberGroupSize);
+  const uint16_t p = in.position;
+  // The three bytes after the token, read in place unless they wrap.
+  const uint16_t n = p < 0xFFFC ? DecodeLineNumber(in.ws.base() + p + 1) : DecodeLineNumber(in.ws, uint16_t(p + 1));
+  in.position = uint16_t(p + kLineNumberGroupSize);
   SkipSpaces(in);
   return n;
 }
@@ -56,7 +58,7 @@ void JumpToLine(Interpreter& in, uint16_t n) {
 
 void GotoHere(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
-  ExpectStatementEnd(in);
+  if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
   JumpToLine(in, n);
 }
 

@@ -68,6 +68,29 @@ TEST_F(Evaluator, HexConstants) {
   for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
 }
 
+// Integer literals of every length around the word-at-a-time reader's
+// limits, and the ones a "." or an "E" turns into reals.
+TEST_F(Evaluator, DecimalLiteralsOfEveryLength) {
+  const Case cases[] = {
+      {"7", "7"},
+      {"7+0", "7"},
+      {"42", "42"},
+      {"1234567-1234560", "7"},
+      {"12345678-12345670", "8"},
+      {"123456789-123456780", "9"},
+      {"1234567890-1234567880", "10"},
+      {"15000000 DIV 1000", "15000"},
+      {"007", "7"},
+      {"2.5*2", "5"},
+      {"25.*2", "50"},
+      {"2E1", "20"},
+      {"12345678E0-12345670", "8"},
+      {"1234567.5*2-2469135", "0"},
+      {"3:", "3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
+}
+
 TEST_F(Evaluator, SyntaxAndBracketErrors) {
   const Case cases[] = {
       {"(", "Error 16: Syntax error"},       {"1+", "Error 16: Syntax error"},
