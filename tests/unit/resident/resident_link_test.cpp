@@ -206,7 +206,9 @@ TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
   ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine));
   caller.Int80(0x2001, 100, 60, 1);
   caller.Int80(0x5007);
-  EXPECT_EQ(handler.state().midi_queues[1].head().note, 60);
+  // The note may already have been played and dequeued on a slow machine;
+  // the slot it was written into keeps it either way.
+  EXPECT_EQ(handler.state().midi_queues[1].entries[0].note, 60);
 }
 
 TEST_F(ResidentLink, RandomRecordsNeverStopTheHandler) {
