@@ -53,6 +53,7 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
   pc::InstallResidentLinkIfListening(vpc.machine(), [&in] { return in.escape_flag != 0; });
   int code = 0;
   int signal = 0;
+  std::string failure;
   lum::RunWithLargeStack([&] {
     try {
       code = lum::RunLumBasic(in, options.command_tail);
@@ -61,10 +62,18 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
     } catch (const pc::TerminationSignal& terminated) {
       lum::FlushAllChannels(in);
       signal = terminated.signal;
+    } catch (const std::exception& fault) {
+      // The virtual PC cannot go on (a program pointed DOS itself where no
+      // code runs, say): nothing is left that could report a BASIC error, so
+      // write out what can be saved and say why on the way out.
+      lum::FlushAllChannels(in);
+      failure = fault.what();
+      code = 1;
     }
   });
   vpc.Flush();
   if (signal != 0) pc::DieBySignal(signal);
+  if (!failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", failure.c_str());
   return code;
 }
 

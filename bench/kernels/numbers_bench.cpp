@@ -66,10 +66,14 @@ void BM_NumberRead(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberRead);
 
+NumericValue FromText(const char* text) {
+  return lum::ValueOfText(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+}
+
 // One maths function on four arguments in its busy range.
 void RunFunction(benchmark::State& state, NumericValue (*function)(NumericValue), const char* const (&texts)[4]) {
   NumericValue arguments[4];
-  for (int k = 0; k < 4; ++k) arguments[k] = lum::ValueOfText(reinterpret_cast<const uint8_t*>(texts[k]), std::strlen(texts[k]));
+  for (int k = 0; k < 4; ++k) arguments[k] = FromText(texts[k]);
   unsigned i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(function(arguments[++i & 3]));
 }
@@ -90,8 +94,8 @@ BENCHMARK(BM_MathsSqr);
 void RunPower(benchmark::State& state, const char* exponent) {
   const char* bases[4] = {"1234", "2.5", "17", "0.3"};
   NumericValue values[4];
-  for (int k = 0; k < 4; ++k) values[k] = lum::ValueOfText(reinterpret_cast<const uint8_t*>(bases[k]), std::strlen(bases[k]));
-  NumericValue b = lum::ValueOfText(reinterpret_cast<const uint8_t*>(exponent), std::strlen(exponent));
+  for (int k = 0; k < 4; ++k) values[k] = FromText(bases[k]);
+  const NumericValue b = FromText(exponent);
   unsigned i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(lum::ApplyOperator(lum::op::kPower, values[++i & 3], b));
 }
@@ -103,10 +107,11 @@ BENCHMARK(BM_NumberPowerIntegral);
 // The numeric functions on small and large whole arguments and on the two
 // constants: a polynomial of a few terms after an argument reduction, every
 // step a real operation.
-void BM_NumberSin(benchmark::State& state) { RunFunction(state, lum::Sin, {"7", "3.14159265", "123456", "57.2957795"}); }
-void BM_NumberLn(benchmark::State& state) { RunFunction(state, lum::Ln, {"7", "3.14159265", "123456", "57.2957795"}); }
+constexpr const char* kWholeAndConstants[4] = {"7", "3.14159265", "123456", "57.2957795"};
+void BM_NumberSin(benchmark::State& state) { RunFunction(state, lum::Sin, kWholeAndConstants); }
+void BM_NumberLn(benchmark::State& state) { RunFunction(state, lum::Ln, kWholeAndConstants); }
 void BM_NumberExp(benchmark::State& state) {
-  RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); }, {"7", "3.14159265", "123456", "57.2957795"});
+  RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); }, kWholeAndConstants);
 }
 BENCHMARK(BM_NumberSin);
 BENCHMARK(BM_NumberLn);

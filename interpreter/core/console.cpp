@@ -128,11 +128,23 @@ uint8_t ReadKey(Interpreter& in) {
   }
 }
 
+namespace {
+// The Esc key queues its character as well as setting the flag. Only that
+// character is taken: Ctrl-Break queues none, and an Esc can arrive behind
+// keys typed ahead, which must not be lost.
+void DiscardQueuedEscape(Interpreter& in) {
+  pc::Registers r;
+  r.ah() = 0x01;  // BIOS: look at the next key without taking it
+  in.machine.Interrupt(0x16, r);
+  if (!r.zero() && r.al() == kEscape) PollKey(in);
+}
+}  // namespace
+
 void PollEscape(Interpreter& in) {
   if (in.escape_flag == 0) [[likely]]
     return;
   in.escape_flag = 0;
-  PollKey(in);  // the Esc key also queued its character
+  DiscardQueuedEscape(in);
   RaiseErrorNumber(err::kEscape);
 }
 

@@ -3,7 +3,9 @@
 // arithmetic for everything else.
 #include "interpreter/eval/maths.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 
 #include "interpreter/core/errors.h"
@@ -78,6 +80,18 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
   return {uint8_t(quotient), real::PackExtended(remainder, k.exponent, 0)};
 }
 
+// LN's k x ln 2 (k converted to a real, times the 32-bit ln 2) for every
+// power of two k a real can have, worked out once by the same multiplication.
+constexpr int kLeastLnScale = 1 - 128;
+constexpr int kGreatestLnScale = 255 - 128 + 1;
+constexpr auto kMultiplesOfLn2 = [] {
+  std::array<NumericValue, kGreatestLnScale - kLeastLnScale + 1> multiples{};
+  for (int k = kLeastLnScale; k <= kGreatestLnScale; ++k) {
+    multiples[std::size_t(k - kLeastLnScale)] = RealMultiply(IntegerToReal(NumericValue::Integer(k)), kLn2);
+  }
+  return multiples;
+}();
+
 NumericValue WithSignOf(NumericValue magnitude, NumericValue sign_source) {
   return sign_source.is_negative() && !magnitude.is_zero() ? Negate(magnitude) : magnitude;
 }
@@ -147,7 +161,7 @@ NumericValue Ln(NumericValue x) {
   }
   NumericValue z = RealDivide(RealSubtract(m, kOne), RealAdd(m, kOne));
   NumericValue result = RealMultiply(z, PolynomialValue<kLogarithmPolynomial>(RealMultiply(z, z)));
-  if (k != 0) result = RealAdd(result, RealMultiply(IntegerToReal(NumericValue::Integer(k)), kLn2));
+  if (k != 0) result = RealAdd(result, kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]);
   return result;
 }
 

@@ -17,28 +17,30 @@ struct Unpacked {
   uint32_t sign;  // kSignBit or 0
 };
 
-inline Unpacked Unpack(NumericValue v) { return {v.mantissa | kImpliedBit, v.exponent, v.mantissa & kSignBit}; }
+constexpr Unpacked Unpack(NumericValue v) { return {v.mantissa | kImpliedBit, v.exponent, v.mantissa & kSignBit}; }
 
 // magnitude has bit 31 set. Underflow gives the integer zero, overflow "Too big".
-inline NumericValue Pack(uint32_t magnitude, int exponent, uint32_t sign) {
+constexpr NumericValue Pack(uint32_t magnitude, int exponent, uint32_t sign) {
   if (exponent < 1) return kZero;
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
 }
 
-// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0. A
-// carry out of the top leaves 2^32, which is 2^31 one place higher. Done
-// without branches: the guard is as good as random, so a branch on it would
-// be mispredicted half the time.
-inline void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) {
-  const uint64_t rounded = uint64_t(magnitude) + (guard > 0x8000);
-  const unsigned carry = unsigned(rounded >> 32);
-  magnitude = uint32_t(rounded >> carry) | (guard == 0x8000);
-  exponent += int(carry);
+// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0. The
+// guard is as good as random, so the rounding itself takes no branch (one
+// on it would be mispredicted half the time); only the rare carry out of the
+// top, which leaves 2^31 one place higher, does.
+constexpr void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) {
+  magnitude += guard > 0x8000;
+  if (magnitude == 0) [[unlikely]] {
+    magnitude = kImpliedBit;
+    ++exponent;
+  }
+  magnitude |= guard == 0x8000;
 }
 
 // A 48-bit magnitude (top bit at bit 47, or zero) rounded to a real.
-inline NumericValue PackExtended(uint64_t extended, int exponent, uint32_t sign) {
+constexpr NumericValue PackExtended(uint64_t extended, int exponent, uint32_t sign) {
   if (extended == 0) return kZero;
   int shift = __builtin_clzll(extended) - 16;
   if (shift > 0) {
@@ -52,9 +54,9 @@ inline NumericValue PackExtended(uint64_t extended, int exponent, uint32_t sign)
 }
 
 // |v| of a real (not of an integer).
-inline NumericValue ClearSign(NumericValue v) { return {v.mantissa & ~kSignBit, v.exponent}; }
+constexpr NumericValue ClearSign(NumericValue v) { return {v.mantissa & ~kSignBit, v.exponent}; }
 
 // |v| of an integer in 32 bits: -2147483648 gives 2^31.
-inline uint32_t IntegerMagnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+constexpr uint32_t IntegerMagnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
 
 }  // namespace lum::real

@@ -1,6 +1,7 @@
 #pragma once
 // The real routines the hot paths call, defined inline so that the operator
-// dispatch, Horner's rule and the reductions compile them in place. The
+// dispatch, Horner's rule and the reductions compile them in place, and
+// constexpr so that tables of their results can be worked out when compiling. The
 // results are those of a bit-serial implementation: the aligned addend keeps
 // 16 guard bits, products and quotients round on the 16 bits below the kept
 // 32, and a tie sets bit 0. Here the shifts and long divisions are done by
@@ -15,14 +16,14 @@
 
 namespace lum {
 
-inline NumericValue IntegerToReal(NumericValue v) {
+constexpr NumericValue IntegerToReal(NumericValue v) {
   if (v.exponent != 0 || v.mantissa == 0) return v;
   const uint32_t magnitude = real::IntegerMagnitude(v.integer());
   const int shift = std::countl_zero(magnitude);
   return {((magnitude << shift) & ~real::kImpliedBit) | (v.mantissa & kSignBit), uint8_t(159 - shift)};
 }
 
-inline NumericValue Negate(NumericValue v) {
+constexpr NumericValue Negate(NumericValue v) {
   if (v.exponent == 0) return {0u - v.mantissa, 0};
   return {v.mantissa ^ kSignBit, v.exponent};
 }
@@ -31,22 +32,22 @@ namespace real {
 
 // The routines work on reals taken apart, so that a chain of them (Horner's
 // rule) packs and unpacks nothing between its steps. Zero is magnitude 0.
-[[gnu::always_inline]] inline Unpacked Open(NumericValue v) { return v.is_zero() ? Unpacked{0, 0, 0} : Unpack(v); }
+[[gnu::always_inline]] constexpr Unpacked Open(NumericValue v) { return v.is_zero() ? Unpacked{0, 0, 0} : Unpack(v); }
 
-[[gnu::always_inline]] inline NumericValue Close(Unpacked u) {
+[[gnu::always_inline]] constexpr NumericValue Close(Unpacked u) {
   if (u.magnitude == 0) return kZero;
   return {(u.magnitude & ~kImpliedBit) | u.sign, uint8_t(u.exponent)};
 }
 
 // A 48-bit magnitude with bit 47 set, rounded on its low 16 bits.
-[[gnu::always_inline]] inline Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
+[[gnu::always_inline]] constexpr Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
   uint32_t magnitude = uint32_t(extended >> 16);
   RoundOnGuard(magnitude, exponent, uint32_t(extended) & 0xFFFF);
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   return {magnitude, exponent, sign};
 }
 
-[[gnu::always_inline]] inline Unpacked Sum(Unpacked a, Unpacked b) {
+[[gnu::always_inline]] constexpr Unpacked Sum(Unpacked a, Unpacked b) {
   if (b.magnitude == 0) return a;
   if (a.magnitude == 0) return b;
   if (a.exponent < b.exponent) std::swap(a, b);
@@ -83,7 +84,7 @@ namespace real {
   return Round(difference << shift, exponent, sign);
 }
 
-[[gnu::always_inline]] inline Unpacked Product(Unpacked a, Unpacked b) {
+[[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
   if (a.magnitude == 0 || b.magnitude == 0) return {0, 0, 0};
   uint64_t product = uint64_t(a.magnitude) * b.magnitude;
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
@@ -100,13 +101,13 @@ namespace real {
 
 }  // namespace real
 
-[[gnu::always_inline]] inline NumericValue RealAdd(NumericValue a, NumericValue b) {
+[[gnu::always_inline]] constexpr NumericValue RealAdd(NumericValue a, NumericValue b) {
   return real::Close(real::Sum(real::Open(a), real::Open(b)));
 }
 
-inline NumericValue RealSubtract(NumericValue a, NumericValue b) { return RealAdd(a, Negate(b)); }
+constexpr NumericValue RealSubtract(NumericValue a, NumericValue b) { return RealAdd(a, Negate(b)); }
 
-[[gnu::always_inline]] inline NumericValue RealMultiply(NumericValue a, NumericValue b) {
+[[gnu::always_inline]] constexpr NumericValue RealMultiply(NumericValue a, NumericValue b) {
   return real::Close(real::Product(real::Open(a), real::Open(b)));
 }
 

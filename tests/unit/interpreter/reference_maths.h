@@ -5,6 +5,7 @@
 // runs the live code against it on millions of operands; any change in a
 // result bit, or in an error raised, shows there. Never edit this copy to
 // follow the live code: it is the statement of what the bits must be.
+// It defines functions, so reference_maths_test.cpp alone includes it.
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -227,7 +227,8 @@ TEST(ReferenceMathsTest, EveryMathsFunctionGivesTheSameBits) {
     // ASN and ACS are defined on [-1, 1] only: most random reals miss it.
     if (f.live == Asn || f.live == Acs) {
       ExpectSameOnOperands(
-          f.name, count, source, &OperandSource::MathsArgument, [&](NumericValue x) { return f.live({x.mantissa, 0x7F}); },
+          f.name, count, source, &OperandSource::MathsArgument,
+          [&](NumericValue x) { return f.live({x.mantissa, 0x7F}); },
           [&](ref::NumericValue x) { return f.old({x.mantissa, 0x7F}); });
     }
   }

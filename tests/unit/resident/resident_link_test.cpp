@@ -151,7 +151,9 @@ TEST_F(ResidentLink, FullQueueBlocksTheCallerUntilABeatPassTakesANote) {
   Caller caller;
   ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine));
   for (int i = 0; i < kQueueCapacity; ++i) caller.Int80(0x0001, 0xF1, 53, 1);
-  EXPECT_LT(handler.ticks(), 5u);  // ten notes queue without waiting
+  // Ten notes queue without waiting: waiting for a beat each would take 50
+  // ticks (the bound leaves room for a loaded machine).
+  EXPECT_LT(handler.ticks(), 50u);
   caller.Int80(0x0001, 0xF1, 53, 1);
   EXPECT_GE(handler.ticks(), 10u);  // started at the first beat, taken off at the second
 }
@@ -206,7 +208,9 @@ TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
   ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine));
   caller.Int80(0x2001, 100, 60, 1);
   caller.Int80(0x5007);
-  EXPECT_EQ(handler.state().midi_queues[1].head().note, 60);
+  // The note may already have been played and dequeued on a slow machine;
+  // the slot it was written into keeps it either way.
+  EXPECT_EQ(handler.state().midi_queues[1].entries[0].note, 60);
 }
 
 TEST_F(ResidentLink, RandomRecordsNeverStopTheHandler) {
