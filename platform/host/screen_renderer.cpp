@@ -57,7 +57,9 @@ void ScreenRenderer::AppendMove(int row, int column) {
 void ScreenRenderer::Draw() {
   const VideoMode& mode = screen_.mode();
   const uint8_t columns = screen_.columns(), rows = screen_.rows();
-  if (!mode.text) return;  // graphics modes are drawn by their own renderer
+  // A graphics mode, its text included, is not drawn on the terminal, which
+  // goes on showing the last text screen.
+  if (!mode.text) return;
   if (columns != shown_columns_ || shown_.size() != size_t(columns) * rows) {
     shown_columns_ = columns;
     out_ += "\x1b[0m\x1b[2J";

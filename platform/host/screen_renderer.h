@@ -3,7 +3,8 @@
 // changed since the last draw, with their colours, then the cursor. A
 // terminal smaller than the screen shows what fits. DOS display output itself
 // is not written (the screen memory already holds its effect); only BEL is
-// passed on, as the terminal's bell.
+// passed on, as the terminal's bell. In a graphics mode nothing is drawn:
+// the terminal keeps the last text screen it was shown.
 #include <cstdint>
 #include <string>
 #include <vector>
