@@ -1,6 +1,8 @@
 // PEEK, WEEK, DEEK, POKE, WOKE, DOKE reach any segment:offset of the virtual
 // PC's 1 MiB (never host memory), and OSINT calls any interrupt with its
 // registers taken from, and given back to, the resident integer variables.
+// A word or double word at the end of a segment goes on at its start, as an
+// 8086 access does: the offset wraps, never the segment.
 #include <stdexcept>
 
 #include "interpreter/eval/evaluator.h"
@@ -12,21 +14,26 @@
 namespace lum {
 namespace {
 
+struct Address {
+  uint16_t segment;
+  uint16_t offset;
+};
+
 // "segment, offset": two full integer expressions, no brackets.
-uint32_t EvaluateAddress(Interpreter& in) {
+Address EvaluateAddress(Interpreter& in) {
   const uint16_t segment = uint16_t(EvaluateInteger(in));
   ExpectComma(in);
   const uint16_t offset = uint16_t(EvaluateInteger(in));
-  return pc::Linear(segment, offset);
+  return {segment, offset};
 }
 
 // The value to store after "segment, offset,".
 struct Poke {
-  uint32_t address;
+  Address at;
   uint32_t value;
 };
 Poke EvaluatePoke(Interpreter& in) {
-  const uint32_t address = EvaluateAddress(in);
+  const Address address = EvaluateAddress(in);
   ExpectComma(in);
   return {address, uint32_t(EvaluateInteger(in))};
 }
@@ -38,23 +45,30 @@ void SetLowWordOf(Interpreter& in, char letter, uint16_t v) { in.ws.SetWord(Resi
 
 }  // namespace
 
-void FunctionPeek(Interpreter& in) { ReturnInteger(in, in.machine.memory().Read8(EvaluateAddress(in))); }
-void FunctionWeek(Interpreter& in) { ReturnInteger(in, in.machine.memory().Read16(EvaluateAddress(in))); }
+void FunctionPeek(Interpreter& in) {
+  const Address a = EvaluateAddress(in);
+  ReturnInteger(in, in.machine.memory().Read8(a.segment, a.offset));
+}
+void FunctionWeek(Interpreter& in) {
+  const Address a = EvaluateAddress(in);
+  ReturnInteger(in, in.machine.memory().Read16(a.segment, a.offset));
+}
 void FunctionDeek(Interpreter& in) {
-  ReturnInteger(in, int32_t(in.machine.memory().Read32(EvaluateAddress(in))));
+  const Address a = EvaluateAddress(in);
+  ReturnInteger(in, int32_t(in.machine.memory().Read32(a.segment, a.offset)));
 }
 
 void StatementPoke(Interpreter& in) {
   const Poke p = EvaluatePoke(in);
-  in.machine.memory().Write8(p.address, uint8_t(p.value));
+  in.machine.memory().Write8(p.at.segment, p.at.offset, uint8_t(p.value));
 }
 void StatementWoke(Interpreter& in) {
   const Poke p = EvaluatePoke(in);
-  in.machine.memory().Write16(p.address, uint16_t(p.value));
+  in.machine.memory().Write16(p.at.segment, p.at.offset, uint16_t(p.value));
 }
 void StatementDoke(Interpreter& in) {
   const Poke p = EvaluatePoke(in);
-  in.machine.memory().Write32(p.address, p.value);
+  in.machine.memory().Write32(p.at.segment, p.at.offset, p.value);
 }
 
 void StatementOsint(Interpreter& in) {

@@ -47,6 +47,13 @@ class Memory {
     Write8(seg, off, uint8_t(v));
     Write8(seg, uint16_t(off + 1), uint8_t(v >> 8));
   }
+  uint32_t Read32(uint16_t seg, uint16_t off) const {
+    return Read16(seg, off) | (uint32_t(Read16(seg, uint16_t(off + 2))) << 16);
+  }
+  void Write32(uint16_t seg, uint16_t off, uint32_t v) {
+    Write16(seg, off, uint16_t(v));
+    Write16(seg, uint16_t(off + 2), uint16_t(v >> 16));
+  }
 
  private:
   std::unique_ptr<uint8_t[]> bytes_;

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "interpreter/core/workspace.h"
 #include "platform/bios/bios_data_area.h"
@@ -106,11 +108,50 @@ TEST_F(DosExtensions, PokeReachesOnlyTheVirtualPc) {
   Run("POKE &FFFF, &10, 7");
   EXPECT_EQ(Value("PEEK 0, 0"), "7");
   Run("DOKE -1, -1, &01020304");
-  EXPECT_EQ(pc().machine().memory().Read32(0x0FFEF), 0x01020304u);
+  EXPECT_EQ(pc().machine().memory().Read8(0x0FFEF), 0x04);  // FFFF:FFFF; the rest wraps in the segment
   for (const char* line : {"POKE &7FFFFFFF, &80000000, 1E9", "DOKE &12345678, -99999, -1", "WOKE 1E6, 1E6, 1E6"})
     EXPECT_EQ(Run(line), "") << line;
   EXPECT_EQ(Run("POKE 1, 2"), "\r\nMissing ,\r\n");
   EXPECT_EQ(Run("POKE 1, 2, \"x\""), "\r\nType mismatch\r\n");
+}
+
+TEST_F(DosExtensions, WordsAndDoubleWordsWrapInsideTheirSegment) {
+  // Each byte, low first, at the linear address it lands on, and the first
+  // byte past the segment's end, which stays untouched.
+  using Bytes = std::vector<std::pair<uint32_t, uint8_t>>;
+  const struct {
+    const char* poke;
+    Bytes bytes;
+    uint32_t past_end;
+    const char* read;
+    const char* value;
+  } cases[] = {
+      {"WOKE &8000, &FFFF, &ABCD", {{0x8FFFF, 0xCD}, {0x80000, 0xAB}}, 0x90000, "~WEEK &8000, &FFFF", "ABCD"},
+      {"DOKE &8000, &FFFD, &89ABCDEF", {{0x8FFFD, 0xEF}, {0x8FFFE, 0xCD}, {0x8FFFF, 0xAB}, {0x80000, 0x89}}, 0x90000,
+       "~DEEK &8000, &FFFD", "89ABCDEF"},
+      {"DOKE &8000, &FFFE, &89ABCDEF", {{0x8FFFE, 0xEF}, {0x8FFFF, 0xCD}, {0x80000, 0xAB}, {0x80001, 0x89}}, 0x90000,
+       "~DEEK &8000, &FFFE", "89ABCDEF"},
+      {"DOKE &8000, &FFFF, &89ABCDEF", {{0x8FFFF, 0xEF}, {0x80000, 0xCD}, {0x80001, 0xAB}, {0x80002, 0x89}}, 0x90000,
+       "~DEEK &8000, &FFFF", "89ABCDEF"},
+      {"DOKE &8001, &FFFE, &89ABCDEF", {{0x9000E, 0xEF}, {0x9000F, 0xCD}, {0x80010, 0xAB}, {0x80011, 0x89}}, 0x90010,
+       "~DEEK &8001, &FFFE", "89ABCDEF"},
+      // FFFF:FFFF is linear 0FFEFh (1 MiB wraps); its segment starts at FFFF0h.
+      {"DOKE -1, -1, &89ABCDEF", {{0x0FFEF, 0xEF}, {0xFFFF0, 0xCD}, {0xFFFF1, 0xAB}, {0xFFFF2, 0x89}}, 0x0FFF0,
+       "~DEEK &FFFF, &FFFF", "89ABCDEF"},
+  };
+  pc::Memory& m = pc().machine().memory();
+  for (const auto& c : cases) {
+    for (const auto& [at, byte] : c.bytes) m.Write8(at, 0);
+    m.Write8(c.past_end, 0);
+    EXPECT_EQ(Run(c.poke), "") << c.poke;
+    for (const auto& [at, byte] : c.bytes) EXPECT_EQ(m.Read8(at), byte) << c.poke << std::hex << " at " << at;
+    EXPECT_EQ(m.Read8(c.past_end), 0) << c.poke;
+    EXPECT_EQ(Value(c.read), c.value) << c.read;
+  }
+  m.Write8(0x8FFFF, 0x34);
+  m.Write8(0x80000, 0x12);
+  m.Write8(0x90000, 0x56);
+  EXPECT_EQ(Value("~WEEK &8000, &FFFF"), "1234");
 }
 
 TEST_F(DosExtensions, OsintFillsAndEmptiesTheRegisterBlock) {
