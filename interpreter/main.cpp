@@ -10,6 +10,7 @@
 #include "interpreter/core/session.h"
 #include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
+#include "platform/host/audio_output.h"
 #include "platform/host/resident_link_client.h"
 #include "platform/host/signals.h"
 #include "platform/virtual_pc.h"
@@ -45,6 +46,9 @@ void PrintUsage() {
 
 int RunInterpreter(const std::vector<std::string>& arguments) {
   const pc::VirtualPcOptions options = pc::VirtualPcOptions::ForProcess(arguments);
+  // Told before the screen is taken over; the speaker then stays silent.
+  if (const std::string problem = pc::AudioOutput::Problem(options.audio); !problem.empty())
+    std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", problem.c_str());
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());

@@ -38,6 +38,20 @@ bool CardOutputs::FilesWritable(std::string& error) {
   return true;
 }
 
+std::vector<std::string> CardOutputs::SettingProblems() {
+  std::vector<std::string> problems;
+  const struct {
+    const char* name;
+    std::string problem;
+  } settings[] = {
+      {"KELVO_MIDI", pc::MidiSinkProblem(Setting("KELVO_MIDI"))},
+      {"KELVO_AUDIO", pc::AudioOutput::Problem(Setting("KELVO_AUDIO"))},
+  };
+  for (const auto& s : settings)
+    if (!s.problem.empty()) problems.push_back(std::string(s.name) + ": " + s.problem);
+  return problems;
+}
+
 CardOutputs::CardOutputs(ResidentPc& pc)
     : pc_(pc),
       midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"), pc.machine().clock().NowNs())),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/audio_output.h"
 #include "platform/host/midi_event_log.h"
@@ -20,6 +21,10 @@ class CardOutputs {
   // Whether the files the settings name can be written: checked before the
   // handler goes resident, as afterwards nobody would see the complaint.
   static bool FilesWritable(std::string& error);
+  // What is wrong with KELVO_MIDI and KELVO_AUDIO, a line each with the
+  // setting's name first. The handler goes resident all the same, without
+  // that output: these are only told, while the terminal is still there.
+  static std::vector<std::string> SettingProblems();
 
   explicit CardOutputs(ResidentPc& pc);
   ~CardOutputs();

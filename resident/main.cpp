@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  KELVO_MIDI=alsa:NAME   connect the \"Kelvo MIDI\" sequencer port to NAME\n"
     "  KELVO_MIDI=smf:FILE    record MIDI to a standard MIDI file\n"
     "  KELVO_MIDI=log:FILE    log each MIDI message with its tick\n"
+    "  KELVO_MIDI=none        no MIDI output\n"
     "  KELVO_AY_LOG=FILE      log each sound generator register write\n";
 
 int Stop() {

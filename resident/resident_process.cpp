@@ -67,6 +67,8 @@ void ServeUntilStopped(ResidentPc& pc, pc::ResidentLinkServer& server, bool deta
 int RunResident(const ResidentOptions& options) {
   ResidentPc pc;
   if (!pc.handler().InstallHandlers(PrintToConsole)) return 0;
+  for (const std::string& problem : CardOutputs::SettingProblems())
+    std::fprintf(stderr, "midires: %s\n", problem.c_str());
   std::string error;
   if (!CardOutputs::FilesWritable(error)) {
     std::fprintf(stderr, "midires: %s\n", error.c_str());

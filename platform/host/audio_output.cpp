@@ -21,6 +21,12 @@ std::string AudioOutput::File(std::string_view spec) {
   return spec.starts_with("wav:") ? std::string(spec.substr(4)) : std::string();
 }
 
+std::string AudioOutput::Problem(std::string_view spec) {
+  if (spec.empty() || spec == "none") return "";
+  if (spec.starts_with("wav:")) return spec == "wav:" ? "'wav:' names no file" : "";
+  return "unknown value '" + std::string(spec) + "' (expected wav:FILE or none)";
+}
+
 std::unique_ptr<AudioOutput> AudioOutput::Open(std::string_view spec) {
   std::unique_ptr<AudioOutput> out;
   if (spec.starts_with("wav:")) {

@@ -5,6 +5,7 @@
 //   wav:FILE   a WAV recording
 //   none       nowhere
 // Without a device the samples are dropped: never an error, never a wait.
+// Any other value drops them too; Problem says why, for the caller to report.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@ class AudioOutput {
   static std::unique_ptr<AudioOutput> Silent();
   // The file a spec records to ("" for none).
   static std::string File(std::string_view spec);
+  // Why a spec sends the samples nowhere although it asks for somewhere: a
+  // value of no known form, or wav: without a file name ("" when neither).
+  static std::string Problem(std::string_view spec);
 
   virtual ~AudioOutput() = default;
   virtual void Write(std::span<const int16_t> samples) = 0;

@@ -1,6 +1,7 @@
 // The ALSA sequencer port "Kelvo MIDI": every message goes straight to the
 // port's subscribers. Without a sequencer the sink is simply not there.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/host/midi_sink.h"
@@ -17,6 +18,40 @@ namespace pc {
 namespace {
 
 constexpr const char* kPortName = "Kelvo MIDI";
+
+// The first port of another client that takes subscriptions and whose client
+// or port name contains `name`.
+std::optional<snd_seq_addr_t> FindPort(snd_seq_t* seq, const std::string& name) {
+  snd_seq_client_info_t* client;
+  snd_seq_port_info_t* port;
+  snd_seq_client_info_alloca(&client);
+  snd_seq_port_info_alloca(&port);
+  const int self = snd_seq_client_id(seq);
+  snd_seq_client_info_set_client(client, -1);
+  while (snd_seq_query_next_client(seq, client) >= 0) {
+    const int id = snd_seq_client_info_get_client(client);
+    if (id == self) continue;
+    const std::string client_name = snd_seq_client_info_get_name(client);
+    snd_seq_port_info_set_client(port, id);
+    snd_seq_port_info_set_port(port, -1);
+    while (snd_seq_query_next_port(seq, port) >= 0) {
+      const unsigned caps = snd_seq_port_info_get_capability(port);
+      if ((caps & (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)) !=
+          (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE))
+        continue;
+      const std::string port_name = snd_seq_port_info_get_name(port);
+      if (client_name.find(name) == std::string::npos && port_name.find(name) == std::string::npos) continue;
+      return *snd_seq_port_info_get_addr(port);
+    }
+  }
+  return std::nullopt;
+}
+
+snd_seq_t* OpenSequencer() {
+  SilenceAlsaErrors();
+  snd_seq_t* seq = nullptr;
+  return snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0 ? nullptr : seq;
+}
 
 class AlsaMidiPort final : public MidiSink {
  public:
@@ -38,32 +73,9 @@ class AlsaMidiPort final : public MidiSink {
     snd_seq_event_output_direct(seq_, &event);  // a full queue drops the event
   }
 
-  // The first other port that takes subscriptions and whose client or port
-  // name contains `name`.
   bool ConnectTo(const std::string& name) {
-    snd_seq_client_info_t* client;
-    snd_seq_port_info_t* port;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    const int self = snd_seq_client_id(seq_);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(seq_, client) >= 0) {
-      const int id = snd_seq_client_info_get_client(client);
-      if (id == self) continue;
-      const std::string client_name = snd_seq_client_info_get_name(client);
-      snd_seq_port_info_set_client(port, id);
-      snd_seq_port_info_set_port(port, -1);
-      while (snd_seq_query_next_port(seq_, port) >= 0) {
-        const unsigned caps = snd_seq_port_info_get_capability(port);
-        if ((caps & (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)) !=
-            (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE))
-          continue;
-        const std::string port_name = snd_seq_port_info_get_name(port);
-        if (client_name.find(name) == std::string::npos && port_name.find(name) == std::string::npos) continue;
-        return snd_seq_connect_to(seq_, port_, id, snd_seq_port_info_get_port(port)) >= 0;
-      }
-    }
-    return false;
+    const std::optional<snd_seq_addr_t> to = FindPort(seq_, name);
+    return to && snd_seq_connect_to(seq_, port_, to->client, to->port) >= 0;
   }
 
  private:
@@ -74,10 +86,17 @@ class AlsaMidiPort final : public MidiSink {
 
 }  // namespace
 
+bool AlsaMidiPortUnmatched(const std::string& name) {
+  snd_seq_t* seq = OpenSequencer();
+  if (!seq) return false;
+  const bool found = FindPort(seq, name).has_value();
+  snd_seq_close(seq);
+  return !found;
+}
+
 std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
-  SilenceAlsaErrors();
-  snd_seq_t* seq = nullptr;
-  if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0) return nullptr;
+  snd_seq_t* seq = OpenSequencer();
+  if (!seq) return nullptr;
   snd_seq_set_client_name(seq, kPortName);
   const int port = snd_seq_create_simple_port(seq, kPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
@@ -94,6 +113,7 @@ std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
 
 #else
 
+bool AlsaMidiPortUnmatched(const std::string&) { return false; }
 std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string&) { return nullptr; }
 
 #endif

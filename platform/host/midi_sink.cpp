@@ -20,6 +20,18 @@ std::string MidiSinkFile(std::string_view spec) {
   return "";
 }
 
+std::string MidiSinkProblem(std::string_view spec) {
+  if (spec.empty() || spec == "none") return "";
+  if (spec.starts_with("alsa:")) {
+    const std::string name(AfterPrefix(spec, "alsa:"));
+    if (name.empty() || !AlsaMidiPortUnmatched(name)) return "";
+    return "no sequencer port's name contains '" + name + "'";
+  }
+  for (std::string_view prefix : {"smf:", "log:"})
+    if (spec.starts_with(prefix)) return spec == prefix ? "'" + std::string(prefix) + "' names no file" : "";
+  return "unknown value '" + std::string(spec) + "' (expected alsa:NAME, smf:FILE, log:FILE or none)";
+}
+
 std::unique_ptr<MidiSink> OpenMidiSink(std::string_view spec, uint64_t start_ns) {
   std::unique_ptr<MidiSink> sink;
   if (spec.starts_with("log:")) {

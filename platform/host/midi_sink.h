@@ -5,8 +5,10 @@
 //                port name contains NAME
 //   smf:FILE     a standard MIDI file
 //   log:FILE     one line per message: the tick, then the bytes in hexadecimal
+//   none         nowhere
 // Without a device, or with a sink that cannot be opened, the bytes are
-// dropped quietly.
+// dropped quietly. Any other value drops them too; MidiSinkProblem says why,
+// for the caller to report.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +32,15 @@ std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to);
 // The file a spec writes to ("" for none), so that a caller can check it
 // can be created before it commits to anything.
 std::string MidiSinkFile(std::string_view spec);
+
+// Why a spec leaves the MIDI output nowhere to go although it asks for
+// somewhere: a value of no known form, a file sink without a file name, or
+// an alsa:NAME that no sequencer port matches. "" when there is nothing to
+// say; a missing sequencer is no fault.
+std::string MidiSinkProblem(std::string_view spec);
+// Whether a sequencer is there and none of its other ports that take
+// subscriptions has `name` in its client or port name.
+bool AlsaMidiPortUnmatched(const std::string& name);
 
 // The byte stream from the card, put together into messages for a sink.
 class MidiStream {

@@ -3,7 +3,8 @@
 # background with its log sinks, SOUND and ENVELOPE reach it from lumbasic
 # (or, while lumbasic cannot run them yet, from a small client speaking the
 # same socket records), and the logs and the recording hold what the card
-# was told. Then the takeover by a second midires, --stop and SIGTERM.
+# was told. Then the takeover by a second midires, --stop and SIGTERM, and
+# the settings it cannot follow.
 set -u
 lumbasic=$1
 midires=$2
@@ -153,6 +154,20 @@ wait "$foreground_pid"
 expect_eq "exit code after SIGTERM" "$?" 0
 foreground_pid=
 [ -e "$socket" ] && fail "the socket outlived SIGTERM"
+
+# --- settings it cannot follow: told on standard error, installed all the same
+unset KELVO_AUDIO
+out=$(KELVO_MIDI=midi-out KELVO_AUDIO=wav: timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
+expect_eq "unknown settings" "$out" "midires: KELVO_MIDI: unknown value 'midi-out' (expected alsa:NAME, smf:FILE, log:FILE or none)
+midires: KELVO_AUDIO: 'wav:' names no file
+rc=0"
+wait_for test -S "$socket" || fail "no handler after unknown settings"
+"$midires" --stop || fail "--stop of the handler with unknown settings"
+wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+out=$(KELVO_MIDI=none KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
+expect_eq "none for both outputs" "$out" "rc=0"
+"$midires" --stop || fail "--stop of the handler without outputs"
+wait_for test ! -e "$socket" || fail "the socket outlived --stop"
 
 out=$("$midires" --bogus 2>&1; echo "rc=$?")
 [[ "$out" == *"unknown argument '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"

@@ -2,6 +2,7 @@
 # PLAY heard through LUMBASIC_AUDIO on the host's own clock: lumbasic records
 # the speaker's square wave to a WAV file, and its tone and length are those
 # of the note (PLAY 440 gives about 394 Hz; 18 ticks are about a second).
+# A value of LUMBASIC_AUDIO it does not know is told, not ignored.
 set -u
 lumbasic=$(realpath "$1")
 
@@ -10,6 +11,12 @@ trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/run  # no resident handler of the user's is found
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+# A value it does not know is told on standard error; the program runs on, silent.
+out=$(printf 'PRINT 6*7\n' | (cd "$work" && LUMBASIC_AUDIO=speakers timeout 30 "$lumbasic" 2>&1 >/dev/null; echo "rc=$?"))
+expected="lumbasic: LUMBASIC_AUDIO: unknown value 'speakers' (expected wav:FILE or none)
+rc=28"
+[ "$out" == "$expected" ] || { echo "FAIL: unknown LUMBASIC_AUDIO: got [$out]"; exit 1; }
 
 command -v python3 >/dev/null || { echo "SKIP: python3 is needed to read the recording"; exit 0; }
 printf 'PLAY 440,18:PLAY 20,1\n' | (cd "$work" && LUMBASIC_AUDIO=wav:play.wav timeout 30 "$lumbasic" >/dev/null 2>&1)
