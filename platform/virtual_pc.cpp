@@ -142,10 +142,10 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   dos_ = std::make_unique<DosServices>(machine_, *dos_console_, *arena_);
   files_ = std::make_unique<FileServices>(machine_.memory(), std::move(drives), *dos_console_);
   dos_->SetFileServices([this](Registers& r) { return files_->Dispatch(r); });
-  if (h.console != VirtualPcOptions::Console::kScripted)
-    dos_->SetExec([this](const std::string& path, const std::string& tail) { return RunChild(path, tail); });
 
   const std::vector<std::string> environment = o.use_host_environment ? HostEnvironment() : o.environment;
+  if (h.console != VirtualPcOptions::Console::kScripted)
+    dos_->SetExec(CommandProcessor(environment), [this](const std::string& path) { return RunChild(path); });
   const ProgramSegment program =
       CreateProgramSegment(machine_, *arena_, o.command_tail, environment, o.program_path);
   psp_ = program.psp;
@@ -174,14 +174,13 @@ void VirtualPc::Flush() {
   host_->display->Flush();
 }
 
-std::optional<int> VirtualPc::RunChild(const std::string& path, const std::string& tail) {
-  // Only host paths can run; a DOS path names no host program.
-  if (path.empty() || path[0] != '/') return std::nullopt;
+// The DOS layer has already made sure the path is the command processor's.
+std::optional<int> VirtualPc::RunChild(const std::string& path) {
   Flush();
   Host& h = *host_;
   h.reader.reset();  // the child reads the keyboard now
   if (h.terminal) h.terminal->Suspend();
-  const ChildResult result = RunChildProcess(path, SplitCommandTail(tail), files_->CurrentHostDirectory());
+  const ChildResult result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
   if (h.terminal) {
     h.terminal->Resume();
     h.renderer->Invalidate();

@@ -88,7 +88,7 @@ class VirtualPc {
 
   void DrainHostEvents();
   void Handle(const HostEvent& e);
-  std::optional<int> RunChild(const std::string& path, const std::string& tail);
+  std::optional<int> RunChild(const std::string& path);
 
   VirtualClock* virtual_clock_ = nullptr;
   Machine machine_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/process_exit.h"
+#include "platform/host/child_process.h"
 #include "platform/host/local_time.h"
 
 namespace pc {
@@ -198,21 +200,48 @@ void DosServices::Resize(Registers& r) {
   r.set_carry(false);
 }
 
-void DosServices::Execute(Registers& r) {
-  constexpr uint16_t kErrorFileNotFound = 2;
-  if (r.al() != 0 || !exec_) return Fail(r, kErrorInvalidFunction);
+// 4Bh/00h. The name is read as far as DOS reads a path; the tail is the
+// counted text at the far pointer in the parameter block's second and third
+// words.
+std::string DosServices::ExecName(const Registers& r) const {
   const Memory& m = machine_.memory();
   std::string path;
   for (uint16_t i = 0; i < 128 && m.Read8(r.ds, uint16_t(r.dx() + i)) != 0; ++i)
     path += char(m.Read8(r.ds, uint16_t(r.dx() + i)));
-  // Parameter block: environment segment, then the far pointer to the tail.
+  return path;
+}
+
+std::string DosServices::ExecTail(const Registers& r) const {
+  const Memory& m = machine_.memory();
   const uint16_t tail_offset = m.Read16(r.es, uint16_t(r.bx() + 2));
   const uint16_t tail_segment = m.Read16(r.es, uint16_t(r.bx() + 4));
   std::string tail;
   const uint8_t length = std::min<uint8_t>(m.Read8(tail_segment, tail_offset), 126);
   for (uint16_t i = 0; i < length; ++i) tail += char(m.Read8(tail_segment, uint16_t(tail_offset + 1 + i)));
-  const std::optional<int> code = exec_(path, tail);
-  if (!code) return Fail(r, kErrorFileNotFound);
+  return tail;
+}
+
+// Why a program other than the command processor cannot run: the name is
+// looked up inside the drives as every file name is, so a missing file or
+// directory gives DOS's own code, and a file that is there is refused.
+uint16_t DosServices::ExecRefusal(const Registers& r) {
+  Registers lookup = r;
+  lookup.ax() = 0x4300;  // get attributes: finds the name without opening it
+  if (file_services_ && file_services_(lookup) && lookup.carry()) return lookup.ax();
+  return uint16_t(DosError::AccessDenied);
+}
+
+// Load-and-execute runs the command processor and nothing else: a program's
+// registers name a host program only by naming the command processor SHELL
+// would run, and it starts with no arguments, because a tail handed to a host
+// shell would be a command line the program chose.
+void DosServices::Execute(Registers& r) {
+  if (r.al() != 0 || !exec_) return Fail(r, kErrorInvalidFunction);
+  const std::string name = ExecName(r);
+  if (command_processor_.empty() || name != command_processor_) return Fail(r, ExecRefusal(r));
+  if (!SplitCommandTail(ExecTail(r)).empty()) return Fail(r, uint16_t(DosError::AccessDenied));
+  const std::optional<int> code = exec_(command_processor_);
+  if (!code) return Fail(r, uint16_t(DosError::FileNotFound));
   child_return_code_ = uint16_t(*code & 0xFF);
   r.set_carry(false);
 }

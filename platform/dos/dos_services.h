@@ -24,10 +24,14 @@ class DosServices {
   DosServices(Machine& machine, DosConsole& console, MemoryArena& arena);
 
   void SetFileServices(FileServiceHook hook) { file_services_ = std::move(hook); }
-  // 4Bh: runs the program at the host path with the command tail; the exit
-  // code, or nullopt when it could not be started.
-  using ExecHook = std::function<std::optional<int>(const std::string& path, const std::string& tail)>;
-  void SetExec(ExecHook hook) { exec_ = std::move(hook); }
+  // 4Bh runs the command processor (an absolute host path; "" for none) with
+  // no arguments, through the hook: its exit code, or nullopt when it could
+  // not be started. Any other name is refused with a DOS error.
+  using ExecHook = std::function<std::optional<int>(const std::string& path)>;
+  void SetExec(std::string command_processor, ExecHook hook) {
+    command_processor_ = std::move(command_processor);
+    exec_ = std::move(hook);
+  }
   // The running process, for 4Ch/31h/50h/51h/62h.
   void SetCurrentProcess(uint16_t psp) { psp_ = psp; }
 
@@ -60,6 +64,9 @@ class DosServices {
   void Free(Registers& r);                 // 49h
   void Resize(Registers& r);               // 4Ah
   void Execute(Registers& r);              // 4Bh
+  std::string ExecName(const Registers& r) const;
+  std::string ExecTail(const Registers& r) const;
+  uint16_t ExecRefusal(const Registers& r);
   void Exit(Registers& r);                 // 4Ch
   void ChildReturnCode(Registers& r);      // 4Dh
   void CurrentProcess(Registers& r);       // 51h, 62h
@@ -70,6 +77,7 @@ class DosServices {
   MemoryArena& arena_;
   FileServiceHook file_services_;
   ExecHook exec_;
+  std::string command_processor_;
   uint16_t child_return_code_ = 0;
   uint16_t psp_ = 0;
   bool break_checking_ = false;  // 33h: BREAK OFF is DOS's default

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 extern char** environ;
 
@@ -15,11 +16,24 @@ bool HasName(const std::vector<std::string>& env, const std::string& name) {
   return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
 }
 
+// The value of the first "NAME=" entry, or nothing.
+std::optional<std::string> ValueOf(const std::vector<std::string>& env, const std::string& name) {
+  for (const std::string& e : env)
+    if (e.rfind(name + "=", 0) == 0) return e.substr(name.size() + 1);
+  return std::nullopt;
+}
+
 void Blank(Memory& m, uint16_t seg, uint16_t fcb) {
   m.Write8(seg, fcb, 0);
   for (int i = 1; i <= 11; ++i) m.Write8(seg, uint16_t(fcb + i), ' ');
 }
 }  // namespace
+
+std::string CommandProcessor(const std::vector<std::string>& host_environment) {
+  std::optional<std::string> path = ValueOf(host_environment, "COMSPEC");
+  if (!path) path = ValueOf(host_environment, "SHELL");
+  return path && !path->empty() && (*path)[0] == '/' ? *path : std::string();
+}
 
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> env;
@@ -31,8 +45,7 @@ std::vector<uint8_t> BuildEnvironmentBlock(const std::vector<std::string>& host_
                                            const std::string& program_path) {
   std::vector<std::string> env = host_environment;
   if (!HasName(env, "COMSPEC")) {
-    for (const std::string& e : host_environment)
-      if (e.rfind("SHELL=", 0) == 0) env.push_back("COMSPEC=" + e.substr(6));
+    if (std::optional<std::string> shell = ValueOf(host_environment, "SHELL")) env.push_back("COMSPEC=" + *shell);
   }
   std::vector<uint8_t> block;
   const size_t trailer = 1 + 2 + program_path.size() + 1;

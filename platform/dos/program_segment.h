@@ -22,6 +22,10 @@ struct ProgramSegment {
 // take the block past DOS's 32 KB are left out.
 std::vector<uint8_t> BuildEnvironmentBlock(const std::vector<std::string>& host_environment,
                                            const std::string& program_path);
+// The command processor: the value of COMSPEC, else of SHELL, the same rule
+// as the environment block's. Only an absolute host path names one; anything
+// else gives "" (none).
+std::string CommandProcessor(const std::vector<std::string>& host_environment);
 // The host's own environment, as "NAME=value" strings.
 std::vector<std::string> HostEnvironment();
 

@@ -277,5 +277,107 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCase{"/" + std::string(80, 'c'), "SHELL", "\r\nSHELL failed\r\n"},  // past its buffer
                       ShellCase{"/bin/true", "SHELL:PRINT \"back\"", "back\r\n"}));
 
+
+// Load-and-execute on a console that can run a child: it runs the command
+// processor and nothing else, and never with a command line.
+class ChildOnAPipe : public StatementTest {
+ protected:
+  virtual std::string Comspec() { return "/bin/sh"; }
+  void Configure(pc::VirtualPcOptions& o) override {
+    outside_ = drive_.parent_path() / (drive_.filename().string() + "-OUTSIDE");
+    std::filesystem::remove(outside_);
+    // A host program inside the drive that would leave a trace outside it.
+    std::ofstream(drive_ / "RUN.SH") << "#!/bin/sh\n: > " << outside_.string() << "\n";
+    std::filesystem::permissions(drive_ / "RUN.SH", std::filesystem::perms::owner_all);
+    o.console = pc::VirtualPcOptions::Console::kPipe;
+    o.input_fd = input_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    o.output_fd = output_ = open((drive_ / "OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    o.environment = {"PATH=/bin", "COMSPEC=" + Comspec()};
+  }
+  void TearDown() override {
+    StatementTest::TearDown();
+    std::filesystem::remove(outside_);
+    close(input_);
+    close(output_);
+  }
+  uint16_t Resident(char name) { return in().ws.Word(uint16_t(ws::kResidentIntegers + 4 * (name - '@'))); }
+
+  std::filesystem::path outside_;
+  int input_ = -1, output_ = -1;
+};
+
+// SHELL takes COMSPEC from the DOS environment; one rewritten there names no
+// program that can run.
+TEST_F(ChildOnAPipe, ShellOfARewrittenComspecFails) {
+  const std::string environment = "COMSPEC=" + (drive_ / "RUN.SH").string() + std::string(2, '\0');
+  for (size_t i = 0; i < environment.size(); ++i) pc().machine().memory().Write8(0x9000, uint16_t(i), environment[i]);
+  in().ws.SetWord(0x002C, 0x9000);
+  Run("SHELL");
+  pc().Flush();
+  EXPECT_EQ(File("OUT.TXT"), "\r\nSHELL failed\r\n");
+  EXPECT_FALSE(std::filesystem::exists(outside_));
+}
+
+struct ExecCase {
+  std::string comspec;
+  std::string name;
+  std::string tail;          // "OUTSIDE" stands for a path outside the drive
+  uint16_t error;            // 0: it ran
+  uint16_t return_code = 0;  // what 4Dh reports after it ran
+};
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.comspec << " runs " << c.name << " [" << c.tail << "]"; }
+
+class ExecThroughOsint : public ChildOnAPipe, public ::testing::WithParamInterface<ExecCase> {
+ protected:
+  std::string Comspec() override { return GetParam().comspec; }
+  // The name in the workspace at &900; the parameter block at 0000:0600
+  // (OSINT's ES is 0) with the tail after it.
+  void Exec(std::string name, std::string tail) {
+    const size_t at = tail.find("OUTSIDE");
+    if (at != std::string::npos) tail.replace(at, 7, outside_.string());
+    pc::Memory& m = pc().machine().memory();
+    for (size_t i = 0; i <= name.size(); ++i) in().ws.SetByte(uint16_t(0x900 + i), i < name.size() ? name[i] : 0);
+    m.Write16(0, 0x600, 0);
+    m.Write16(0, 0x602, 0x680);
+    m.Write16(0, 0x604, 0);
+    m.Write8(0, 0x680, uint8_t(tail.size()));
+    for (size_t i = 0; i < tail.size(); ++i) m.Write8(0, uint16_t(0x681 + i), uint8_t(tail[i]));
+    m.Write8(0, uint16_t(0x681 + tail.size()), 0x0D);
+    Run("A% = &4B00: B% = &600: D% = &900: OSINT &21");
+  }
+};
+
+TEST_P(ExecThroughOsint, RunsOnlyTheCommandProcessor) {
+  const ExecCase& c = GetParam();
+  Exec(c.name, c.tail);
+  EXPECT_EQ(Resident('F') & 1, c.error ? 1 : 0);
+  if (c.error) {
+    EXPECT_EQ(Resident('A'), c.error);
+  } else {
+    Run("A% = &4D00: OSINT &21");
+    EXPECT_EQ(Resident('A'), c.return_code);
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ExecThroughOsint,
+    ::testing::Values(
+        // Other names are DOS paths inside the drive, found or not as any file.
+        ExecCase{"/bin/sh", "/usr/bin/touch", " OUTSIDE", 3},
+        ExecCase{"/bin/sh", "..\\..\\..\\..\\..\\usr\\bin\\touch", " OUTSIDE", 3},
+        ExecCase{"/bin/sh", "C:/usr/bin/touch", " OUTSIDE", 3},
+        ExecCase{"/bin/sh", "/BIN/SH", "", 3},
+        ExecCase{"/bin/sh", "NOPE.COM", "", 2},
+        ExecCase{"/bin/sh", "run.sh", "", 5},  // there, but no program this PC runs
+        ExecCase{"sh", "sh", "", 2},           // a command processor is a host path
+        // The command processor itself, without a command line.
+        ExecCase{"/bin/sh", "/bin/sh", " -c >OUTSIDE", 5},
+        ExecCase{"/bin/sh", "/bin/sh", "OUTSIDE", 5},
+        ExecCase{"/bin/sh", "/bin/sh", "", 0},
+        ExecCase{"/bin/sh", "/bin/sh", " \t ", 0},
+        ExecCase{"/bin/false", "/bin/false", "", 0, 1},
+        ExecCase{"/nonexistent/sh", "/nonexistent/sh", "", 2}));
+
 }  // namespace
 }  // namespace lum::testing

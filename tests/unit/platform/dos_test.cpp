@@ -130,6 +130,19 @@ TEST(DosProcess, ComspecFromTheHostWins) {
   EXPECT_EQ(s, std::string("COMSPEC=C:\\COMMAND.COM\0SHELL=/bin/bash\0\0\x01\0C:\\X.EXE\0", 51));
 }
 
+TEST(DosProcess, TheCommandProcessorIsAHostPathFromComspecElseShell) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"COMSPEC=/bin/dash", "SHELL=/bin/bash"}, "/bin/dash"},
+      {{"SHELL=/bin/bash"}, "/bin/bash"},
+      {{"COMSPEC=C:\\COMMAND.COM", "SHELL=/bin/bash"}, ""},  // a DOS path names no host program
+      {{"COMSPEC=sh"}, ""},
+      {{"COMSPEC="}, ""},
+      {{"PATH=/bin"}, ""},
+      {{}, ""},
+  };
+  for (const auto& [environment, processor] : cases) EXPECT_EQ(CommandProcessor(environment), processor);
+}
+
 TEST(DosMemory, ResizeAllocateAndFreeReportFailuresWithCarry) {
   Dos dos(Scripted(""));
   const uint16_t psp = dos.pc.psp_segment();
