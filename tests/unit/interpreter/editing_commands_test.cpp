@@ -218,6 +218,16 @@ TEST_F(Editing, HelpOnOneKeyword) {
   EXPECT_EQ(Eval("ERR"), "255");
 }
 
+// Only the end of the line lists the keywords: a separator after HELP is an
+// argument like any other.
+TEST_F(Editing, HelpBeforeASeparator) {
+  EXPECT_EQ(Run("HELP ELSE"), "Displaying help on keyword ELSE\n\r\n\r");
+  EXPECT_EQ(Run("HELP:PRINT \"not reached\""), "\r\nKeyword not defined\r\n");
+  EXPECT_EQ(Run("HELP :"), "\r\nKeyword not defined\r\n");
+  EXPECT_EQ(Eval("ERR"), "255");
+  EXPECT_EQ(Run("HELP DIV:PRINT \"after\"").substr(0, 30), "Displaying help on keyword DIV");
+}
+
 TEST_F(Editing, HelpListsEveryKeywordInTenColumnFields) {
   const std::string out = Run("HELP");
   const std::string heading = "Help is available for keywords :\n\r\n\r";
