@@ -8,7 +8,6 @@
 #include "interpreter/core/token_printer.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
-#include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
 
 namespace lum {
@@ -74,11 +73,12 @@ void ShowKeywordHelp(Interpreter& in) {
 
 }  // namespace
 
-// HELP followed by ":" or ELSE lists the keywords as at the end of a line,
-// rather than taking the separator for a word that is no keyword.
+// Only the end of the line (or a line number, which is no keyword) lists
+// the keywords: ELSE is a keyword with a help text of its own, and ':' is a
+// character like any other that did not tokenise.
 void StatementHelp(Interpreter& in) {
   const uint8_t b = in.ws.Byte(in.position);
-  if (IsStatementEnd(b) || b == token::kLineNumber) {
+  if (b == '\r' || b == token::kLineNumber) {
     ListKeywords(in);
     if (b == token::kLineNumber) in.position = uint16_t(in.position + kLineNumberGroupSize);
     return;

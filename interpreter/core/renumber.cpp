@@ -29,13 +29,22 @@ struct RenumberTable {
   uint16_t end;  // the 0xFFFF word after the last entry
 };
 
+// The byte after the end marker that the walk over the length bytes
+// reaches, or the end of the Workspace. A TOP poked or left below it must
+// not put the table over lines that both passes still read.
+uint32_t EndOfWalkedLines(const Workspace& w) {
+  uint32_t line = w.page();
+  while (line < 0x10000 && w.Byte(uint16_t(line)) != 0) line += w.Byte(uint16_t(line));
+  return std::min<uint32_t>(line + kEndMarkerSize, 0x10000);
+}
+
 // Pass 1. Returns where the table lies; raises "Too big" when a number
 // would pass 65535 and error 0 when the table would come within 256 bytes
 // of the stack; warm-starts at a line numbered 0.
 RenumberTable BuildTable(Interpreter& in, NumberPair pair) {
   const Workspace& w = in.ws;
-  const uint16_t table = w.lomem();
-  uint32_t entry = table;
+  uint32_t entry = std::max<uint32_t>(w.lomem(), EndOfWalkedLines(w));
+  const uint32_t table = entry;
   uint32_t next_number = pair.start;
   for (uint32_t line = w.page(); line < 0x10000 && w.Byte(uint16_t(line)) != 0;
        line += w.Byte(uint16_t(line))) {
@@ -48,9 +57,12 @@ RenumberTable BuildTable(Interpreter& in, NumberPair pair) {
     next_number += pair.step;
     if (next_number > 0xFFFF) RaiseErrorNumber(err::kTooBig);
   }
-  if (entry + 2 + kRoomMargin >= in.stack_top) RaiseError(err::kNoRoom, Msg::RenumberSpace);
+  // After an entry the margin leaves room for the end word; only a table
+  // with no entries, at a TOP at or above the stack, could write it there
+  // or wrap it round the Workspace.
+  if (entry + 2 > in.stack_top) RaiseError(err::kNoRoom, Msg::RenumberSpace);
   w.SetWord(uint16_t(entry), kTableEnd);
-  return {table, uint16_t(entry)};
+  return {uint16_t(table), uint16_t(entry)};
 }
 
 // The new number of line `target`, or nothing when no line has that number.
@@ -94,10 +106,7 @@ void RewriteLines(Interpreter& in, RenumberTable table) {
 
 }  // namespace
 
-// The program is checked first, as DELETE checks it: the table is placed at
-// the TOP that check finds, so it can never be written over program lines.
 void StatementRenumber(Interpreter& in) {
-  CheckProgram(in);
   ClearVariables(in.ws);
   const NumberPair pair = ParseNumberPair(in);
   RewriteLines(in, BuildTable(in, pair));

@@ -105,14 +105,25 @@ TEST_F(Editing, ListAndRenumberOfRandomBytesEnd) {
   }
 }
 
-TEST_F(Editing, RenumberChecksTheProgramBeforeItBuildsItsTable) {
+// RENUMBER does not check the program as line entry does, but its table
+// never lies over the lines it walks, whatever TOP says.
+TEST_F(Editing, RenumberPlacesItsTableAboveTheLinesItWalks) {
   StoreAll({"10 GOTO 20", "20 GOTO 10"});
-  const std::string before = Program();
-  in.ws.SetWord(ws::kTop, in.ws.page());  // a stale TOP would put the table over the lines
+  const uint16_t top = in.ws.top();
+  in.ws.SetWord(ws::kTop, in.ws.page());  // stale: the table would go over the lines
   EXPECT_EQ(Run("RENUMBER 100"), "");
   EXPECT_EQ(Program(), "  100 GOTO 110\r\n  110 GOTO 100\r\n");
-  in.ws.SetByte(uint16_t(in.ws.page() + in.ws.Byte(in.ws.page()) - 1), 'X');  // line 100 loses its CR
-  EXPECT_EQ(Run("RENUMBER"), "Bad program\r\n");
+  EXPECT_EQ(in.ws.Word(uint16_t(top - 2)), 0xFFFF);  // the end marker is intact too
+  EXPECT_EQ(in.ws.top(), in.ws.page());              // and TOP is left as it was
+
+  in.ws.SetWord(ws::kTop, top);
+  const uint16_t first_cr = uint16_t(in.ws.page() + in.ws.Byte(in.ws.page()) - 1);
+  in.ws.SetByte(first_cr, 'X');  // line 100 loses its CR
+  EXPECT_EQ(Run("RENUMBER 5"), "");
+  EXPECT_EQ(in.ws.Word(uint16_t(in.ws.page() + 1)), 5);  // renumbered, not emptied
+  EXPECT_EQ(Run("LIST 15"), "   15 GOTO 5\r\n");
+  EXPECT_EQ(in.ws.top(), top);
+  EXPECT_EQ(Run("DELETE 1"), "Bad program\r\n");  // DELETE still checks
 }
 
 TEST_F(Editing, EscapeDuringListNamesTheLineListedLast) {
@@ -167,16 +178,42 @@ TEST_F(Editing, RenumberThatFailsLeavesTheProgram) {
   EXPECT_EQ(Program(), "65500 GOTO 65505\r\n65505 GOTO 65510\r\n65510 GOTO 65515\r\n65515 GOTO 65500\r\n");
 }
 
+// The table's end + 256 must stay below the stack after every entry; the end
+// word after the last entry is not counted against that room.
 TEST_F(Editing, RenumberNearTheMemoryLimitFailsCleanly) {
   for (int n = 1; n <= 40; ++n) Store(std::to_string(n) + " GOTO " + std::to_string(n % 40 + 1));
   const std::string before = Program();
-  // Room for the program's 40 entries of 4 bytes, but not for the end word.
-  in.ws.SetWord(ws::kHimem, uint16_t(in.ws.top() + 256 + 160 + 1));
+  const uint16_t table_end = uint16_t(in.ws.top() + 40 * 4);
+  in.ws.SetWord(ws::kHimem, uint16_t(table_end + 256));  // the last entry comes too close
   EXPECT_EQ(Run("RENUMBER"), "\r\nRENUMBER space\r\n");
   EXPECT_EQ(Program(), before);
-  in.ws.SetWord(ws::kHimem, uint16_t(in.ws.top() + 256 + 160 + 3));
+  in.ws.SetWord(ws::kHimem, uint16_t(table_end + 256 + 1));
   EXPECT_EQ(Run("RENUMBER"), "");
+  EXPECT_EQ(in.ws.Word(table_end), 0xFFFF);
   EXPECT_EQ(Run("LIST 400"), "  400 GOTO 10\r\n");
+}
+
+// With no lines there is no entry to check, but the end word is never
+// written at or above the stack, nor round the end of the Workspace.
+TEST_F(Editing, RenumberOfNoLinesKeepsItsEndWordBelowTheStack) {
+  const uint16_t himem = in.ws.himem();
+  struct Case {
+    uint16_t top;
+    const char* output;
+  };
+  for (const Case c : {Case{uint16_t(himem - 2), ""}, Case{uint16_t(himem - 1), "\r\nRENUMBER space\r\n"},
+                       Case{himem, "\r\nRENUMBER space\r\n"}, Case{0xFFFF, "\r\nRENUMBER space\r\n"}}) {
+    Run("NEW");
+    in.ws.SetWord(himem, 0x1234);
+    const uint8_t first = in.ws.Byte(0);
+    in.ws.SetWord(ws::kTop, c.top);
+    EXPECT_EQ(Run("RENUMBER"), c.output) << c.top;
+    EXPECT_EQ(in.ws.Word(himem), 0x1234) << c.top;
+    EXPECT_EQ(in.ws.Byte(0), first) << c.top;
+    if (*c.output == 0) {
+      EXPECT_EQ(in.ws.Word(c.top), 0xFFFF);
+    }
+  }
 }
 
 TEST_F(Editing, NewAndOld) {
@@ -216,6 +253,16 @@ TEST_F(Editing, HelpOnOneKeyword) {
   EXPECT_EQ(Run("HELP FOO"), "\r\nKeyword not defined\r\n");
   EXPECT_EQ(Run("HELP print"), "\r\nKeyword not defined\r\n");
   EXPECT_EQ(Eval("ERR"), "255");
+}
+
+// Only the end of the line lists the keywords: a separator after HELP is an
+// argument like any other.
+TEST_F(Editing, HelpBeforeASeparator) {
+  EXPECT_EQ(Run("HELP ELSE"), "Displaying help on keyword ELSE\n\r\n\r");
+  EXPECT_EQ(Run("HELP:PRINT \"not reached\""), "\r\nKeyword not defined\r\n");
+  EXPECT_EQ(Run("HELP :"), "\r\nKeyword not defined\r\n");
+  EXPECT_EQ(Eval("ERR"), "255");
+  EXPECT_EQ(Run("HELP DIV:PRINT \"after\"").substr(0, 30), "Displaying help on keyword DIV");
 }
 
 TEST_F(Editing, HelpListsEveryKeywordInTenColumnFields) {
