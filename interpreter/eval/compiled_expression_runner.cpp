@@ -102,7 +102,9 @@ union ValueSlot {
 bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) {
   const Workspace& ws = in.ws;
   const int32_t deepest = int32_t(in.stack_top) - kPendingNumberSize * e.most_pending;
-  if (deepest < 0 || uint32_t(ws.vartop()) + kStackRoomMargin >= uint32_t(deepest)) return false;
+  uint16_t vartop;
+  std::memcpy(&vartop, ws.At(ws::kVartop), 2);  // a fixed word, low byte first as the host keeps it
+  if (deepest < 0 || uint32_t(vartop) + kStackRoomMargin >= uint32_t(deepest)) return false;
   if (in.factor_depth + e.most_nesting > kMaxFactorDepth) return false;
 
   ValueSlot slots[CompiledExpression::kMostSteps];

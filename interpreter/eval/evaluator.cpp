@@ -157,7 +157,7 @@ ValueType Operand(Interpreter& in, uint8_t level) { return OperandAfterFactor(in
 }  // namespace
 
 ValueType EvaluateExpression(Interpreter& in) {
-  if (in.expressions.Evaluate(in)) {
+  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
     in.result_type = ValueType::Number;
     return ValueType::Number;
   }

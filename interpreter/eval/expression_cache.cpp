@@ -8,14 +8,16 @@ namespace lum {
 
 ExpressionCache::ExpressionCache() : entries_(new Entry[kSlots]) {}
 
-bool ExpressionCache::Evaluate(Interpreter& in) {
-  if (!enabled_) return false;
-  const uint16_t position = in.position;
-  Entry& e = entries_[Slot(position)];
-  const uint8_t* text = in.ws.At(position);
-  if (e.state != State::Empty && e.position == position && std::memcmp(e.text, text, e.text_length) == 0) {
-    if (e.state == State::Compiled) return RunCompiledExpression(in, e.compiled);
-    if (--e.retry_countdown != 0) return false;
+void ExpressionCache::set_enabled(bool on) {
+  enabled_ = on;
+  if (on) return;
+  for (unsigned i = 0; i < kSlots; ++i) entries_[i].state = State::Empty;
+}
+
+bool ExpressionCache::EvaluateOther(Interpreter& in, Entry& e, const uint8_t* text) {
+  if (e.state == State::Refused && e.position == in.position && std::memcmp(e.text, text, e.text_length) == 0 &&
+      --e.retry_countdown != 0) {
+    return false;
   }
   return Compile(in, e) && RunCompiledExpression(in, e.compiled);
 }
