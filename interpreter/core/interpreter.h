@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "interpreter/core/workspace.h"
+#include "interpreter/eval/expression_cache.h"
 #include "interpreter/eval/literal_cache.h"
 #include "interpreter/eval/numeric_value.h"
 
@@ -42,6 +43,7 @@ struct Interpreter {
 
   // --- caches that no program can see (each validates itself on use) -------
   LiteralCache literals;        // number literals by text position
+  ExpressionCache expressions;  // compiled numeric expressions by text position
 
   // --- the PLAY note, shared with the interpreter's tick handler (host/) -----
   // Written by PLAY (ticks first, then the flag), counted down by the tick

@@ -11,6 +11,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/operator_levels.h"
 #include "interpreter/exec/program_stack.h"
 
 namespace lum {
@@ -38,21 +39,7 @@ void RequireNumber(ValueType t) {
   if (t != ValueType::Number) RaiseErrorNumber(err::kTypeMismatch);
 }
 
-// Binary operator levels, lowest first: 1 OR EOR, 2 AND, 3 relations,
-// 4 + -, 5 * / MOD DIV, 6 ^; 0 is no binary operator.
-constexpr uint8_t kRelationLevel = 3, kAddingLevel = 4, kFactorLevel = 7;
-
-constexpr std::array<uint8_t, 256> MakeLevels() {
-  std::array<uint8_t, 256> levels{};
-  levels[token::kOr] = levels[token::kEor] = 1;
-  levels[token::kAnd] = 2;
-  levels['<'] = levels['='] = levels['>'] = kRelationLevel;
-  levels['+'] = levels['-'] = kAddingLevel;
-  levels['*'] = levels['/'] = levels[token::kMod] = levels[token::kDiv] = 5;
-  levels['^'] = 6;
-  return levels;
-}
-constexpr std::array<uint8_t, 256> kLevels = MakeLevels();
+constexpr const std::array<uint8_t, 256>& kLevels = kOperatorLevels;
 
 ValueType Operand(Interpreter& in, uint8_t level);
 ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t);
@@ -84,20 +71,6 @@ void CombineNumbers(Interpreter& in, uint8_t code, uint8_t level) {
   CopyBytesForward(in.ws, ws::kStringAccumulator, uint16_t(in.stack_top + 2), left);
   DropStack(in, uint16_t(left + 2));
   in.string_length = uint8_t(left + right);
-}
-
-constexpr bool IsRelationChar(uint8_t b) { return b == '<' || b == '=' || b == '>'; }
-
-// The operator is known by the sum of its characters, so "=<" is "<=".
-uint8_t RelationCode(unsigned sum) {
-  switch (sum) {
-    case '<': return relation::kLess;
-    case '=': return relation::kEqual;
-    case '>': return relation::kGreater;
-    case '<' + '=': return relation::kLessEqual;
-    case '<' + '>': return relation::kNotEqual;
-    default: return relation::kGreaterEqual;  // '=' + '>'
-  }
 }
 
 // Unsigned bytes from the first; a prefix is the smaller.
@@ -173,7 +146,7 @@ ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t) {
       if (b != '+') RaiseErrorNumber(err::kTypeMismatch);
       Concatenate(in);
     } else {
-      CombineNumbers(in, b & 15, uint8_t(op_level + 1));
+      CombineNumbers(in, OperatorCode(b), uint8_t(op_level + 1));
     }
     ceiling = op_level;
   }
@@ -184,6 +157,10 @@ ValueType Operand(Interpreter& in, uint8_t level) { return OperandAfterFactor(in
 }  // namespace
 
 ValueType EvaluateExpression(Interpreter& in) {
+  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
+    in.result_type = ValueType::Number;
+    return ValueType::Number;
+  }
   const ValueType t = Operand(in, 1);
   in.result_type = t;
   return t;

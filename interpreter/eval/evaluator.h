@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "interpreter/core/interpreter.h"
+#include "interpreter/eval/operator_levels.h"
 #include "interpreter/exec/program_stack.h"
 
 namespace lum {
@@ -59,10 +60,8 @@ inline uint8_t* StringAccumulator(Interpreter& in) { return in.ws.At(ws::kString
 // above VARTOP. Also what string functions call before and after a push.
 inline void CheckEvaluatorRoom(Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
-// The relational operator codes passed to ApplyOperator.
-namespace relation {
-constexpr uint8_t kLessEqual = 5, kNotEqual = 6, kGreaterEqual = 7, kLess = 8, kEqual = 9,
-                  kGreater = 12;
-}
+// Factors nested one inside another past this many are "No room" (see
+// EvaluateFactor).
+constexpr uint32_t kMaxFactorDepth = 100000;
 
 }  // namespace lum

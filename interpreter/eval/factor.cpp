@@ -138,8 +138,6 @@ bool ShortInteger(Interpreter& in) {
   return in.result_type;
 }
 
-constexpr uint32_t kMaxFactorDepth = 100000;
-
 // The first characters that have a variable chain: A-Z, "_", "`" and a-z.
 constexpr bool StartsChainName(uint8_t b) { return uint8_t(b - 'A') < 26 || uint8_t(b - '_') < 28; }
 

@@ -62,13 +62,6 @@ TailScan ScanTail(const Workspace& ws, uint16_t tail) {
   return {q, TypeOfSuffix(last), array};
 }
 
-constexpr uint16_t ResidentAddress(uint8_t letter) { return uint16_t(kResidentIntegerBase + 4 * (letter - '@')); }
-
-bool IsResidentName(const Workspace& ws, uint16_t p) {
-  const uint8_t l = ws.Byte(p);
-  return l >= '@' && l <= 'Z' && ws.Byte(uint16_t(p + 1)) == '%' && ws.Byte(uint16_t(p + 2)) != '(';
-}
-
 // "?", "!" or "$" followed by a factor: a place at the factor's address.
 VariableRef OneOperandIndirection(Interpreter& in, uint8_t op) {
   ++in.position;
@@ -119,9 +112,9 @@ bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$';
 inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   const Workspace& ws = in.ws;
   const uint16_t p = in.position;
-  if (IsResidentName(ws, p)) {
+  if (IsResidentIntegerName(ws, p)) {
     in.position = uint16_t(p + 2);
-    m = {true, ResidentAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
+    m = {true, ResidentIntegerAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
     return NameStatus::Found;
   }
   const uint16_t head = kChainHeads[ws.Byte(p)];
@@ -141,6 +134,28 @@ void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top)
 ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
   ChainMatch m;
   WalkChain(in, head, tail, m);
+  return m;
+}
+
+ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t head = kChainHeads[base[p]];
+  const uint8_t second = base[uint16_t(p + 1)];
+  if (!ContinuesName(second)) {
+    // As in ExistingVariable below: the first record with an empty tail,
+    // unless a poked tail starts with the very byte after the letter.
+    uint16_t record;
+    std::memcpy(&record, base + head, 2);
+    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+      const uint8_t stored = base[uint16_t(record + kLinkSize)];
+      if (stored == 0) return {true, uint16_t(record + kLinkSize + 1), 0, uint16_t(p + 1), type::kReal, false};
+      if (stored == second) break;
+      record = in.ws.Word(record);
+    }
+    if (record == 0) return {false, 0, 0, 0, 0, false};
+  }
+  ChainMatch m;
+  WalkChain(in, head, uint16_t(p + 1), m);
   return m;
 }
 
@@ -212,7 +227,7 @@ VariableRef ReadReference(Interpreter& in) {
       if (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) RaiseErrorNumber(err::kNoSuchVariable);
       // Without the strict bit an unknown name reads as P%.
       in.position = ScanTail(in.ws, uint16_t(in.position + 1)).end;
-      return {ResidentAddress('P'), type::kInteger};
+      return {ResidentIntegerAddress('P'), type::kInteger};
     case NameStatus::Found:
       break;
   }
@@ -241,9 +256,9 @@ namespace {
   const uint8_t* base = in.ws.base();
   const uint16_t p = in.position;
   const uint8_t first = base[p];
-  if (IsResidentName(in.ws, p)) {
+  if (IsResidentIntegerName(in.ws, p)) {
     in.position = uint16_t(p + 2);
-    ref = {ResidentAddress(first), type::kInteger};
+    ref = {ResidentIntegerAddress(first), type::kInteger};
     return true;
   }
   const uint16_t head = kChainHeads[first];

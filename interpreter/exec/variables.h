@@ -33,6 +33,14 @@ constexpr uint16_t kLength = 0, kAllocated = 1, kText = 2, kSize = 4;
 
 constexpr uint16_t kResidentIntegerBase = 0x0400;  // @% = 0x0400, A% = 0x0404 ... Z% = 0x0468
 
+constexpr uint16_t ResidentIntegerAddress(uint8_t letter) { return uint16_t(kResidentIntegerBase + 4 * (letter - '@')); }
+
+// "@%" to "Z%" not followed by "(": the name of a resident integer.
+inline bool IsResidentIntegerName(const Workspace& ws, uint16_t p) {
+  const uint8_t l = ws.Byte(p);
+  return l >= '@' && l <= 'Z' && ws.Byte(uint16_t(p + 1)) == '%' && ws.Byte(uint16_t(p + 2)) != '(';
+}
+
 // --- the chains -----------------------------------------------------------
 
 // The ChainHead word for a name starting with byte c, or 0 when c cannot
@@ -51,6 +59,10 @@ struct ChainMatch {
   bool array;      // found: the stored name ends with "("
 };
 ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail);
+
+// The dynamic variable named at `p` (a byte that starts a chain), as
+// SearchChain finds it; a one-letter name takes the short walk.
+ChainMatch FindExistingName(const Interpreter& in, uint16_t p);
 
 // Appends a record at VARTOP for the name tail at `tail`, links it into `link`,
 // zeroes its value (5 bytes for a real name, else 4) and applies the room

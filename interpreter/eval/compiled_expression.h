@@ -1,0 +1,75 @@
+#pragma once
+// A numeric expression taken apart once into a short list of operations in
+// evaluation order, for a text position that a loop evaluates again and
+// again. The list does exactly what the evaluator does on the same text:
+// the same variables read at the moment the evaluator reaches them, the
+// same routines applied in the same order (so the same first error), and
+// the same pending operands parked in the same ProgramStack bytes. It is
+// only made for expressions with no side effects: numbers, variables,
+// arrays, brackets, signs, the pure numeric functions and every numeric
+// operator. Anything else (strings, indirection, FN, functions that read
+// the machine) is left to the evaluator.
+#include <cstdint>
+
+#include "interpreter/eval/compiled_functions.h"
+#include "interpreter/eval/numeric_value.h"
+
+namespace lum {
+
+struct Interpreter;
+
+enum class CompiledOp : uint8_t {
+  Constant,      // push value
+  Resident,      // push the resident integer at `address`
+  Scalar,        // look up the name at `address`, push its value
+  ArrayStart,    // look up the array named at `address`, push its header and index 0
+  Subscript,     // fold subscript `code` (the value on top) into the index
+  ArrayElement,  // replace header and index by the element's value
+  Park,          // write the top value and operator `code` where the evaluator parks it
+  Binary,        // combine the two top values by operator `code`
+  Negate,        // unary minus on the top value
+  Function,      // the pure function `kernel` of the top value
+  // Park, a one-step right operand and Binary in one: the commonest shape,
+  // "left op constant" or "left op variable".
+  CombineConstant,
+  CombineResident,
+  CombineScalar,
+};
+
+struct CompiledStep {
+  CompiledOp op;
+  uint8_t code;       // operator or subscript number
+  uint8_t type;       // Scalar/ArrayStart/ArrayElement: the TypeCode expected
+  uint8_t dimensions; // ArrayStart/ArrayElement: the dimensions expected; Scalar: 1 for a one-letter name
+  uint16_t address;   // Resident: the place; Scalar/ArrayStart: the name's text position
+  uint16_t end;       // Scalar/ArrayStart: the text position after the name
+  uint16_t head;      // Scalar/ArrayStart: the name's ChainHead
+  NumericValue value; // Constant
+  FactorKernel kernel = nullptr;  // Function
+};
+
+struct CompiledExpression {
+  static constexpr uint16_t kLongestText = 80;  // bytes from the start to the stop byte
+  static constexpr uint8_t kMostSteps = 40;
+
+  uint16_t start = 0;
+  uint16_t end = 0;            // in.position after the expression
+  uint8_t text_length = 0;     // bytes read from the start, the stop byte included
+  uint8_t step_count = 0;
+  uint8_t most_pending = 0;    // pending operands at the deepest point
+  uint8_t most_nesting = 0;    // factors inside one another at the deepest point
+  CompiledStep steps[kMostSteps];
+};
+
+// Compiles the numeric expression at `start` as the evaluator would read it
+// now; false when it lies outside what can be compiled (nothing is changed).
+bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out);
+
+// Carries out a compiled expression: true with the result in in.number and
+// in.position past it, as EvaluateExpression leaves them. False, with
+// in.position and the stack top unchanged, when the evaluator must do it
+// instead: a name no longer found as it was, a room or nesting limit that
+// would be reached on the way.
+bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e);
+
+}  // namespace lum

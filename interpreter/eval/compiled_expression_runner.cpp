@@ -1,0 +1,187 @@
+// Carrying out a compiled expression: a small stack of values, one switch
+// per step. Names are looked up afresh each time, as the evaluator looks
+// them up, and the deepest room and nesting the evaluator would need are
+// checked before the first step: within them no step can raise "No room",
+// so every error a step raises is the one the evaluator raises there.
+#include <cstring>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/interpreter.h"
+#include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/compiled_expression.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+namespace {
+
+// The evaluator parks each pending operand in eight bytes: four value
+// bytes, the exponent, the operator code.
+constexpr uint16_t kPendingNumberSize = 8;
+
+[[gnu::always_inline]] inline NumericValue LoadPlace(const Workspace& ws, uint16_t address, uint8_t t) {
+  const uint8_t* base = ws.base();
+  if (address <= 0xFFFB) {
+    if (t == type::kInteger) {
+      uint32_t v;
+      std::memcpy(&v, base + address, 4);
+      return NumericValue::Integer(int32_t(v));
+    }
+    return LoadNumber5(base + address);
+  }
+  const uint32_t v = ws.Dword(address);
+  return t == type::kInteger ? NumericValue::Integer(int32_t(v)) : NumericValue{v, ws.Byte(uint16_t(address + 4))};
+}
+
+// The name of a Scalar or ArrayStart step, looked up now: false unless it
+// is found as it was when compiled.
+[[gnu::noinline]] bool LookUpAgain(const Interpreter& in, const CompiledStep& s, bool array, uint16_t& value) {
+  const ChainMatch m = FindExistingName(in, s.address);
+  if (!m.found || m.array != array || m.end != s.end || m.type != s.type) return false;
+  value = m.value;
+  return true;
+}
+
+// A one-letter real is found in the first record of its chain, when that
+// record's tail is empty: the walk would stop there too. Anything else
+// takes the whole lookup.
+[[gnu::always_inline]] inline bool ScalarPlace(const Interpreter& in, const CompiledStep& s, uint16_t& place) {
+  if (s.dimensions == 1) {
+    const uint8_t* base = in.ws.base();
+    uint16_t record;
+    std::memcpy(&record, base + s.head, 2);
+    if (record != 0 && base[uint16_t(record + 2)] == 0) {
+      place = uint16_t(record + 3);
+      return true;
+    }
+  }
+  return LookUpAgain(in, s, false, place);
+}
+
+// ApplyOperator with its commonest case, two integers added or compared,
+// done in place.
+[[gnu::always_inline]] inline NumericValue Combine(uint8_t code, NumericValue a, NumericValue b) {
+  if ((a.exponent | b.exponent) == 0) {
+    const int32_t x = a.integer(), y = b.integer();
+    int32_t r;
+    switch (code) {
+      case op::kAdd:
+        if (!__builtin_add_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kLess: return NumericValue::Integer(x < y ? -1 : 0);
+      case op::kGreater: return NumericValue::Integer(x > y ? -1 : 0);
+      default: break;
+    }
+  }
+  return ApplyOperator(code, a, b);
+}
+
+int32_t AsInteger(NumericValue v) { return v.is_integer() ? v.integer() : RealToInteger(v); }
+
+constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
+
+// A stack slot left uninitialised: every slot is written before it is read,
+// and clearing forty of them would cost more than the expression.
+// Where the evaluator parks a left operand with `pending` others below it.
+[[gnu::always_inline]] inline void Park(const Workspace& ws, uint16_t stack_top, unsigned pending, NumericValue v,
+                                        uint8_t code) {
+  uint8_t* at = ws.At(uint16_t(stack_top - kPendingNumberSize * (pending + 1)));
+  StoreNumber5(at, v);
+  at[5] = code;
+}
+
+union ValueSlot {
+  ValueSlot() {}
+  NumericValue v;
+};
+
+}  // namespace
+
+bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) {
+  const Workspace& ws = in.ws;
+  const int32_t deepest = int32_t(in.stack_top) - kPendingNumberSize * e.most_pending;
+  uint16_t vartop;
+  std::memcpy(&vartop, ws.At(ws::kVartop), 2);  // a fixed word, low byte first as the host keeps it
+  if (deepest < 0 || uint32_t(vartop) + kStackRoomMargin >= uint32_t(deepest)) return false;
+  if (in.factor_depth + e.most_nesting > kMaxFactorDepth) return false;
+
+  ValueSlot slots[CompiledExpression::kMostSteps];
+  NumericValue* const values = &slots[0].v;
+  int top = -1;  // index of the top value
+  unsigned pending = 0;
+  for (uint8_t i = 0; i < e.step_count; ++i) {
+    const CompiledStep& s = e.steps[i];
+    switch (s.op) {
+      case CompiledOp::Constant:
+        values[++top] = s.value;
+        break;
+      case CompiledOp::Resident:
+        values[++top] = LoadPlace(ws, s.address, type::kInteger);
+        break;
+      case CompiledOp::Scalar: {
+        uint16_t place;
+        if (!ScalarPlace(in, s, place)) return false;
+        values[++top] = LoadPlace(ws, place, s.type);
+        break;
+      }
+      case CompiledOp::ArrayStart: {
+        uint16_t header;
+        if (!LookUpAgain(in, s, true, header) || ws.Byte(header) != s.dimensions) return false;
+        values[++top] = NumericValue::Integer(header);
+        values[++top] = NumericValue::Integer(0);
+        break;
+      }
+      case CompiledOp::Subscript: {
+        const uint16_t subscript = uint16_t(AsInteger(values[top--]));
+        const uint16_t header = uint16_t(values[top - 1].integer());
+        const uint16_t size = ws.Word(uint16_t(header + 1 + 2 * s.code));
+        values[top] = NumericValue::Integer(uint16_t(uint16_t(values[top].integer()) * size + subscript));
+        if (subscript >= size) RaiseErrorNumber(err::kSubscript);
+        break;
+      }
+      case CompiledOp::ArrayElement: {
+        const uint16_t index = uint16_t(values[top--].integer());
+        const uint16_t header = uint16_t(values[top].integer());
+        const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
+        values[top] = LoadPlace(ws, uint16_t(first + index * ElementSize(s.type)), s.type);
+        break;
+      }
+      case CompiledOp::Park:
+        Park(ws, in.stack_top, pending++, values[top], s.code);
+        break;
+      case CompiledOp::Binary:
+        --top;
+        values[top] = Combine(s.code, values[top], values[top + 1]);
+        --pending;
+        break;
+      case CompiledOp::CombineConstant:
+        Park(ws, in.stack_top, pending, values[top], s.code);
+        values[top] = Combine(s.code, values[top], s.value);
+        break;
+      case CompiledOp::CombineResident:
+        Park(ws, in.stack_top, pending, values[top], s.code);
+        values[top] = Combine(s.code, values[top], LoadPlace(ws, s.address, type::kInteger));
+        break;
+      case CompiledOp::CombineScalar: {
+        Park(ws, in.stack_top, pending, values[top], s.code);
+        uint16_t place;
+        if (!ScalarPlace(in, s, place)) return false;
+        values[top] = Combine(s.code, values[top], LoadPlace(ws, place, s.type));
+        break;
+      }
+      case CompiledOp::Negate:
+        values[top] = Negate(values[top]);
+        break;
+      case CompiledOp::Function:
+        values[top] = s.kernel(values[top]);
+        break;
+    }
+  }
+  in.number = values[0];
+  in.position = e.end;
+  return true;
+}
+
+}  // namespace lum

@@ -1,0 +1,88 @@
+#pragma once
+// Compiled expressions by text position. An entry keeps every byte its
+// compiler read, from the expression's first byte to the byte that stopped
+// it, and is used only while all of them are still the same: the compiler
+// is a function of those bytes and of the names it found, and the names are
+// looked up again on every run. So a program that rewrites its own text
+// with ?, !, $, LOAD or line entry, moves PAGE, or clears its variables
+// never sees a stale entry, and nothing has to be told about writes.
+//
+// Expressions the compiler refuses are remembered too, with their first
+// bytes, so that they are not compiled again on every evaluation; they are
+// tried again now and then, since a name that did not exist may exist now.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "interpreter/eval/compiled_expression.h"
+
+namespace lum {
+
+class ExpressionCache {
+ public:
+  ExpressionCache();
+
+  // Evaluates the expression at in.position (`text` is its first byte)
+  // from its compiled form, making it first when needed; false (nothing
+  // changed) when the evaluator must.
+  bool Evaluate(Interpreter& in, uint16_t position, const uint8_t* text) {
+    Entry& e = entries_[Slot(position)];
+    if (e.state == State::Compiled && e.position == position && SameText(e, text)) {
+      return RunCompiledExpression(in, e.compiled);
+    }
+    return enabled_ && EvaluateOther(in, e, text);
+  }
+
+  // Off (every entry forgotten), every expression goes through the
+  // evaluator: for comparing the two.
+  void set_enabled(bool on);
+  bool enabled() const { return enabled_; }
+
+ private:
+  enum class State : uint8_t { Empty, Compiled, Refused };
+  // Bytes of a refused expression compared before it is refused again.
+  static constexpr uint8_t kRefusedPrefix = 16;
+  // Evaluations of a refused expression before it is compiled again.
+  static constexpr uint16_t kRetryInterval = 256;
+
+  struct Entry {
+    State state = State::Empty;
+    uint8_t text_length = 0;
+    uint16_t position = 0;
+    uint16_t retry_countdown = 0;
+    // Room for the last word compare to read whole words.
+    uint8_t text[CompiledExpression::kLongestText + 8] = {};
+    CompiledExpression compiled;
+  };
+
+  // The kept bytes against the text, a word at a time. The text side may be
+  // read up to seven bytes past the kept ones: a compiled entry ends well
+  // below the segment's end.
+  static bool SameText(const Entry& e, const uint8_t* text) {
+    unsigned i = 0;
+    for (; i + 8 <= e.text_length; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, e.text + i, 8);
+      std::memcpy(&b, text + i, 8);
+      if (a != b) return false;
+    }
+    const unsigned rest = e.text_length - i;
+    if (rest == 0) return true;
+    uint64_t a, b;
+    std::memcpy(&a, e.text + i, 8);
+    std::memcpy(&b, text + i, 8);
+    return ((a ^ b) & (~uint64_t(0) >> (64 - 8 * rest))) == 0;
+  }
+
+  static constexpr unsigned kSlots = 256;
+  static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }
+
+  // A refused or missing entry, or one whose text has changed.
+  bool EvaluateOther(Interpreter& in, Entry& e, const uint8_t* text);
+  bool Compile(Interpreter& in, Entry& e);
+
+  std::unique_ptr<Entry[]> entries_;
+  bool enabled_ = true;
+};
+
+}  // namespace lum

@@ -1,0 +1,170 @@
+// Compiled expressions against the evaluator: for random expressions over
+// variables, arrays, literals, functions and every operator, the value or
+// error, the scan position and the bytes parked below the stack top must be
+// exactly those the evaluator gives, on the run that compiles and on the
+// runs that reuse the compiled form. And a compiled form must follow the
+// program's state: variables cleared and made again elsewhere, chains
+// poked, text rewritten.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/program_stack.h"
+#include "runtime_fixture.h"
+
+namespace lum::testing {
+namespace {
+
+struct Outcome {
+  int error = -1;  // the error number, or -1 for a value
+  NumericValue value;
+  ValueType type = ValueType::Number;
+  uint16_t position = 0;
+  std::vector<uint8_t> parked;  // the bytes below the stack top
+
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& o) {
+  std::string s = o.error >= 0 ? "error " + std::to_string(o.error)
+                               : "value " + std::to_string(o.value.mantissa) + "/" + std::to_string(o.value.exponent);
+  return s + " at " + std::to_string(o.position);
+}
+
+class CompiledExpressions : public Runtime {
+ protected:
+  static constexpr uint16_t kParkedBytes = 160;
+
+  // Evaluates the tokenised LineBuffer with the stack emptied and the bytes
+  // below it set to a known pattern.
+  Outcome EvaluateOnce(bool compiled) {
+    in.expressions.set_enabled(compiled);
+    ResetProgramStack(in);
+    std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+    in.position = ws::kLineBuffer;
+    in.factor_depth = 0;
+    Outcome o;
+    try {
+      o.type = EvaluateExpression(in);
+      o.value = in.number;
+    } catch (const BasicError& e) {
+      o.error = e.number;
+    } catch (...) {
+      o.error = 1000;  // a way out of the evaluator that is no error (none is expected)
+    }
+    if (o.type == ValueType::String) o.value = {};
+    o.position = o.error >= 0 ? 0 : in.position;
+    const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
+    o.parked.assign(below, below + kParkedBytes);
+    in.expressions.set_enabled(true);
+    return o;
+  }
+
+  void ExpectSameEveryWay(const std::string& text) {
+    Tokenise(text);
+    const Outcome reference = EvaluateOnce(false);
+    for (int run = 0; run < 3; ++run) {
+      const Outcome compiled = EvaluateOnce(true);
+      ASSERT_EQ(compiled, reference) << "\"" << text << "\" run " << run << ": " << Describe(compiled)
+                                     << " against " << Describe(reference);
+    }
+  }
+};
+
+// A small grammar of what the compiler takes, with now and then something
+// it must leave to the evaluator.
+class ExpressionMaker {
+ public:
+  explicit ExpressionMaker(uint32_t seed) : random_(seed) {}
+
+  std::string Expression(int depth = 0) {
+    std::string s = Factor(depth);
+    const int operators = int(random_() % 4);
+    for (int i = 0; i < operators; ++i) s += Pick(kOperators) + Factor(depth);
+    return s;
+  }
+
+ private:
+  static constexpr const char* kOperators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ",
+                                               " EOR ", "<", "<=", "=", "<>", ">", ">=", "=>", " + ", "- "};
+  static constexpr const char* kNames[] = {"A", "B%", "I", "X1", "Z", "N", "A%", "@%", "Q", "aa"};
+  static constexpr const char* kLiterals[] = {"0", "1", "2", "7", "255", "65535", "2147483647", "99999999",
+                                              "123456789", "1234567890", "2.5", "0.1", "1E6", "1E38", ".5",
+                                              "&FF", "&7FFFFFFF", "&80000000", "3E-3", "1.5E2"};
+  static constexpr const char* kFunctions[] = {"SIN", "COS", "TAN", "ATN", "LN", "LOG", "EXP", "SQR", "ABS",
+                                               "INT", "SGN", "DEG", "RAD", "ASN", "ACS", "NOT "};
+  static constexpr const char* kOthers[] = {"PI", "TRUE", "FALSE", "LEN(S$)", "RND(1)", "?(&600)", "A?1",
+                                            "VAL(\"3\")", "UNKNOWN", "C(", "(1", "&", "E%(1,"};
+
+  template <size_t N>
+  const char* Pick(const char* const (&table)[N]) { return table[random_() % N]; }
+
+  std::string Factor(int depth) {
+    switch (random_() % (depth > 3 ? 4 : 9)) {
+      case 0:
+      case 1: return Pick(kNames);
+      case 2: return Pick(kLiterals);
+      case 3: return random_() % 8 == 0 ? Pick(kOthers) : Pick(kLiterals);
+      case 4: return "C(" + Expression(depth + 1) + ")";
+      case 5: return std::string("E%(") + Expression(depth + 1) + "," + Expression(depth + 1) + ")";
+      case 6: return std::string(Pick(kFunctions)) + (random_() % 2 ? "(" + Expression(depth + 1) + ")" : Factor(depth + 1));
+      case 7: return (random_() % 2 ? "-" : "+") + Factor(depth + 1);
+      default: return "(" + Expression(depth + 1) + ")";
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
+  Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
+  Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3");
+  ExpressionMaker maker(20261221);
+  for (int i = 0; i < 4000; ++i) {
+    const std::string text = maker.Expression();
+    if (text.size() > 200) continue;  // a line holds 255 bytes, tokens and all
+    ExpectSameEveryWay(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Relations that read two characters, spaces everywhere, and operators the
+// evaluator refuses.
+TEST_F(CompiledExpressions, EdgesOfTheGrammar) {
+  Run("A=2:B=3");
+  for (const char* text : {"A<B", "A< =B", "A=<B", "A><B", "A<<B", "A==B", "1<2<3", "  A  +  B  ", "-A^2",
+                           "2^-1", "--A", "+-+A", "A DIV 0", "A/0", "LN 0", "SQR -1", "EXP 100", "(((A)))",
+                           "A+B*A-B/A^B", "1E39", "A+", "A*", "&", "&G", "1..2", "A AND"}) {
+    ExpectSameEveryWay(text);
+  }
+}
+
+// The compiled form of "X+Y" keeps reading the variables it names: after a
+// CLEAR the names live elsewhere, after a poke of a chain head the first
+// record is another one, and an unknown name is the evaluator's to report.
+TEST_F(CompiledExpressions, FollowsTheVariablesAsTheyAreNow) {
+  Run("X=1:Y=2");
+  EXPECT_EQ(Eval("X+Y"), "3");
+  EXPECT_EQ(Eval("X+Y"), "3");
+  Run("CLEAR:Y=20:X=10");
+  EXPECT_EQ(Eval("X+Y"), "30");
+  Run("CLEAR:Y=5");
+  EXPECT_EQ(Eval("X+Y"), "Error 26: No such variable");
+  Run("X=7:XX=100");
+  EXPECT_EQ(Eval("X+Y"), "12");
+  // The X chain reordered by pokes, XX's record first: X is found after it.
+  Run("H=&46C+2*(ASC\"X\"-65):RX=?H+256*?(H+1):RXX=?RX+256*?(RX+1)");
+  Run("?H=RXX MOD 256:?(H+1)=RXX DIV 256:?RX=0:?(RX+1)=0:?RXX=RX MOD 256:?(RXX+1)=RX DIV 256");
+  EXPECT_EQ(Eval("X+Y"), "12");
+  // And unlinked: X is gone.
+  Run("?RXX=0:?(RXX+1)=0");
+  EXPECT_EQ(Eval("X+Y"), "Error 26: No such variable");
+}
+
+}  // namespace
+}  // namespace lum::testing
