@@ -27,12 +27,34 @@ void ReserveZeroed(Interpreter& in, uint16_t start, uint32_t size) {
   in.ws.SetWord(ws::kVartop, uint16_t(end));
 }
 
-// With the position at "(" of a freshly made array record whose value (the
-// ArrayHeader) starts at `header`.
-void DimensionArray(Interpreter& in, uint16_t header, uint8_t element_type) {
+// A bound that made variables (a function's first call catalogues the
+// program; its body may make more) put them at VARTOP, where the sizes and
+// elements of the new array, just after its header, were to go. The array's
+// record is taken out of its chain, left behind like an abandoned string,
+// and made again after them; the header of the new record is returned.
+uint16_t RemakeArrayRecord(Interpreter& in, uint16_t name, uint16_t header) {
+  const uint16_t after = in.position;
+  in.position = name;
+  const NameLookup stale = FindName(in);
+  // Gone or moved only if the variables were cleared meanwhile.
+  if (stale.status != NameStatus::Found || stale.match.value != header) RaiseErrorNumber(err::kDimSpace);
+  const uint16_t record = in.ws.Word(stale.match.link);
+  in.ws.SetWord(stale.match.link, in.ws.Word(record));
+  in.position = name;
+  const NameLookup fresh = FindName(in);
+  if (fresh.status != NameStatus::NotFound) RaiseErrorNumber(err::kDimSpace);
+  const ChainMatch m = CreateRecord(in, fresh.match.link, uint16_t(name + 1));
+  in.position = after;
+  return m.value;
+}
+
+// With the position at "(" of a freshly made array record for the name at
+// `name`, whose value (the ArrayHeader) starts at `header`.
+void DimensionArray(Interpreter& in, uint16_t name, uint16_t header, uint8_t element_type) {
   uint16_t sizes[kMaxDimensions];
   int dimensions = 0;
   uint32_t elements = 1;
+  const uint16_t vartop = in.ws.vartop();
   ++in.position;
   for (;;) {
     const int32_t bound = EvaluateInteger(in);
@@ -48,20 +70,23 @@ void DimensionArray(Interpreter& in, uint16_t header, uint8_t element_type) {
   ExpectCloseBracket(in);
   const uint32_t bytes = elements * (element_type == type::kReal ? 5 : 4);
   if (bytes > 0xFFFF) RaiseErrorNumber(err::kDimSpace);
+  if (in.ws.vartop() != vartop) header = RemakeArrayRecord(in, name, header);
   const uint16_t first = uint16_t(header + 1 + 2 * dimensions);
   ReserveZeroed(in, first, bytes);
-  // The sizes are written last: evaluating a bound may itself have made
-  // variables at VARTOP.
   in.ws.SetByte(header, uint8_t(dimensions));
   for (int k = 0; k < dimensions; ++k) in.ws.SetWord(uint16_t(header + 1 + 2 * k), sizes[k]);
 }
 
 // DIM name size: the block's address goes into the variable, then n + 1
-// bytes are reserved (n = -1 reserves nothing).
+// bytes are reserved (n = -1 reserves nothing). A size that made variables
+// (an FN) moved VARTOP past them: the block goes after them, and the
+// variable is told so.
 void ReserveByteBlock(Interpreter& in, VariableRef target, bool element) {
   if (element || target.type == type::kByte || type::IsString(target.type)) RaiseErrorNumber(err::kBadDim);
-  StoreNumber(in, target, NumericValue::Integer(in.ws.vartop()));
+  const uint16_t vartop = in.ws.vartop();
+  StoreNumber(in, target, NumericValue::Integer(vartop));
   const uint16_t size = uint16_t(EvaluateInteger(in) + 1);
+  if (in.ws.vartop() != vartop) StoreNumber(in, target, NumericValue::Integer(in.ws.vartop()));
   ReserveZeroed(in, in.ws.vartop(), size);
 }
 
@@ -72,10 +97,11 @@ void DimItem(Interpreter& in) {
     case NameStatus::NotAName:
       RaiseErrorNumber(err::kBadDim);
     case NameStatus::NotFound: {
-      const ChainMatch m = CreateRecord(in, lookup.match.link, uint16_t(in.position + 1));
+      const uint16_t name = in.position;
+      const ChainMatch m = CreateRecord(in, lookup.match.link, uint16_t(name + 1));
       in.position = m.end;
       if (m.array) {
-        DimensionArray(in, m.value, m.type);
+        DimensionArray(in, name, m.value, m.type);
       } else {
         ReserveByteBlock(in, {m.value, m.type}, false);
       }

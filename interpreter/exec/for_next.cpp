@@ -69,11 +69,15 @@ void FindLoop(Interpreter& in, uint16_t address) {
 
 // The common loop in integers: an integer in an integer or real variable,
 // an integer step and limit, and a sum that stays an integer. The general
-// path below gives the same result; this one skips the conversions.
+// path below gives the same result; this one skips the conversions. It
+// works on the variable's bytes in one piece, so a place that wraps past the
+// end of the Workspace takes the general path, which wraps byte by byte.
 std::optional<bool> StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step, NumericValue limit) {
   if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
     return std::nullopt;
   }
+  const uint16_t last_whole = control.type == type::kReal ? 0xFFFB : 0xFFFC;
+  if (control.address > last_whole) return std::nullopt;
   uint8_t* value = ws.At(control.address);
   if (control.type == type::kReal && value[4] != 0) return std::nullopt;
   const int64_t sum = int64_t(LoadInteger4(value)) + step.integer();

@@ -122,9 +122,12 @@ struct HeldResult {
 }  // namespace
 
 void StatementProc(Interpreter& in) {
-  // The name must follow the keyword directly.
-  if (in.ws.Byte(uint16_t(in.position - 1)) != token::kProc) RaiseErrorNumber(err::kBadCall);
-  in.position = EnterCall(in, FrameTag::Proc, token::kProc, in.position);
+  // The statement loop has passed the spaces after the keyword; the name
+  // must follow the keyword directly, so the lookup starts at the first of
+  // them, where it raises "Bad call" once the room rule has been applied.
+  uint16_t name = in.position;
+  while (in.ws.Byte(uint16_t(name - 1)) == ' ') --name;
+  in.position = EnterCall(in, FrameTag::Proc, token::kProc, name);
 }
 
 void FunctionFn(Interpreter& in) {

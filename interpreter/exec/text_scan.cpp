@@ -15,6 +15,8 @@ constexpr uint32_t kScanLimit = 0x10000;
 
 [[noreturn]] void RaiseUnendedText() { RaiseErrorNumber(err::kSyntax); }
 
+bool IsWhileOrEndwhile(uint8_t second) { return second == token::ext::kWhile || second == token::ext::kEndwhile; }
+
 // Walks from p, passing quoted text whole, until stop(byte) holds.
 template <class Stop>
 uint16_t ScanTo(const Workspace& ws, uint16_t p, Stop stop) {
@@ -72,15 +74,17 @@ EndwhileSearch FindMatchingEndwhile(const Workspace& ws, uint16_t p) {
       p = uint16_t(p + 4);
     } else if (b == kQuote) {
       p = SkipQuotedText(ws, p);
-    } else if (b == token::kExtension) {
+    } else if (b == token::kExtension && IsWhileOrEndwhile(ws.Byte(uint16_t(p + 1)))) {
       const uint8_t second = ws.Byte(uint16_t(p + 1));
       p = uint16_t(p + 2);
       if (second == token::ext::kWhile) {
         ++depth;
-      } else if (second == token::ext::kEndwhile && --depth < 0) {
+      } else if (--depth < 0) {
         return {p, true};
       }
     } else {
+      // Any other byte, a lone 0xFF too (REM and DATA text may hold one just
+      // before its line end), moves the scan on by one.
       ++p;
     }
   }
