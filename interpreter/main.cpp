@@ -41,7 +41,19 @@ void PrintUsage() {
       "               (default: the default audio device)\n"
       "\n"
       "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
-      "input; 1 when memory is short.");
+      "input; 1 when memory is short or the virtual PC itself failed (the reason\n"
+      "on standard error); 141 when standard output was closed.");
+}
+
+// Bytes still held in channel buffers reach their files whatever ended the
+// run: BYE, a program's own DOS exit, standard output closed under us, a
+// signal, a fault of the virtual PC. How the run ends is decided already, so
+// a channel that cannot be written out does not change it.
+void WriteOutChannels(lum::Interpreter& in) {
+  try {
+    lum::FlushAllChannels(in);
+  } catch (...) {
+  }
 }
 
 int RunInterpreter(const std::vector<std::string>& arguments) {
@@ -64,18 +76,22 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
     } catch (const pc::ProcessExit& exit) {
       code = exit.code;
     } catch (const pc::TerminationSignal& terminated) {
-      lum::FlushAllChannels(in);
       signal = terminated.signal;
     } catch (const std::exception& fault) {
       // The virtual PC cannot go on (a program pointed DOS itself where no
       // code runs, say): nothing is left that could report a BASIC error, so
-      // write out what can be saved and say why on the way out.
-      lum::FlushAllChannels(in);
+      // say why on the way out.
       failure = fault.what();
       code = 1;
     }
+    WriteOutChannels(in);
   });
-  vpc.Flush();
+  try {
+    vpc.Flush();
+  } catch (const pc::ProcessExit& closed) {
+    // The reader of standard output went away before the last bytes.
+    if (failure.empty()) code = closed.code;
+  }
   if (signal != 0) pc::DieBySignal(signal);
   if (!failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", failure.c_str());
   return code;

@@ -254,11 +254,12 @@ void CloseChannel(Interpreter& in, uint16_t channel) {
     return;
   }
   // Every channel is closed before any failure is reported, so none stays open.
+  // Handles 5-19 that are not open channels are closed as well: a program may
+  // have opened them itself through DOS, and CLOSE#0 leaves none of them open.
+  // lumbasic keeps no handle of its own open between statements.
   if (!HasChannelBlock(in)) return;
   WriteOutcome first_failure;
   for (uint16_t h = kFirstBuffered; h < kChannelLimit; ++h) {
-    // A handle that is not an open channel is not the channel layer's to close.
-    if (!BlockOf(in, h).open()) continue;
     WriteOutcome w = CloseOne(in, h);
     if (first_failure.ok() && !w.ok()) first_failure = w;
   }

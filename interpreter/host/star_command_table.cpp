@@ -28,10 +28,11 @@ uint8_t Fold(uint8_t c) {
   return c >= 0x60 ? uint8_t(c & ~0x20) : c;
 }
 
-// The text matches when it spells the whole name, or a start of it ended by ".".
+// The text matches when it spells the whole name, or a start of it ended by
+// ".". The "." is compared folded like the letters, so AEh ends a name too.
 bool Matches(std::string_view name, CommandText& attempt) {
   for (size_t i = 0; i < name.size(); ++i) {
-    if (i > 0 && attempt.Peek() == '.') {
+    if (i > 0 && Fold(attempt.Peek()) == '.') {
       attempt.Advance();
       return true;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Bytes still in a channel's buffer reach the file on every way out of the
-# interpreter: BYE, *BYE, *DOS, the end of piped input and a SIGTERM or SIGHUP.
+# interpreter: BYE, *BYE, *DOS, the end of piped input, a SIGTERM or SIGHUP, and
+# standard output closed by its reader.
 set -u
 lumbasic=$1
 work=$(mktemp -d)
@@ -39,4 +40,25 @@ for signal in TERM HUP; do
   exec 3>&-
   expect_file SIG.LUM "AB" "SIG$signal"
 done
+# Standard output fails while the program prints (its reader went away), and
+# at the last write after BYE (a program run from the command line writes
+# nothing before then; /dev/full refuses every write).
+expect_output_closed() {  # how
+  expect_file OUT.LUM "A" "output closed $1"
+  if [ "$rc" -ne 141 ] || [ -s err.txt ]; then
+    echo "output closed $1: exit code $rc, standard error: $(cat err.txt)"
+    status=1
+  fi
+}
+rm -f OUT.LUM
+# The reader takes more than the banner, prompt and echoed line, so the line runs.
+printf 'X=OPENOUT "OUT":BPUT#X,65:FOR I=1 TO 100000:PRINT I:NEXT\n' \
+  | timeout 10 "$lumbasic" 2>err.txt | head -c 200 >/dev/null
+rc=${PIPESTATUS[1]}
+expect_output_closed "while printing"
+printf '10 X=OPENOUT "OUT":BPUT#X,65:PRINT 1:BYE\nSAVE "PROG"\n' | timeout 10 "$lumbasic" >/dev/null 2>&1
+rm -f OUT.LUM
+timeout 10 "$lumbasic" PROG >/dev/full 2>err.txt
+rc=$?
+expect_output_closed "at the last write"
 exit $status

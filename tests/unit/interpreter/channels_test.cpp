@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "files_fixture.h"
+#include "interpreter/host/dos_calls.h"
 
 namespace lum {
 namespace {
@@ -134,6 +135,21 @@ TEST_F(ChannelsTest, FifteenChannelsAtMost) {
   EXPECT_EQ(OpenChannel(in, "MISSING", OpenMode::Input), 0);
   EXPECT_EQ(OpenChannel(in, "MISSING", OpenMode::Update), 0);
   EXPECT_EQ(ErrorOf([&] { OpenChannelOrRaise(in, "MISSING", OpenMode::Input); }), 49);
+}
+
+TEST_F(ChannelsTest, CloseAllClosesTheHandlesAProgramOpenedThroughDos) {
+  Put("RAW.DAT", "raw");
+  ASSERT_EQ(dos::Open(in, "RAW.DAT", 0).value, 5u);
+  ASSERT_EQ(OpenOut("CHANNEL.DAT"), 6);
+  ASSERT_EQ(dos::Create(in, "MINE.DAT").value, 7u);
+  WriteText(6, "buffered");
+  CloseChannel(in, 0);
+  EXPECT_EQ(Get("CHANNEL.DAT"), "buffered");
+  for (uint16_t h : {5, 6, 7}) EXPECT_EQ(dos::Close(in, h).error, 6) << h;  // invalid handle
+  EXPECT_EQ(OpenOut("NEXT.DAT"), 5);
+  // DOS refuses to close the handles that are not open; that is not reported.
+  EXPECT_EQ(ErrorOf([&] { CloseChannel(in, 0); }), -1);
+  EXPECT_EQ(dos::Close(in, 5).error, 6);
 }
 
 TEST_F(ChannelsTest, LargeFileByteByByte) {

@@ -77,6 +77,8 @@ TEST_F(CommandTextTest, StarCommandsFoldAndAbbreviate) {
       {"REN A B", "REN", " A B"}, {"REN. A", "RENAME", " A"}, {"RES.", "RESET", ""},
       {"SP.LOG", "SPOOL", "LOG"}, {"\xC4IR", "DIR", ""},      {"fx 1,2", "FX", " 1,2"},
       {"BYE", "BYE", ""},        {"TYPE F", "TYPE", " F"},    {"XYZ", nullptr, ""},
+      {"D\xAE", "DELETE", ""},   {"SP\xAELOG", "SPOOL", "LOG"}, {"DI\xAE X", "DIR", " X"},
+      {"\xAE", nullptr, ""},
       {"A", nullptr, ""},        {"DE", nullptr, ""},         {"*DIR", nullptr, ""},
       {"", nullptr, ""},         {"Z", nullptr, ""},          {"ZZZZ", nullptr, ""},
   };
