@@ -36,6 +36,10 @@ enum class CompiledOp : uint8_t {
   CombineScalar,
 };
 
+// Expressions of one operand, or of two joined by one operator, are run
+// without the step loop.
+enum class CompiledShape : uint8_t { General, Single, Pair };
+
 struct CompiledStep {
   CompiledOp op;
   uint8_t code;       // operator or subscript number
@@ -48,6 +52,14 @@ struct CompiledStep {
   FactorKernel kernel = nullptr;  // Function
 };
 
+struct CompiledExpression;
+// Carries out a compiled expression: true with the result in in.number and
+// in.position past it, as EvaluateExpression leaves them. False, with
+// in.position and the stack top unchanged, when the evaluator must do it
+// instead: a name no longer found as it was, a room or nesting limit that
+// would be reached on the way.
+using CompiledRunner = bool (*)(Interpreter& in, const CompiledExpression& e);
+
 struct CompiledExpression {
   static constexpr uint16_t kLongestText = 80;  // bytes from the start to the stop byte
   static constexpr uint8_t kMostSteps = 40;
@@ -56,6 +68,8 @@ struct CompiledExpression {
   uint16_t end = 0;            // in.position after the expression
   uint8_t text_length = 0;     // bytes read from the start, the stop byte included
   uint8_t step_count = 0;
+  CompiledShape shape = CompiledShape::General;
+  CompiledRunner run = nullptr;  // made for the shape and its steps
   uint8_t most_pending = 0;    // pending operands at the deepest point
   uint8_t most_nesting = 0;    // factors inside one another at the deepest point
   CompiledStep steps[kMostSteps];
@@ -65,11 +79,9 @@ struct CompiledExpression {
 // now; false when it lies outside what can be compiled (nothing is changed).
 bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out);
 
-// Carries out a compiled expression: true with the result in in.number and
-// in.position past it, as EvaluateExpression leaves them. False, with
-// in.position and the stack top unchanged, when the evaluator must do it
-// instead: a name no longer found as it was, a room or nesting limit that
-// would be reached on the way.
-bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e);
+// The runner for a compiled expression's shape and steps.
+CompiledRunner RunnerFor(const CompiledExpression& e);
+
+inline bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) { return e.run(in, e); }
 
 }  // namespace lum

@@ -97,16 +97,30 @@ union ValueSlot {
   NumericValue v;
 };
 
-}  // namespace
+// The value of a one-step operand: a Constant, Resident or Scalar step, or
+// the operand inside a Combine step (`kind` says which).
+[[gnu::always_inline]] inline bool OperandValue(const Interpreter& in, const CompiledStep& s, CompiledOp kind,
+                                                NumericValue& v) {
+  switch (kind) {
+    case CompiledOp::Constant:
+    case CompiledOp::CombineConstant:
+      v = s.value;
+      return true;
+    case CompiledOp::Resident:
+    case CompiledOp::CombineResident:
+      v = LoadPlace(in.ws, s.address, type::kInteger);
+      return true;
+    default: {
+      uint16_t place;
+      if (!ScalarPlace(in, s, place)) return false;
+      v = LoadPlace(in.ws, place, s.type);
+      return true;
+    }
+  }
+}
 
-bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) {
+[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e) {
   const Workspace& ws = in.ws;
-  const int32_t deepest = int32_t(in.stack_top) - kPendingNumberSize * e.most_pending;
-  uint16_t vartop;
-  std::memcpy(&vartop, ws.At(ws::kVartop), 2);  // a fixed word, low byte first as the host keeps it
-  if (deepest < 0 || uint32_t(vartop) + kStackRoomMargin >= uint32_t(deepest)) return false;
-  if (in.factor_depth + e.most_nesting > kMaxFactorDepth) return false;
-
   ValueSlot slots[CompiledExpression::kMostSteps];
   NumericValue* const values = &slots[0].v;
   int top = -1;  // index of the top value
@@ -180,8 +194,75 @@ bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) {
     }
   }
   in.number = values[0];
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The room and nesting the evaluator would need, checked once.
+[[gnu::always_inline]] inline bool WithinLimits(const Interpreter& in, const CompiledExpression& e) {
+  const int32_t deepest = int32_t(in.stack_top) - kPendingNumberSize * e.most_pending;
+  uint16_t vartop;
+  std::memcpy(&vartop, in.ws.At(ws::kVartop), 2);  // a fixed word, low byte first as the host keeps it
+  if (deepest < 0 || uint32_t(vartop) + kStackRoomMargin >= uint32_t(deepest)) return false;
+  return in.factor_depth + e.most_nesting <= kMaxFactorDepth;
+}
+
+bool RunGeneral(Interpreter& in, const CompiledExpression& e) {
+  if (!WithinLimits(in, e) || !RunSteps(in, e)) return false;
   in.position = e.end;
   return true;
+}
+
+// "x": one operand step.
+template <CompiledOp kOperand>
+bool RunSingle(Interpreter& in, const CompiledExpression& e) {
+  if (!WithinLimits(in, e) || !OperandValue(in, e.steps[0], kOperand, in.number)) return false;
+  in.position = e.end;
+  return true;
+}
+
+// "x op y": an operand step and a Combine step.
+template <CompiledOp kLeft, CompiledOp kRight>
+bool RunPair(Interpreter& in, const CompiledExpression& e) {
+  if (!WithinLimits(in, e)) return false;
+  const CompiledStep& right = e.steps[1];
+  NumericValue a, b;
+  if (!OperandValue(in, e.steps[0], kLeft, a)) return false;
+  Park(in.ws, in.stack_top, 0, a, right.code);
+  if (!OperandValue(in, right, kRight, b)) return false;
+  in.number = Combine(right.code, a, b);
+  in.position = e.end;
+  return true;
+}
+
+template <CompiledOp kLeft>
+CompiledRunner PairRunner(CompiledOp right) {
+  switch (right) {
+    case CompiledOp::CombineConstant: return RunPair<kLeft, CompiledOp::CombineConstant>;
+    case CompiledOp::CombineResident: return RunPair<kLeft, CompiledOp::CombineResident>;
+    default: return RunPair<kLeft, CompiledOp::CombineScalar>;
+  }
+}
+
+}  // namespace
+
+CompiledRunner RunnerFor(const CompiledExpression& e) {
+  const CompiledOp first = e.steps[0].op;
+  switch (e.shape) {
+    case CompiledShape::Single:
+      if (first == CompiledOp::Constant) return RunSingle<CompiledOp::Constant>;
+      if (first == CompiledOp::Resident) return RunSingle<CompiledOp::Resident>;
+      return RunSingle<CompiledOp::Scalar>;
+    case CompiledShape::Pair:
+      if (first == CompiledOp::Constant) return PairRunner<CompiledOp::Constant>(e.steps[1].op);
+      if (first == CompiledOp::Resident) return PairRunner<CompiledOp::Resident>(e.steps[1].op);
+      return PairRunner<CompiledOp::Scalar>(e.steps[1].op);
+    default:
+      return RunGeneral;
+  }
 }
 
 }  // namespace lum

@@ -27,6 +27,19 @@ int HexDigit(uint8_t c) {
   return -1;
 }
 
+bool IsOperandStep(CompiledOp op) {
+  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar;
+}
+bool IsCombineStep(CompiledOp op) {
+  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar;
+}
+
+CompiledShape ShapeOf(const CompiledExpression& e) {
+  if (e.step_count == 1 && IsOperandStep(e.steps[0].op)) return CompiledShape::Single;
+  if (e.step_count == 2 && IsOperandStep(e.steps[0].op) && IsCombineStep(e.steps[1].op)) return CompiledShape::Pair;
+  return CompiledShape::General;
+}
+
 // Every byte is read through At(), which notes how far the reading went (the
 // cache keeps that much text to check) and refuses text past the limit.
 class ExpressionCompiler {
@@ -43,6 +56,8 @@ class ExpressionCompiler {
     out_.text_length = uint8_t(furthest_ - start_ + 1);
     out_.most_pending = uint8_t(most_pending_);
     out_.most_nesting = uint8_t(most_nesting_);
+    out_.shape = ShapeOf(out_);
+    out_.run = RunnerFor(out_);
     return true;
   }
 
