@@ -14,23 +14,14 @@ void ExpressionCache::set_enabled(bool on) {
   for (unsigned i = 0; i < kSlots; ++i) entries_[i].state = State::Empty;
 }
 
-bool ExpressionCache::EvaluateOther(Interpreter& in, Entry& e, const uint8_t* text) {
-  if (e.state == State::Refused && e.position == in.position && std::memcmp(e.text, text, e.text_length) == 0 &&
-      --e.retry_countdown != 0) {
-    return false;
-  }
-  return Compile(in, e) && RunCompiledExpression(in, e.compiled);
-}
-
 bool ExpressionCache::Compile(Interpreter& in, Entry& e) {
   const uint16_t position = in.position;
   e.position = position;
   if (!CompileExpression(in, position, e.compiled)) {
     e.state = State::Refused;
     e.retry_countdown = kRetryInterval;
-    // A refused entry is checked on its first bytes only (never past the
-    // segment's end).
-    e.text_length = uint8_t(position > 0xFFFF - kRefusedPrefix ? 0x10000 - position : kRefusedPrefix);
+    // A refused entry is checked on its first bytes only.
+    e.text_length = kRefusedPrefix;
     std::memcpy(e.text, in.ws.At(position), e.text_length);
     return false;
   }

@@ -27,10 +27,11 @@ class ExpressionCache {
   // changed) when the evaluator must.
   bool Evaluate(Interpreter& in, uint16_t position, const uint8_t* text) {
     Entry& e = entries_[Slot(position)];
-    if (e.state == State::Compiled && e.position == position && SameText(e, text)) {
-      return RunCompiledExpression(in, e.compiled);
+    if (e.position == position && e.state != State::Empty && SameText(e, text)) {
+      if (e.state == State::Compiled) return RunCompiledExpression(in, e.compiled);
+      if (--e.retry_countdown != 0) return false;  // refused, and not yet to be tried again
     }
-    return enabled_ && EvaluateOther(in, e, text);
+    return enabled_ && position < kLastPosition && Compile(in, e) && RunCompiledExpression(in, e.compiled);
   }
 
   // Off (every entry forgotten), every expression goes through the
@@ -42,6 +43,9 @@ class ExpressionCache {
   enum class State : uint8_t { Empty, Compiled, Refused };
   // Bytes of a refused expression compared before it is refused again.
   static constexpr uint8_t kRefusedPrefix = 16;
+  // Text closer to the segment's end is left to the evaluator, so that an
+  // entry's words never reach past the end.
+  static constexpr uint16_t kLastPosition = 0xFF80;
   // Evaluations of a refused expression before it is compiled again.
   static constexpr uint16_t kRetryInterval = 256;
 
@@ -77,8 +81,6 @@ class ExpressionCache {
   static constexpr unsigned kSlots = 256;
   static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }
 
-  // A refused or missing entry, or one whose text has changed.
-  bool EvaluateOther(Interpreter& in, Entry& e, const uint8_t* text);
   bool Compile(Interpreter& in, Entry& e);
 
   std::unique_ptr<Entry[]> entries_;
