@@ -2,11 +2,14 @@
 # make run      build and start lumbasic in this terminal
 # make test     build and run every test
 # make sanitize build with AddressSanitizer + UBSan into build-asan/ and run every test
+# make fuzz     build the libFuzzer targets with clang into build-fuzz/ and run each
+#               for FUZZ_SECONDS (default 30)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 30
 
-.PHONY: all deps run test sanitize bench clean
+.PHONY: all deps run test sanitize fuzz bench clean
 
 all: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -24,8 +27,11 @@ test: all
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLUM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
 bench: all
 	bench/run.sh $(BUILD)/lumbasic
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -123,15 +123,8 @@ void RunCommandLineProgram(Interpreter& in) {
 }
 
 [[noreturn]] void ColdStart(Interpreter& in) {
-  const Workspace& ws = in.ws;
-  ws.SetWord(ws::kHimem, ws::kDefaultHimem);
-  ws.SetWord(ws::kPage, ws::kDefaultPage);
-  ws.SetWord(ws::kAtPercent, 0x090A);
-  ws.SetByte(ws::kOptions, 0xFF);
-  ws.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
-  New(ws);
-  ResetProgramStack(in);
-  if (TakeProgramName(ws)) {
+  ResetForColdStart(in);
+  if (TakeProgramName(in.ws)) {
     RunCommandLineProgram(in);
   } else {
     ClearScreen(in);
@@ -142,16 +135,16 @@ void RunCommandLineProgram(Interpreter& in) {
 
 }  // namespace
 
-int RunLumBasic(Interpreter& in, const std::string& command_tail) {
+bool StartUp(Interpreter& in) {
   in.code_segment = uint16_t(in.ws.segment() + kCodeParagraphOffset);
   if (!ResizeProcessBlock(in)) {
     DosPrint(in, "Not enough memory");
-    return kNotEnoughMemoryCode;
+    return false;
   }
   SetInitialVariables(in.ws);
   if (!AllocateChannelBlock(in)) {
     DosPrint(in, "Not enough memory");
-    return kNotEnoughMemoryCode;
+    return false;
   }
   InstallCodeImage(in);
   HookConsoleInterrupts(in);
@@ -161,6 +154,22 @@ int RunLumBasic(Interpreter& in, const std::string& command_tail) {
   pc::Registers dta;
   dta.dx() = ws::kTransferArea;
   DosCall(in, 0x1A, dta);
+  return true;
+}
+
+void ResetForColdStart(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  ws.SetWord(ws::kHimem, ws::kDefaultHimem);
+  ws.SetWord(ws::kPage, ws::kDefaultPage);
+  ws.SetWord(ws::kAtPercent, 0x090A);
+  ws.SetByte(ws::kOptions, 0xFF);
+  ws.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
+  New(ws);
+  ResetProgramStack(in);
+}
+
+int RunLumBasic(Interpreter& in, const std::string& command_tail) {
+  if (!StartUp(in)) return kNotEnoughMemoryCode;
   PlaceCommandTail(in, command_tail);
   try {
     ColdStart(in);

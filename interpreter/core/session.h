@@ -12,4 +12,11 @@ namespace lum {
 // end of piped input, 1 when memory is short).
 int RunLumBasic(Interpreter& in, const std::string& command_tail);
 
+// The two halves of it that come before the prompt, for callers that run
+// lines of their own: the start-up sequence (memory blocks, code image,
+// interrupt hooks; false after printing "Not enough memory"), and the
+// Workspace pointers and empty program the cold start sets.
+bool StartUp(Interpreter& in);
+void ResetForColdStart(Interpreter& in);
+
 }  // namespace lum

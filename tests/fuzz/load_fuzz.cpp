@@ -1,6 +1,9 @@
 // Any program file, read to any PAGE in any amount: the check of the loaded
 // image ends, judges only the bytes that arrived, and whatever it accepts the
 // program store's own walk accepts with the same TOP.
+//
+// Byte 0: PAGE's high byte (5 at least); bytes 1-2: how many bytes the read
+// may take (low byte first). The rest is the file.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,8 @@
 // Any Workspace contents under PAGE: the program walks end, and whatever
 // they find the edits keep a well-formed program well formed.
+//
+// Byte 0: PAGE's high byte (5 at least); bytes 1-2: the line number to find,
+// delete and insert (low byte first). The rest lies from PAGE.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

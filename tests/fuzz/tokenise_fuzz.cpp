@@ -1,5 +1,8 @@
 // Any typed line, in statement or expression position, at any place in its
 // page: the tokeniser either writes within its page or raises an error.
+//
+// Byte 0: bit 0 set for statement position; with bit 7 set it is also the
+// offset in the page. The rest is the typed line.
 #include <cstdlib>
 
 #include "interpreter/core/errors.h"
