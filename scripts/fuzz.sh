@@ -67,8 +67,9 @@ for name in "${targets[@]}"; do
     [ -d "$dir" ] && seeds+=("$dir")
   done
   # The first corpus directory takes the new inputs; the others are only read.
+  # A fixed seed (LUM_FUZZ_SEED, 1 unless set) makes a run repeatable.
   "$build/tests/fuzz/${name}_fuzz" "$build/corpus/$name" "${seeds[@]}" \
-    -max_total_time="$seconds" -timeout=10 -max_len="$(max_len "$name")" \
+    -seed="${LUM_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -max_len="$(max_len "$name")" \
     -artifact_prefix="$build/crashes/$name/" -print_final_stats=1 $(dictionary "$name") \
     </dev/null >"$build/$name.log" 2>&1 &
   pids+=($!)
