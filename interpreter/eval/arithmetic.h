@@ -40,9 +40,10 @@ extern const OperatorRoutine kRealRoutines[16];
 int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
 
 // Sums, differences and comparisons of two integers are the commonest
-// operations of all; they are done here, and only an overflow or another
-// operator goes through the tables (with the same results).
-inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
+// operations of all; they are done here, in place wherever an operator is
+// applied, and only an overflow or another operator goes through the tables
+// (with the same results).
+[[gnu::always_inline]] inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
   code &= 15;
   if ((a.exponent | b.exponent) == 0) {
     const int32_t x = a.integer(), y = b.integer();

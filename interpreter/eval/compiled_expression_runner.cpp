@@ -60,24 +60,6 @@ constexpr uint16_t kPendingNumberSize = 8;
   return LookUpAgain(in, s, false, place);
 }
 
-// ApplyOperator with its commonest case, two integers added or compared,
-// done in place.
-[[gnu::always_inline]] inline NumericValue Combine(uint8_t code, NumericValue a, NumericValue b) {
-  if ((a.exponent | b.exponent) == 0) {
-    const int32_t x = a.integer(), y = b.integer();
-    int32_t r;
-    switch (code) {
-      case op::kAdd:
-        if (!__builtin_add_overflow(x, y, &r)) return NumericValue::Integer(r);
-        break;
-      case op::kLess: return NumericValue::Integer(x < y ? -1 : 0);
-      case op::kGreater: return NumericValue::Integer(x > y ? -1 : 0);
-      default: break;
-    }
-  }
-  return ApplyOperator(code, a, b);
-}
-
 int32_t AsInteger(NumericValue v) { return v.is_integer() ? v.integer() : RealToInteger(v); }
 
 constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
@@ -167,22 +149,22 @@ union ValueSlot {
         break;
       case CompiledOp::Binary:
         --top;
-        values[top] = Combine(s.code, values[top], values[top + 1]);
+        values[top] = ApplyOperator(s.code, values[top], values[top + 1]);
         --pending;
         break;
       case CompiledOp::CombineConstant:
         Park(ws, in.stack_top, pending, values[top], s.code);
-        values[top] = Combine(s.code, values[top], s.value);
+        values[top] = ApplyOperator(s.code, values[top], s.value);
         break;
       case CompiledOp::CombineResident:
         Park(ws, in.stack_top, pending, values[top], s.code);
-        values[top] = Combine(s.code, values[top], LoadPlace(ws, s.address, type::kInteger));
+        values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, s.address, type::kInteger));
         break;
       case CompiledOp::CombineScalar: {
         Park(ws, in.stack_top, pending, values[top], s.code);
         uint16_t place;
         if (!ScalarPlace(in, s, place)) return false;
-        values[top] = Combine(s.code, values[top], LoadPlace(ws, place, s.type));
+        values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, place, s.type));
         break;
       }
       case CompiledOp::Negate:
@@ -233,7 +215,7 @@ bool RunPair(Interpreter& in, const CompiledExpression& e) {
   if (!OperandValue(in, e.steps[0], kLeft, a)) return false;
   Park(in.ws, in.stack_top, 0, a, right.code);
   if (!OperandValue(in, right, kRight, b)) return false;
-  in.number = Combine(right.code, a, b);
+  in.number = ApplyOperator(right.code, a, b);
   in.position = e.end;
   return true;
 }
