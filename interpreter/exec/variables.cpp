@@ -125,6 +125,50 @@ inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   return NameStatus::Found;
 }
 
+// A short name's record by a short walk: a lone letter takes the first
+// record whose stored tail is empty, a letter and a suffix ("A$", "a%") the
+// first whose tail is that suffix alone, and every other record is passed
+// over as the whole walk would pass it. Only a poked tail that goes on as
+// the text goes on needs the whole walk.
+enum class ShortWalk : uint8_t { Found, Missing, WholeWalk };
+struct ShortName {
+  uint16_t value;
+  uint16_t end;
+  uint8_t type;
+};
+
+[[gnu::always_inline]] inline ShortWalk WalkShortName(const Workspace& ws, uint16_t head, uint16_t p, ShortName& found) {
+  const uint8_t* base = ws.base();
+  const uint8_t second = base[uint16_t(p + 1)];
+  const uint8_t third = base[uint16_t(p + 2)];
+  const bool lone = !ContinuesName(second);
+  if (!lone && !(EndsNameChar(second) && third != '(')) return ShortWalk::WholeWalk;
+  // The tail to find, and the text byte after it.
+  const uint8_t tail = lone ? 0 : second;
+  const uint8_t after = lone ? second : third;
+  uint16_t record;
+  std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
+  for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+    const uint8_t stored = base[uint16_t(record + kLinkSize)];
+    if (stored == tail) {
+      if (lone) {
+        found = {uint16_t(record + kLinkSize + 1), uint16_t(p + 1), type::kReal};
+        return ShortWalk::Found;
+      }
+      const uint8_t next = base[uint16_t(record + kLinkSize + 1)];
+      if (next == 0) {
+        found = {uint16_t(record + kLinkSize + 2), uint16_t(p + 2), TypeOfSuffix(tail)};
+        return ShortWalk::Found;
+      }
+      if (next == after) return ShortWalk::WholeWalk;
+    } else if (stored == after && lone) {
+      return ShortWalk::WholeWalk;
+    }
+    record = ws.Word(record);
+  }
+  return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
+}
+
 }  // namespace
 
 uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
@@ -138,21 +182,12 @@ ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
 }
 
 ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
-  const uint8_t* base = in.ws.base();
-  const uint16_t head = kChainHeads[base[p]];
-  const uint8_t second = base[uint16_t(p + 1)];
-  if (!ContinuesName(second)) {
-    // As in ExistingVariable below: the first record with an empty tail,
-    // unless a poked tail starts with the very byte after the letter.
-    uint16_t record;
-    std::memcpy(&record, base + head, 2);
-    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-      const uint8_t stored = base[uint16_t(record + kLinkSize)];
-      if (stored == 0) return {true, uint16_t(record + kLinkSize + 1), 0, uint16_t(p + 1), type::kReal, false};
-      if (stored == second) break;
-      record = in.ws.Word(record);
-    }
-    if (record == 0) return {false, 0, 0, 0, 0, false};
+  const uint16_t head = kChainHeads[in.ws.Byte(p)];
+  ShortName name;
+  switch (WalkShortName(in.ws, head, p, name)) {
+    case ShortWalk::Found: return {true, name.value, 0, name.end, name.type, false};
+    case ShortWalk::Missing: return {false, 0, 0, 0, 0, false};
+    case ShortWalk::WholeWalk: break;
   }
   ChainMatch m;
   WalkChain(in, head, uint16_t(p + 1), m);
@@ -263,25 +298,14 @@ namespace {
   }
   const uint16_t head = kChainHeads[first];
   if (head == 0) return false;
-  const uint8_t second = base[uint16_t(p + 1)];
-  if (!ContinuesName(second)) {
-    // A one-letter name. The chain walk takes the first record whose stored
-    // tail is empty and passes over those whose tail starts with another
-    // byte; only a poked tail that starts with the very byte after the
-    // letter needs the whole walk.
-    uint16_t record;
-    std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
-    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-      const uint8_t stored = base[uint16_t(record + kLinkSize)];
-      if (stored == 0) {
-        in.position = uint16_t(p + 1);
-        ref = {uint16_t(record + kLinkSize + 1), type::kReal};
-        return true;
-      }
-      if (stored == second) break;
-      record = in.ws.Word(record);
-    }
-    if (record == 0) return false;
+  ShortName name;
+  switch (WalkShortName(in.ws, head, p, name)) {
+    case ShortWalk::Found:
+      in.position = name.end;
+      ref = {name.value, name.type};
+      return true;
+    case ShortWalk::Missing: return false;
+    case ShortWalk::WholeWalk: break;
   }
   return ExistingByWalk(in, head, ref);
 }

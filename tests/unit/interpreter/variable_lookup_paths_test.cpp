@@ -32,5 +32,24 @@ TEST_F(VariableLookupPaths, APokedTailThatStartsWithTheNextByteIsWalkedInFull) {
   EXPECT_EQ(Eval("A"), "1");
 }
 
+TEST_F(VariableLookupPaths, ALetterAndASuffixFindTheFirstRecordWithThatTailAlone) {
+  const uint16_t first = in.ws.vartop();
+  Run("AB$=\"ab\":A=1:A$=\"s\":a%=3:aa%=4:A%=5");
+  EXPECT_EQ(Eval("A$+AB$"), "\"sab\"");
+  EXPECT_EQ(Eval("a%+aa%+A%"), "12");
+  // AB$'s stored tail "B$" becomes "$": an earlier "A$", which both walks
+  // take (its value now starts at the old tail's zero).
+  in.ws.SetByte(uint16_t(first + 2), '$');
+  in.ws.SetByte(uint16_t(first + 3), 0);
+  Tokenise("A$");
+  EXPECT_EQ(ReadReference(in).address, first + 4);
+  EXPECT_EQ(Eval("A$"), "\"\"");
+  // And "$ ": a tail that goes on as the text goes on, so only the whole walk
+  // says what "A$ +1" is (a real named "A$ ", whose value bytes are AB$'s).
+  in.ws.SetByte(uint16_t(first + 3), ' ');
+  Tokenise("A$ +1");
+  EXPECT_EQ(ReadReference(in).address, first + 5);
+}
+
 }  // namespace
 }  // namespace lum::testing
