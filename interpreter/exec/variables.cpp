@@ -140,29 +140,30 @@ struct ShortName {
 [[gnu::always_inline]] inline ShortWalk WalkShortName(const Workspace& ws, uint16_t head, uint16_t p, ShortName& found) {
   const uint8_t* base = ws.base();
   const uint8_t second = base[uint16_t(p + 1)];
-  const uint8_t third = base[uint16_t(p + 2)];
-  const bool lone = !ContinuesName(second);
-  if (!lone && !(EndsNameChar(second) && third != '(')) return ShortWalk::WholeWalk;
-  // The tail to find, and the text byte after it.
-  const uint8_t tail = lone ? 0 : second;
-  const uint8_t after = lone ? second : third;
   uint16_t record;
   std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
-  for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-    const uint8_t stored = base[uint16_t(record + kLinkSize)];
-    if (stored == tail) {
-      if (lone) {
+  if (!ContinuesName(second)) {
+    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+      const uint8_t stored = base[uint16_t(record + kLinkSize)];
+      if (stored == 0) {
         found = {uint16_t(record + kLinkSize + 1), uint16_t(p + 1), type::kReal};
         return ShortWalk::Found;
       }
+      if (stored == second) return ShortWalk::WholeWalk;
+      record = ws.Word(record);
+    }
+    return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
+  }
+  const uint8_t third = base[uint16_t(p + 2)];
+  if (!EndsNameChar(second) || third == '(') return ShortWalk::WholeWalk;
+  for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
+    if (base[uint16_t(record + kLinkSize)] == second) {
       const uint8_t next = base[uint16_t(record + kLinkSize + 1)];
       if (next == 0) {
-        found = {uint16_t(record + kLinkSize + 2), uint16_t(p + 2), TypeOfSuffix(tail)};
+        found = {uint16_t(record + kLinkSize + 2), uint16_t(p + 2), TypeOfSuffix(second)};
         return ShortWalk::Found;
       }
-      if (next == after) return ShortWalk::WholeWalk;
-    } else if (stored == after && lone) {
-      return ShortWalk::WholeWalk;
+      if (next == third) return ShortWalk::WholeWalk;
     }
     record = ws.Word(record);
   }
