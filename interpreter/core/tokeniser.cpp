@@ -231,12 +231,6 @@ std::array<uint8_t, kLineNumberGroupSize> EncodeLineNumber(uint16_t n) {
           uint8_t((low & 0x3F) | 0x40), uint8_t((high & 0x3F) | 0x40)};
 }
 
-uint16_t DecodeLineNumber(const uint8_t* bytes) {
-  const uint8_t low = bytes[1] ^ ((bytes[0] << 2) & 0xC0);
-  const uint8_t high = bytes[2] ^ ((bytes[0] << 4) & 0xC0);
-  return uint16_t(low | (high << 8));
-}
-
 void EncodeLineNumber(const Workspace& ws, uint16_t n, uint16_t destination) {
   for (uint8_t b : EncodeLineNumber(n)) ws.SetByte(destination++, b);
 }

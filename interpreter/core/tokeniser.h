@@ -33,7 +33,12 @@ std::optional<KeywordMatch> MatchKeywordFrom(std::span<const uint8_t> table, siz
 constexpr size_t kLineNumberGroupSize = 4;
 std::array<uint8_t, kLineNumberGroupSize> EncodeLineNumber(uint16_t n);
 // `bytes` are the three bytes after 0x8D.
-uint16_t DecodeLineNumber(const uint8_t* bytes);
+// Inline: every GOTO, GOSUB and THEN with a line number decodes one.
+constexpr uint16_t DecodeLineNumber(const uint8_t* bytes) {
+  const uint8_t low = bytes[1] ^ ((bytes[0] << 2) & 0xC0);
+  const uint8_t high = bytes[2] ^ ((bytes[0] << 4) & 0xC0);
+  return uint16_t(low | (high << 8));
+}
 void EncodeLineNumber(const Workspace& ws, uint16_t n, uint16_t destination);
 uint16_t DecodeLineNumber(const Workspace& ws, uint16_t after_token);
 
