@@ -6,6 +6,7 @@
 #   NAME.files a folder copied into the drive C: directory before the run
 #   NAME.env   extra environment, one VAR=value a line
 #   NAME.dirs  empty folders to make in drive C: (git keeps no empty folder), one a line
+#   NAME.expect a folder of files that drive C: must hold, byte for byte, after the run
 set -u
 lumbasic=$1
 input=$2
@@ -37,6 +38,19 @@ if ! cmp -s "$work/.actual" "$base.out"; then
   echo "$name: output differs (expected < > actual, control characters shown):"
   diff <(cat -A "$base.out") <(cat -A "$work/.actual") | head -60
   status=1
+fi
+if [ -d "$base.expect" ]; then
+  while IFS= read -r -d '' file; do
+    rel=${file#"$base.expect/"}
+    if [ ! -f "$work/$rel" ]; then
+      echo "$name: drive C: holds no $rel"
+      status=1
+    elif ! cmp -s "$file" "$work/$rel"; then
+      echo "$name: $rel differs (expected < > actual, control characters shown):"
+      diff <(cat -A "$file") <(cat -A "$work/$rel") | head -60
+      status=1
+    fi
+  done < <(find "$base.expect" -type f -print0)
 fi
 if [ -s "$work/.stderr" ]; then
   echo "$name: wrote to standard error:"

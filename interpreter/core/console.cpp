@@ -6,6 +6,7 @@
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/exit_to_dos.h"
+#include "interpreter/core/interrupt_vectors.h"
 #include "interpreter/host/channels.h"
 #include "platform/bios/keyboard_services.h"
 #include "platform/machine/machine.h"
@@ -185,11 +186,13 @@ uint32_t ReadClock(Interpreter& in) { return in.machine.memory().Read32(kTickCou
 
 void HookConsoleInterrupts(Interpreter& in) {
   pc::Machine& m = in.machine;
-  in.previous_keyboard_vector = m.Vector(0x09).packed();
-  m.SetVector(0x23, m.AddNativeEntry([&in](pc::Registers&) { in.escape_flag = 0xFF; }));
-  m.SetVector(0x09, m.AddNativeEntry([&in](pc::Registers& r) { KeyboardHandler(in, r); }));
+  DosSetVector(in, 0x23, m.AddNativeEntry([&in](pc::Registers&) { in.escape_flag = 0xFF; }));
+  in.previous_keyboard_vector = DosGetVector(in, 0x09).packed();
+  DosSetVector(in, 0x09, m.AddNativeEntry([&in](pc::Registers& r) { KeyboardHandler(in, r); }));
 }
 
-void UnhookConsoleInterrupts(Interpreter& in) { in.machine.SetVector(0x09, pc::FarPointer::FromPacked(in.previous_keyboard_vector)); }
+void UnhookConsoleInterrupts(Interpreter& in) {
+  DosSetVector(in, 0x09, pc::FarPointer::FromPacked(in.previous_keyboard_vector));
+}
 
 }  // namespace lum

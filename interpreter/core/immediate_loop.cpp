@@ -18,7 +18,7 @@ namespace lum {
 
 namespace {
 
-constexpr uint16_t kPromptLimit = ws::kPromptMax + 1;
+constexpr uint32_t kWorkspaceEnd = 0x10000;
 
 // AUTO's number is shown and the next one computed before anything is typed.
 void OfferAutoNumber(Interpreter& in) {
@@ -73,8 +73,10 @@ void WarmStartSteps(Interpreter& in) {
   ws.SetWord(ws::kPrinterOnly, 0);
   ResetProgramStack(in);
   in.factor_depth = 0;
-  for (uint16_t i = 0; i < kPromptLimit && ws.Byte(uint16_t(ws::kPromptText + i)) != 0; ++i) {
-    OutputChar(in, ws.Byte(uint16_t(ws::kPromptText + i)));
+  // PROMPT$ keeps the text to 20 characters, but a POKE can make it longer:
+  // it runs to its zero byte, and only the Workspace's end stops one without.
+  for (uint32_t a = ws::kPromptText; a < kWorkspaceEnd && ws.Byte(uint16_t(a)) != 0; ++a) {
+    OutputChar(in, ws.Byte(uint16_t(a)));
   }
   ws.SetByte(ws::kOptions, uint8_t((ws.Byte(ws::kOptions) & 0x0F) | 0x30));
   ws.SetWord(ws::kOnErrorPosition, 0);

@@ -1,5 +1,6 @@
 #include "interpreter/host/speaker.h"
 
+#include "interpreter/core/interrupt_vectors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/statements.h"
 #include "platform/machine/machine.h"
@@ -39,14 +40,13 @@ void OnTick(Interpreter& in, pc::Registers& r) {
 }  // namespace
 
 void HookSpeakerTick(Interpreter& in) {
-  in.previous_tick_vector = Pack(in.machine.Vector(kTickVector));
+  in.previous_tick_vector = Pack(DosGetVector(in, kTickVector));
   Interpreter* self = &in;
-  in.machine.SetVector(kTickVector,
-                       in.machine.AddNativeEntry([self](pc::Registers& r) { OnTick(*self, r); }));
+  DosSetVector(in, kTickVector, in.machine.AddNativeEntry([self](pc::Registers& r) { OnTick(*self, r); }));
 }
 
 void UnhookSpeakerTick(Interpreter& in) {
-  in.machine.SetVector(kTickVector, Unpack(in.previous_tick_vector));
+  DosSetVector(in, kTickVector, Unpack(in.previous_tick_vector));
   in.speaker_playing = 0;
   SpeakerOff(in.machine.ports());
 }

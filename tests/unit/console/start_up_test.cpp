@@ -159,6 +159,45 @@ TEST_F(StartUp, ByeLeavesTheKeyboardAndTickVectorsAsTheyWere) {
   EXPECT_EQ(out.find(before), std::string::npos) << out;
 }
 
+// A handler put on INT 21h before the interpreter starts sees every vector
+// the interpreter reads or sets, at start-up and at the exit, and passes the
+// calls on to DOS.
+TEST_F(StartUp, VectorsAreReadAndSetThroughDos) {
+  struct VectorCall {
+    uint8_t function;
+    uint8_t number;
+    pc::FarPointer handler;  // what 25h was given
+    bool operator==(const VectorCall&) const = default;
+  };
+  Boot(ScriptedOptions("BYE\n"));
+  pc::Machine& m = pc_->machine();
+  const pc::FarPointer keyboard = m.Vector(kKeyboard);
+  const pc::FarPointer tick = m.Vector(kTick);
+  const pc::FarPointer dos = m.Vector(0x21);
+  std::vector<VectorCall> calls;
+  m.SetVector(0x21, m.AddNativeEntry([&](pc::Registers& r) {
+    if (r.ah() == 0x25) calls.push_back({r.ah(), r.al(), pc::FarPointer{r.dx(), r.ds}});
+    if (r.ah() == 0x35) calls.push_back({r.ah(), r.al(), {}});
+    m.CallFar(dos, r);
+  }));
+  EXPECT_EQ(Run(), kExitCode);
+  ASSERT_EQ(calls.size(), 7u);
+  // Start-up: Ctrl-Break set without a look at the old one; keyboard and
+  // tick read, then set to the interpreter's handlers.
+  const uint8_t order[][2] = {{0x25, kCtrlBreak}, {0x35, kKeyboard}, {0x25, kKeyboard}, {0x35, kTick}, {0x25, kTick}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(calls[i].function, order[i][0]) << i;
+    EXPECT_EQ(calls[i].number, order[i][1]) << i;
+  }
+  EXPECT_NE(calls[2].handler, keyboard);
+  EXPECT_NE(calls[4].handler, tick);
+  // The exit: both saved vectors go back through 25h.
+  EXPECT_EQ(calls[5], (VectorCall{0x25, kKeyboard, keyboard}));
+  EXPECT_EQ(calls[6], (VectorCall{0x25, kTick, tick}));
+  EXPECT_EQ(m.Vector(kKeyboard), keyboard);
+  EXPECT_EQ(m.Vector(kTick), tick);
+}
+
 TEST_F(StartUp, NotEnoughMemoryEndsWithCodeOneBeforeAnyVectorChanges) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 
 #include "interpreter/core/error_entry.h"
 #include "interpreter/core/errors.h"
+#include "interpreter/core/immediate_loop.h"
 #include "interpreter/core/listing.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/workspace.h"
@@ -228,6 +229,22 @@ TEST_F(Editing, NewAndOld) {
   Store("5 REM new");
   Run("OLD");
   EXPECT_EQ(Program(), "    5 REM new\r\n");
+}
+
+// The prompt runs to its zero byte, whatever its length; a Workspace with
+// none above the prompt ends it at the segment's last byte.
+TEST_F(Editing, PromptEndsAtItsZeroByteOrTheWorkspaceEnd) {
+  struct Case {
+    uint32_t zero_at;  // 0x10000: no zero byte at all
+    size_t printed;
+  } cases[] = {{ws::kPromptText + 1, 1}, {ws::kPromptText + 25, 25}, {0x10000, 0x10000 - ws::kPromptText}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    for (uint32_t a = ws::kPromptText; a < 0x10000; ++a) in.ws.SetByte(uint16_t(a), a < c.zero_at ? 'p' : 0);
+    TakeOutput();
+    WarmStartSteps(in);
+    EXPECT_EQ(TakeOutput(), std::string(c.printed, 'p'));
+  }
 }
 
 TEST_F(Editing, AutoSetsNumberAndStep) {
