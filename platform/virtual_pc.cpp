@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/dos/process_exit.h"
@@ -28,6 +29,9 @@ constexpr uint64_t kFlushIntervalNs = 50'000'000;
 constexpr size_t kKeyboardBacklog = 64;
 // The terminal is redrawn at most this often while the program runs.
 constexpr uint64_t kRedrawIntervalNs = 16'000'000;
+// A look at the keyboard waits at most this long for input that is already
+// waiting on the input but not yet read by the reader thread.
+constexpr std::chrono::milliseconds kArrivalWaitLimit{200};
 
 std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtual_clock) {
   if (!o.virtual_clock) return std::make_unique<HostClock>();
@@ -97,6 +101,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
+  machine_.SetArrivalWaiter([this] { return AwaitArrivingInput(); });
 
   if (h.console == VirtualPcOptions::Console::kScripted) {
     auto captured = std::make_unique<CapturedDisplay>();
@@ -197,6 +202,15 @@ void VirtualPc::DrainHostEvents() {
   // The rest in order, as fast as the keyboard takes them.
   HostEvent e;
   while (keyboard_.pending() < kKeyboardBacklog && host_->events.TryPop(e)) Handle(e);
+}
+
+// Bytes already on the input (a line of a pipe, a key typed on the terminal)
+// are the program's even while the reader thread has not run yet. Bytes not
+// yet written are not waited for, nor anything after the end of input.
+bool VirtualPc::AwaitArrivingInput() {
+  Host& h = *host_;
+  if (!h.reader || keyboard_.input_ended()) return false;
+  return h.events.AwaitArrival([&h] { return h.reader->InputWaiting(); }, kArrivalWaitLimit);
 }
 
 void VirtualPc::Handle(const HostEvent& e) {

@@ -87,6 +87,7 @@ class VirtualPc {
   struct Host;
 
   void DrainHostEvents();
+  bool AwaitArrivingInput();
   void Handle(const HostEvent& e);
   std::optional<int> RunChild(const std::string& path);
 

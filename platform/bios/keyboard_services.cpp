@@ -44,6 +44,12 @@ std::optional<uint16_t> KeyboardServices::PeekKey() const {
   return m.Read16(bda::kSegment, head);
 }
 
+std::optional<uint16_t> KeyboardServices::LookForKey() {
+  if (auto key = PeekKey()) return key;
+  if (!machine_.AwaitArrivingInput()) return std::nullopt;
+  return PeekKey();
+}
+
 uint16_t KeyboardServices::WaitKey() {
   for (;;) {
     if (auto key = PeekKey()) {
@@ -83,7 +89,7 @@ void KeyboardServices::Dispatch(Registers& r) {
     case 0x01:
     case 0x11: {
       machine_.Poll();
-      const auto key = PeekKey();
+      const auto key = LookForKey();
       r.set_zero(!key);
       if (key) r.ax() = *key;
       break;

@@ -21,6 +21,10 @@ class KeyboardServices {
 
   // The key buffer, as INT 16h sees it: (scan << 8) | character.
   std::optional<uint16_t> PeekKey() const;
+  // A program's look at the keyboard, after a poll: the next key without
+  // taking it. When there is none but the host already holds input on its
+  // way in, it waits for that input first.
+  std::optional<uint16_t> LookForKey();
   // Waits (idle costs nothing) for a key and takes it; throws EndOfInput when
   // no key can come any more.
   uint16_t WaitKey();

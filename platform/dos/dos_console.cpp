@@ -43,7 +43,7 @@ std::optional<uint8_t> DosConsole::TryRead() {
     return s;
   }
   machine_.Poll();
-  if (!keyboard_.PeekKey()) return std::nullopt;
+  if (!keyboard_.LookForKey()) return std::nullopt;
   return Take(keyboard_.WaitKey());
 }
 
@@ -55,7 +55,7 @@ uint8_t DosConsole::ReadNoBreakCheck() {
 bool DosConsole::ConsoleInputReady() {
   machine_.Poll();
   CheckBreak();
-  return pending_scan_ || keyboard_.PeekKey();
+  return pending_scan_ || keyboard_.LookForKey();
 }
 
 uint8_t DosConsole::ConsoleRead() {

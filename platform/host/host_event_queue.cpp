@@ -51,4 +51,28 @@ void HostEventQueue::WaitUntil(Clock& clock, uint64_t deadline_ns) {
   queued_.wait_until(lock, deadline, [&] { return !events_.empty(); });
 }
 
+void HostEventQueue::BeginDecoding() {
+  std::lock_guard lock(mutex_);
+  decoding_ = true;
+}
+
+void HostEventQueue::EndDecoding() {
+  {
+    std::lock_guard lock(mutex_);
+    decoding_ = false;
+  }
+  queued_.notify_one();
+}
+
+// The reader marks decoding under this lock before it reads, so while the
+// lock is held and no decoding is marked, bytes the input holds are bytes
+// nobody has taken yet: the reader will take them and end its pass with a
+// notify, which re-asks the question.
+bool HostEventQueue::AwaitArrival(const std::function<bool()>& input_waiting, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  const auto settled = [&] { return !events_.empty() || (!decoding_ && !input_waiting()); };
+  if (!settled()) queued_.wait_for(lock, limit, settled);
+  return !events_.empty();
+}
+
 }  // namespace pc

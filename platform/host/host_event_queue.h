@@ -2,6 +2,7 @@
 // The one hand-over point between host threads and the virtual PC: the
 // input reader (and the signal handlers, through it) push events here; the
 // main thread takes them at poll points and sleeps on the queue while idle.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,11 +47,24 @@ class HostEventQueue {
   // deadline_ns. A virtual clock jumps to the deadline when nothing is queued.
   void WaitUntil(Clock& clock, uint64_t deadline_ns);
 
+  // Reader thread: brackets taking bytes from the input and queuing what
+  // they decode to, so that the main thread can tell bytes on their way from
+  // bytes still to be read.
+  void BeginDecoding();
+  void EndDecoding();
+  // Main thread, when a look at the keyboard found nothing: while the input
+  // holds bytes (input_waiting, asked under the lock, must not block) or the
+  // reader is decoding some, waits up to `limit` in real time for an event.
+  // True when one is queued. Real time even on a virtual clock: what it waits
+  // for is the reader thread, which runs on the host's time.
+  bool AwaitArrival(const std::function<bool()>& input_waiting, std::chrono::milliseconds limit);
+
  private:
   std::mutex mutex_;
   std::condition_variable queued_;
   std::deque<HostEvent> events_;
   std::function<void()> notify_;
+  bool decoding_ = false;
 };
 
 }  // namespace pc

@@ -28,6 +28,12 @@ InputReader::~InputReader() {
     if (fd >= 0) close(fd);
 }
 
+bool InputReader::InputWaiting() const {
+  if (!input_open_.load()) return false;
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
 bool InputReader::ReadInput(std::vector<HostEvent>& out) {
   uint8_t buffer[512];
   const ssize_t n = read(fd_, buffer, sizeof buffer);
@@ -76,7 +82,10 @@ void InputReader::Run() {
       timeout = timeout < 0 ? int(left) : std::min(timeout, int(left));
     }
     const int ready = poll(fds, 3, timeout);
-    if (ready < 0 && errno != EINTR) return;
+    if (ready < 0 && errno != EINTR) {
+      input_open_ = false;  // nobody will read what waits there now
+      return;
+    }
     if (fds[0].revents) return;
     events.clear();
     if (ready == 0 && decoder_->pending()) decoder_->Timeout(events);
@@ -86,8 +95,15 @@ void InputReader::Run() {
       if (!was_terminating && terminating_signal_)
         give_up = steady_clock::now() + std::chrono::milliseconds(kTerminationGraceMs);
     }
-    if (fds[2].revents) input_open_ = ReadInput(events);
+    // Marked before the read, so that the main thread, finding the input
+    // empty, knows whether its bytes are still being decoded.
+    const bool input_ready = fds[2].revents != 0;
+    if (input_ready) {
+      queue_.BeginDecoding();
+      input_open_ = ReadInput(events);
+    }
     for (const HostEvent& e : events) queue_.Push(e);
+    if (input_ready) queue_.EndDecoding();
   }
 }
 

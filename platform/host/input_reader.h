@@ -25,6 +25,11 @@ class InputReader {
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
 
+  // Any thread, without blocking: the input holds bytes this reader has not
+  // read yet. False once the end of input has been read (an ended input
+  // stays readable for ever), or once the reader has stopped.
+  bool InputWaiting() const;
+
  private:
   void Run();
   bool ReadInput(std::vector<HostEvent>& out);
@@ -35,7 +40,7 @@ class InputReader {
   HostEventQueue& queue_;
   int signal_fd_;
   int wake_[2] = {-1, -1};
-  bool input_open_ = true;
+  std::atomic<bool> input_open_{true};
   int terminating_signal_ = 0;
   std::thread thread_;
 };

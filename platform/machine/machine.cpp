@@ -87,4 +87,10 @@ void Machine::Idle() {
   PollNow();
 }
 
+bool Machine::AwaitArrivingInput() {
+  if (!arrival_waiter_ || !arrival_waiter_()) return false;
+  PollNow();
+  return true;
+}
+
 }  // namespace pc

@@ -40,6 +40,9 @@ class Machine {
   using DeadlineSource = std::function<uint64_t()>;
   // Sleeps until an outside event arrives or the deadline passes.
   using IdleWaiter = std::function<void(uint64_t deadline_ns)>;
+  // Waits a moment for host input that is already on its way in (typed or
+  // piped, not yet queued); true when it may have come.
+  using ArrivalWaiter = std::function<bool()>;
 
   static constexpr uint64_t kNever = UINT64_MAX;
 
@@ -97,6 +100,12 @@ class Machine {
   // Runs before every sleep (output is flushed, the screen drawn).
   void AddIdleHook(PollHook hook) { idle_hooks_.push_back(std::move(hook)); }
   void SetIdleWaiter(IdleWaiter waiter) { idle_waiter_ = std::move(waiter); }
+  void SetArrivalWaiter(ArrivalWaiter waiter) { arrival_waiter_ = std::move(waiter); }
+  // A look at the keyboard found nothing: when the host holds input that has
+  // not reached the virtual PC yet, waits for it and polls. Only that answer
+  // waits, so a program's single look at the keyboard sees what was typed
+  // before it, however late the host thread runs. True when it polled.
+  bool AwaitArrivingInput();
 
   // A busy wait's body: sleeps until the next event is due, then polls. A
   // wait loop built on it costs no CPU.
@@ -116,6 +125,7 @@ class Machine {
   std::vector<DeadlineSource> deadline_sources_;
   std::vector<PollHook> idle_hooks_;
   IdleWaiter idle_waiter_;
+  ArrivalWaiter arrival_waiter_;
   CodeRunner code_runner_;
   uint32_t poll_counter_ = 0;
   std::atomic<bool> attention_{false};
