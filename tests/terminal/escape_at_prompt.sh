@@ -8,10 +8,13 @@ term_start "$1" 60 20
 term_type "PARTIAL"
 term_keys Escape
 term_wait_for '^Escape' 10
-term_settle
-term_screen | tail -n +1 | grep -qE '^> *$' || term_fail "no fresh prompt after Escape"
+fresh_prompt() { term_screen | grep -qE '^> *$'; }
+term_wait_until "a fresh prompt after Escape" fresh_prompt
 
+# Ctrl-C reaches the program as a signal, ahead of any keys it has not read
+# yet: it is pressed once MORE shows, as a user would.
 term_type "MORE"
+term_wait_for '^>MORE'
 term_keys C-c
 term_wait_count '^Escape' 2 10
 
