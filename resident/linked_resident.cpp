@@ -12,6 +12,10 @@ LinkedResident::LinkedResident(ResidentPc& pc, pc::ResidentLinkServer& server) :
 }
 
 pc::ResidentLinkServer::Resume LinkedResident::Begin(pc::resident_link::Request& request) {
+  // The ticks that fell due before the call came are run first, as they
+  // were on time: a late host must not move a note onto an earlier beat,
+  // nor put the call's bytes on the card ahead of those ticks.
+  pc_.machine().PollNow();
   // The request outlives its wait (the server keeps it), so the call may
   // point into its bytes.
   auto call = std::make_shared<ServiceCall>(

@@ -1,6 +1,7 @@
 #pragma once
 // The virtual PC the resident handler lives on: the timer and its BIOS tick,
-// the Kelvo card (unless the slot is empty), and the handler itself.
+// the Kelvo card (unless the slot is empty), and the handler itself. Each
+// tick is handled at the time it fell due, however late the host runs it.
 #include <memory>
 
 #include "platform/bios/timer_tick.h"
@@ -8,6 +9,7 @@
 #include "platform/devices/timer.h"
 #include "platform/machine/machine.h"
 #include "resident/resident_handler.h"
+#include "resident/tick_time_clock.h"
 
 namespace midi {
 
@@ -17,11 +19,16 @@ class ResidentPc {
   explicit ResidentPc(std::unique_ptr<pc::Clock> clock = std::make_unique<pc::HostClock>());
 
   pc::Machine& machine() { return machine_; }
+  TickTimeClock& clock() { return clock_; }
   pc::Timer& timer() { return timer_; }
   pc::KelvoCard* card() { return card_.get(); }
   ResidentHandler& handler() { return handler_; }
 
  private:
+  explicit ResidentPc(std::unique_ptr<TickTimeClock> clock);
+  void RunTicksAtTheirDueTime();
+
+  TickTimeClock& clock_;  // owned by the machine
   pc::Machine machine_;
   pc::Timer timer_;
   pc::TimerTick bios_tick_;

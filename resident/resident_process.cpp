@@ -74,12 +74,14 @@ int RunResident(const ResidentOptions& options) {
     std::fprintf(stderr, "midires: %s\n", error.c_str());
     return 1;
   }
+  // Caught before the socket appears: whoever sees it may send SIGTERM at
+  // once, and a handler killed outright would leave the socket behind.
+  CatchEndingSignals();
   auto server = pc::ResidentLinkServer::Listen(error);
   if (!server) {
     std::fprintf(stderr, "midires: %s\n", error.c_str());
     return 1;
   }
-  CatchEndingSignals();
   PrintToConsole(kInstalled);
   if (!options.foreground) {
     const pid_t child = fork();

@@ -36,6 +36,9 @@ class Timer {
 
   // Clock time when the next tick is due.
   uint64_t NextTickDue() const;
+  // Clock time when the tick being delivered fell due (between deliveries,
+  // the last one delivered): behind the clock when the host runs it late.
+  uint64_t LastTickDue() const { return TickTime(ticks_delivered_); }
   // Delivers every tick that is due (one INT 08h each).
   void DeliverDueTicks();
 

@@ -27,14 +27,15 @@ for way in BYE "*BYE" "*DOS" ""; do
 done
 
 for signal in TERM HUP; do
-  rm -f SIG.LUM keys
+  rm -f SIG.LUM keys out
   mkfifo keys
-  timeout 10 "$lumbasic" <keys >/dev/null 2>&1 &
+  timeout 30 "$lumbasic" <keys >out 2>&1 &
   pid=$!
   exec 3>keys
-  printf 'X=OPENOUT "SIG":BPUT#X,65:BPUT#X,66\n' >&3
-  for _ in $(seq 1 50); do [ -e SIG.LUM ] && break; sleep 0.1; done
-  sleep 0.2
+  # READY is printed after both bytes are in the buffer: the signal must
+  # not come sooner, however slowly a loaded machine runs the line.
+  printf 'X=OPENOUT "SIG":BPUT#X,65:BPUT#X,66:PRINT "RE";"ADY"\n' >&3
+  for _ in $(seq 1 200); do grep -q '^READY' out && break; sleep 0.1; done
   kill -s "$signal" "$pid"
   wait "$pid" 2>/dev/null
   exec 3>&-

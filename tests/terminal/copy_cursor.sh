@@ -7,7 +7,10 @@ term_start "$1"
 # Put "XBYE" on the screen as a line the interpreter refuses.
 term_type "XBYE"
 term_keys Enter
-term_settle
+prompt_after_the_refused_line() {
+  term_screen | grep -A3 '^>XBYE' | tail -n +2 | grep -qE '^> *$' && [ "$(term_cursor | cut -d' ' -f1)" = 1 ]
+}
+term_wait_until "a fresh prompt after the refused line" prompt_after_the_refused_line
 target=$(term_screen | grep -n '^>XBYE' | head -1 | cut -d: -f1)
 [ -n "$target" ] || term_fail "the typed line is not on the screen"
 read -r column row < <(term_cursor)
@@ -18,12 +21,13 @@ read -r column row < <(term_cursor)
 ups=$((row - (target - 1)))
 for ((i = 0; i < ups; i++)); do term_keys Up; done
 term_keys Right
-term_settle
-term_screen_colours | grep -q $'\e\[[0-9;]*7m\|\e\[30;47m\|\e\[[0-9;]*30;47m\|\e\[[0-9;]*47m' ||
-  term_fail "no highlighted copy cursor on the screen"
+copy_cursor_shown() {
+  term_screen_colours | grep -q $'\e\[[0-9;]*7m\|\e\[30;47m\|\e\[[0-9;]*30;47m\|\e\[[0-9;]*47m'
+}
+term_wait_until "a highlighted copy cursor on the screen" copy_cursor_shown
 term_keys F1 F1 F1
-term_settle
-term_screen | sed -n "$((row + 1))p" | grep -qE '^>BYE *$' || term_fail "F1 did not copy BYE into the line"
+bye_copied() { term_screen | sed -n "$((row + 1))p" | grep -qE '^>BYE *$'; }
+term_wait_until "BYE copied into the line by F1" bye_copied
 
 term_keys Enter
 rc=$(term_wait_exit)

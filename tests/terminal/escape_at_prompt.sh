@@ -9,12 +9,12 @@ term_type "PARTIAL"
 term_wait_for '^>PARTIAL' 10
 term_keys Escape
 term_wait_for '^Escape' 10
-term_settle
-term_screen | tail -n +1 | grep -qE '^> *$' || term_fail "no fresh prompt after Escape"
+fresh_prompt() { term_screen | grep -qE '^> *$'; }
+term_wait_until "a fresh prompt after Escape" fresh_prompt
 
+# Ctrl-C reaches the program as a signal, ahead of any keys it has not read
+# yet: it is pressed once MORE shows, as a user would.
 term_type "MORE"
-# Ctrl-C is Ctrl-Break: it acts at once, ahead of keys still waiting to be
-# read, so the line must have taken MORE before it is pressed.
 term_wait_for '^>MORE' 10
 term_keys C-c
 term_wait_count '^Escape' 2 10

@@ -15,6 +15,9 @@ term_keys Enter
 term_wait_for '^Value$' 5
 term_keys Escape
 term_wait_for '^Escape$' 5
+# Whatever the statement still printed is on the screen by the next prompt.
+prompt_after_escape() { term_screen | grep -A1 '^Escape$' | tail -n +2 | grep -q '^>'; }
+term_wait_until "a prompt after the Escape" prompt_after_escape
 term_screen | grep -q '^never$' && term_fail "INPUT went on after Escape"
 
 term_type "BYE"

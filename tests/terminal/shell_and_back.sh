@@ -14,9 +14,9 @@ term_keys Enter
 term_wait_for '^[#$] ?$' 10  # the shell's own prompt on a screen of its own
 term_type "echo CHILD-RAN; exit"
 term_keys Enter
-term_wait_for '^BEFORE' 10
-term_screen | grep -q 'CHILD-RAN' && term_fail "the child's output is still on the screen"
-term_screen | grep -q '^BEFORE' || term_fail "the interpreter's screen was not drawn again"
+# The screen is drawn again in one piece, but a capture may come halfway.
+redrawn() { term_screen | grep -q '^BEFORE' && ! term_screen | grep -q 'CHILD-RAN'; }
+term_wait_until "the interpreter's screen drawn again without the child's output" redrawn
 term_type 'PRINT "AFTER"'
 term_keys Enter
 term_wait_for '^AFTER' 5

@@ -4,6 +4,7 @@
 #   term_keys KEY...                      tmux send-keys (names like Up, F1, C-x)
 #   term_type TEXT                        literal text
 #   term_wait_for REGEX [SECONDS]         until the screen matches (else fail)
+#   term_wait_until WHAT COMMAND...       until COMMAND succeeds (else fail: "never WHAT")
 #   term_screen                           the screen as text
 #   term_cursor                           "column row" of the terminal's cursor
 #   term_wait_exit [SECONDS]              the exit code, once lumbasic has ended
@@ -63,7 +64,22 @@ term_wait_count() {
   term_fail "the screen never showed /$pattern/ $count times"
 }
 
-# Waits until the screen stops changing (the program has taken every key).
+# Waits until a condition on the screen holds, up to 10 s (else fail). A
+# test waits for the state its keys must lead to, never for time to pass: a
+# loaded machine may leave the keys unread for as long as it likes.
+term_wait_until() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < 200; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  term_fail "never $what"
+}
+
+# Waits until the screen stops changing. A program stopped by the host for
+# a moment looks the same, so this is no proof that every key was taken:
+# wait for what the keys must show instead (term_wait_until).
 term_settle() {
   local previous="" now i
   for ((i = 0; i < 100; i++)); do

@@ -37,7 +37,7 @@ class ResidentTest : public ::testing::Test {
   uint64_t ticks() { return pc_.handler().tick_handler().ticks(); }
   ResidentState& state() { return pc_.handler().state(); }
   SoundService& service() { return pc_.handler().service(); }
-  pc::VirtualClock& clock() { return static_cast<pc::VirtualClock&>(pc_.machine().clock()); }
+  pc::VirtualClock& clock() { return static_cast<pc::VirtualClock&>(pc_.clock().outside()); }
 
   // One timer tick, delivered as the hardware would: INT 08h, then INT 1Ch.
   void Tick(int n = 1) {

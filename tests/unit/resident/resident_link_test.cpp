@@ -146,6 +146,42 @@ TEST_F(ResidentLink, EnvelopeCallCarriesTheBytesBothWays) {
   EXPECT_EQ(handler.state().envelopes[2].decay_level, 100);
 }
 
+TEST_F(ResidentLink, CallReadLateComesAfterTheTicksThatFellDueBeforeIt) {
+  ResidentPc pc(std::make_unique<pc::VirtualClock>(1'000'000'000));
+  ASSERT_TRUE(pc.handler().Install([](std::string_view) {}));
+  std::string error;
+  auto server = pc::ResidentLinkServer::Listen(error);
+  ASSERT_TRUE(server) << error;
+  LinkedResident linked(pc, *server);
+  std::vector<uint64_t> note_on_ticks;
+  pc.card()->serial().SetByteObserver([&](uint8_t byte, uint64_t) {
+    if (byte == 0x91) note_on_ticks.push_back(pc.handler().tick_handler().ticks());
+  });
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un address;
+  ASSERT_TRUE(link::SocketAddress(link::SocketPath(), address));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  linked.RunOnce(0);  // the connection is taken
+
+  // Seven ticks, the beat at the fifth among them, fall due before the
+  // handler gets to read the note: it must start at the beat after.
+  auto& clock = static_cast<pc::VirtualClock&>(pc.clock().outside());
+  clock.Advance(15 * pc.timer().divisor(0) * 1'000'000'000ull / pc::Timer::kInputHz / 2);
+  link::Request note;
+  note.ax = 0x2001, note.bx = 100, note.cx = 60, note.dx = 1;
+  ASSERT_EQ(send(fd, &note, sizeof note, MSG_NOSIGNAL), ssize_t(sizeof note));
+  linked.RunOnce(0);
+  link::Reply reply;
+  EXPECT_EQ(recv(fd, &reply, sizeof reply, 0), ssize_t(sizeof reply));
+  EXPECT_EQ(pc.handler().tick_handler().ticks(), 7u);
+  while (pc.handler().tick_handler().ticks() < 15) {
+    clock.SleepUntil(pc.timer().NextTickDue());
+    linked.RunOnce(0);
+  }
+  EXPECT_EQ(note_on_ticks, std::vector<uint64_t>{10});
+  close(fd);
+}
+
 TEST_F(ResidentLink, FullQueueBlocksTheCallerUntilABeatPassTakesANote) {
   HandlerThread handler;
   Caller caller;
