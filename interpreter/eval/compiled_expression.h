@@ -79,6 +79,15 @@ struct CompiledExpression {
 // now; false when it lies outside what can be compiled (nothing is changed).
 bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out);
 
+// "name = expression" at `start`, as Assign would read it now, for a numeric
+// variable that exists: `target` is its Resident or Scalar step, `value`
+// the expression (its text, kept for the cache, starts at the name).
+bool CompileAssignment(Interpreter& in, uint16_t start, CompiledStep& target, CompiledExpression& value);
+
+// Carries out a compiled assignment: false, with nothing changed, when
+// Assign must (the target or a name no longer found as it was, a limit).
+bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value);
+
 // The runner for a compiled expression's shape and steps.
 CompiledRunner RunnerFor(const CompiledExpression& e);
 

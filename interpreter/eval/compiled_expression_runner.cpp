@@ -231,6 +231,17 @@ CompiledRunner PairRunner(CompiledOp right) {
 
 }  // namespace
 
+bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value) {
+  VariableRef place{target.address, type::kInteger};
+  if (target.op == CompiledOp::Scalar) {
+    place.type = target.type;
+    if (!ScalarPlace(in, target, place.address)) return false;
+  }
+  if (!value.run(in, value)) return false;
+  StoreNumber(in, place, in.number);
+  return true;
+}
+
 CompiledRunner RunnerFor(const CompiledExpression& e) {
   const CompiledOp first = e.steps[0].op;
   switch (e.shape) {

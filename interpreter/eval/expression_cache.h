@@ -1,5 +1,5 @@
 #pragma once
-// Compiled expressions by text position. An entry keeps every byte its
+// Compiled expressions, and assignments of them, by text position. An entry keeps every byte its
 // compiler read, from the expression's first byte to the byte that stopped
 // it, and is used only while all of them are still the same: the compiler
 // is a function of those bytes and of the names it found, and the names are
@@ -34,6 +34,18 @@ class ExpressionCache {
     return enabled_ && position < kLastPosition && Compile(in, e) && RunCompiledExpression(in, e.compiled);
   }
 
+  // The same for the assignment statement at in.position ("name = ..."):
+  // true when it has been carried out, in.position after it.
+  bool Assign(Interpreter& in, uint16_t position, const uint8_t* text) {
+    Entry& e = assignments_[Slot(position)];
+    if (e.position == position && e.state != State::Empty && SameText(e, text)) {
+      if (e.state == State::Compiled) return RunCompiledAssignment(in, e.target, e.compiled);
+      if (--e.retry_countdown != 0) return false;
+    }
+    return enabled_ && position < kLastPosition && CompileAssignment(in, e) &&
+           RunCompiledAssignment(in, e.target, e.compiled);
+  }
+
   // Off (every entry forgotten), every expression goes through the
   // evaluator: for comparing the two.
   void set_enabled(bool on);
@@ -57,6 +69,7 @@ class ExpressionCache {
     // Room for the last word compare to read whole words.
     uint8_t text[CompiledExpression::kLongestText + 8] = {};
     CompiledExpression compiled;
+    CompiledStep target;  // assignments only
   };
 
   // The kept bytes against the text, a word at a time. The text side may be
@@ -82,8 +95,12 @@ class ExpressionCache {
   static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }
 
   bool Compile(Interpreter& in, Entry& e);
+  bool CompileAssignment(Interpreter& in, Entry& e);
+  // Makes `e` the entry for the text at `position`, as `compiled` says.
+  static bool Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled);
 
   std::unique_ptr<Entry[]> entries_;
+  std::unique_ptr<Entry[]> assignments_;  // by statement position: never mixed with expressions
   bool enabled_ = true;
 };
 

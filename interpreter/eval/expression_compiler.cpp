@@ -50,7 +50,28 @@ class ExpressionCompiler {
   bool Compile() {
     if (uint32_t(start_) + CompiledExpression::kLongestText >= 0xFFF0) return false;
     out_.step_count = 0;
-    if (!Expression() || failed_) return false;
+    return Expression() && Finish();
+  }
+
+  // "name = expression" as Assign reads it, for a numeric variable that
+  // exists (TargetReference would make a missing one) with no indirection
+  // after its name.
+  bool CompileAssignment(CompiledStep& target) {
+    if (uint32_t(start_) + CompiledExpression::kLongestText >= 0xFFF0) return false;
+    out_.step_count = 0;
+    const uint8_t b = At(p_);
+    if (!(StartsChainName(b) || b == '@') || !Name() || failed_ || out_.step_count != 1) return false;
+    target = out_.steps[0];
+    if (target.op != CompiledOp::Resident && target.op != CompiledOp::Scalar) return false;
+    out_.step_count = 0;
+    if (SkipSpaces() != '=') return false;
+    ++p_;
+    return Expression() && Finish();
+  }
+
+ private:
+  bool Finish() {
+    if (failed_) return false;
     out_.start = start_;
     out_.end = uint16_t(p_);
     out_.text_length = uint8_t(furthest_ - start_ + 1);
@@ -61,7 +82,6 @@ class ExpressionCompiler {
     return true;
   }
 
- private:
   uint8_t At(uint32_t q) {
     if (q >= uint32_t(start_) + CompiledExpression::kLongestText) {
       failed_ = true;
@@ -279,6 +299,10 @@ class ExpressionCompiler {
 
 bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out) {
   return ExpressionCompiler(in, start, out).Compile();
+}
+
+bool CompileAssignment(Interpreter& in, uint16_t start, CompiledStep& target, CompiledExpression& value) {
+  return ExpressionCompiler(in, start, value).CompileAssignment(target);
 }
 
 }  // namespace lum

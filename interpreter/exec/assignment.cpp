@@ -29,6 +29,7 @@ int32_t AssignedInteger(Interpreter& in) {
 }  // namespace
 
 void Assign(Interpreter& in) {
+  if (in.expressions.Assign(in, in.position, in.ws.At(in.position))) return;
   const VariableRef target = TargetReference(in);
   ExpectEquals(in);
   if (type::IsString(target.type)) {

@@ -133,6 +133,35 @@ TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
   }
 }
 
+// The same through assignments: "name = expression" for a resident, a
+// one-letter, a longer and an integer variable, compared by the stored
+// bytes, the report of an error and the parked bytes.
+TEST_F(CompiledExpressions, RandomAssignmentsStoreWhatAssignStores) {
+  Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
+  Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:T=0:TT=0:t%=0:T%=0");
+  ExpressionMaker maker(20261222);
+  const char* const targets[] = {"T", "TT", "t%", "T%", "Q"};
+  for (int i = 0; i < 2000; ++i) {
+    const std::string expression = maker.Expression();
+    if (expression.size() > 180) continue;
+    const std::string line = std::string(targets[i % 5]) + "=" + expression;
+    std::vector<std::string> runs;
+    for (int run = 0; run < 3; ++run) {
+      in.expressions.set_enabled(run > 0);
+      Run("T=1:TT=2:t%=3:T%=4:Q=-2.5");
+      ResetProgramStack(in);
+      std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+      std::string seen = Run(line);
+      in.expressions.set_enabled(true);
+      seen += "|" + Eval("T") + "," + Eval("TT") + "," + Eval("t%") + "," + Eval("T%") + "," + Eval("Q") + "|";
+      const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
+      seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+      runs.push_back(seen);
+    }
+    for (int run = 1; run < 3; ++run) ASSERT_EQ(runs[run], runs[0]) << "\"" << line << "\" run " << run;
+  }
+}
+
 // Relations that read two characters, spaces everywhere, and operators the
 // evaluator refuses.
 TEST_F(CompiledExpressions, EdgesOfTheGrammar) {
