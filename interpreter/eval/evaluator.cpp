@@ -156,26 +156,15 @@ ValueType Operand(Interpreter& in, uint8_t level) { return OperandAfterFactor(in
 
 }  // namespace
 
-ValueType EvaluateExpression(Interpreter& in) {
-  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
-    in.result_type = ValueType::Number;
-    return ValueType::Number;
-  }
+ValueType EvaluateByDescent(Interpreter& in) {
   const ValueType t = Operand(in, 1);
   in.result_type = t;
   return t;
 }
 
-NumericValue EvaluateNumeric(Interpreter& in) {
-  RequireNumber(EvaluateExpression(in));
+NumericValue EvaluateNumericByDescent(Interpreter& in) {
+  RequireNumber(EvaluateByDescent(in));
   return in.number;
-}
-
-int32_t EvaluateInteger(Interpreter& in) {
-  const NumericValue v = EvaluateNumeric(in);
-  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
-  in.number = NumericValue::Integer(i);
-  return i;
 }
 
 void EvaluateString(Interpreter& in) {

@@ -11,16 +11,42 @@
 #include <cstdint>
 
 #include "interpreter/core/interpreter.h"
+#include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/operator_levels.h"
 #include "interpreter/exec/program_stack.h"
 
 namespace lum {
 
+// The descent itself, for an expression with no compiled form.
+ValueType EvaluateByDescent(Interpreter& in);
+NumericValue EvaluateNumericByDescent(Interpreter& in);  // "Type mismatch" for a string
+
 // Whole expressions (statements, and functions whose name ends in "(").
-ValueType EvaluateExpression(Interpreter& in);
-NumericValue EvaluateNumeric(Interpreter& in);  // "Type mismatch" for a string
-int32_t EvaluateInteger(Interpreter& in);       // reals truncated; "Too big" past 32 bits
-void EvaluateString(Interpreter& in);           // "Type mismatch" for a number
+// A numeric expression compiled once (see expression_cache.h) is run from
+// its compiled form, checked in line at every call.
+inline ValueType EvaluateExpression(Interpreter& in) {
+  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
+    in.result_type = ValueType::Number;
+    return ValueType::Number;
+  }
+  return EvaluateByDescent(in);
+}
+// "Type mismatch" for a string.
+inline NumericValue EvaluateNumeric(Interpreter& in) {
+  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
+    in.result_type = ValueType::Number;
+    return in.number;
+  }
+  return EvaluateNumericByDescent(in);
+}
+// Reals truncated; "Too big" past 32 bits.
+inline int32_t EvaluateInteger(Interpreter& in) {
+  const NumericValue v = EvaluateNumeric(in);
+  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
+  in.number = NumericValue::Integer(i);
+  return i;
+}
+void EvaluateString(Interpreter& in);  // "Type mismatch" for a number
 
 // One factor (level 7): the argument of a function written without a bracket,
 // the operand of ?, ! and $.
