@@ -29,6 +29,7 @@ enum class CompiledOp : uint8_t {
   Binary,        // combine the two top values by operator `code`
   Negate,        // unary minus on the top value
   Function,      // the pure function `kernel` of the top value
+  StringLength,  // LEN of the string variable named at `address` (its text loaded as LEN loads it)
   // Park, a one-step right operand and Binary in one: the commonest shape,
   // "left op constant" or "left op variable".
   CombineConstant,

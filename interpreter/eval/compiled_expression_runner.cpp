@@ -79,11 +79,23 @@ union ValueSlot {
   NumericValue v;
 };
 
+// LEN of a string variable: its text goes to the string accumulator, as
+// LEN's factor leaves it there, and its length is the value.
+[[gnu::noinline]] bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v) {
+  const ChainMatch m = FindExistingName(in, s.address);
+  if (!m.found || m.array || m.end != s.end || m.type != type::kString) return false;
+  LoadVariable(in, VariableRef{m.value, type::kString});
+  v = NumericValue::Integer(in.string_length);
+  return true;
+}
+
 // The value of a one-step operand: a Constant, Resident or Scalar step, or
 // the operand inside a Combine step (`kind` says which).
-[[gnu::always_inline]] inline bool OperandValue(const Interpreter& in, const CompiledStep& s, CompiledOp kind,
+[[gnu::always_inline]] inline bool OperandValue(Interpreter& in, const CompiledStep& s, CompiledOp kind,
                                                 NumericValue& v) {
   switch (kind) {
+    case CompiledOp::StringLength:
+      return StringLengthValue(in, s, v);
     case CompiledOp::Constant:
     case CompiledOp::CombineConstant:
       v = s.value;
@@ -122,6 +134,9 @@ union ValueSlot {
         values[++top] = LoadPlace(ws, place, s.type);
         break;
       }
+      case CompiledOp::StringLength:
+        if (!StringLengthValue(in, s, values[++top])) return false;
+        break;
       case CompiledOp::ArrayStart: {
         uint16_t header;
         if (!LookUpAgain(in, s, true, header) || ws.Byte(header) != s.dimensions) return false;
@@ -248,10 +263,12 @@ CompiledRunner RunnerFor(const CompiledExpression& e) {
     case CompiledShape::Single:
       if (first == CompiledOp::Constant) return RunSingle<CompiledOp::Constant>;
       if (first == CompiledOp::Resident) return RunSingle<CompiledOp::Resident>;
+      if (first == CompiledOp::StringLength) return RunSingle<CompiledOp::StringLength>;
       return RunSingle<CompiledOp::Scalar>;
     case CompiledShape::Pair:
       if (first == CompiledOp::Constant) return PairRunner<CompiledOp::Constant>(e.steps[1].op);
       if (first == CompiledOp::Resident) return PairRunner<CompiledOp::Resident>(e.steps[1].op);
+      if (first == CompiledOp::StringLength) return PairRunner<CompiledOp::StringLength>(e.steps[1].op);
       return PairRunner<CompiledOp::Scalar>(e.steps[1].op);
     default:
       return RunGeneral;

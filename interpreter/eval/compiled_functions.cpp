@@ -48,6 +48,8 @@ CompiledFunction CompiledFunctionOf(uint8_t token) {
   for (std::size_t i = 0; i < std::size(kKernels); ++i) {
     if (kKernels[i].handler == handler) return {CompiledFunction::Kind::OfFactor, kKernels[i].kernel, {}};
   }
+  // LEN, of a string variable only (the compiler checks its argument).
+  if (handler == FunctionLen) return {CompiledFunction::Kind::LengthOfString, nullptr, {}};
   for (const ConstantEntry& c : kConstants) {
     if (c.handler == handler) return {CompiledFunction::Kind::Constant, nullptr, c.value};
   }

@@ -11,7 +11,7 @@ namespace lum {
 using FactorKernel = NumericValue (*)(NumericValue);
 
 struct CompiledFunction {
-  enum class Kind : uint8_t { NotCompiled, Constant, OfFactor };
+  enum class Kind : uint8_t { NotCompiled, Constant, OfFactor, LengthOfString };
   Kind kind;
   FactorKernel kernel;  // OfFactor
   NumericValue value;   // Constant

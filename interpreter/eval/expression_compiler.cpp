@@ -28,7 +28,8 @@ int HexDigit(uint8_t c) {
 }
 
 bool IsOperandStep(CompiledOp op) {
-  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar;
+  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar ||
+         op == CompiledOp::StringLength;
 }
 bool IsCombineStep(CompiledOp op) {
   return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar;
@@ -235,11 +236,38 @@ class ExpressionCompiler {
     switch (f.kind) {
       case CompiledFunction::Kind::Constant:
         return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, f.value});
+      case CompiledFunction::Kind::LengthOfString:
+        return LengthOfStringVariable();
       case CompiledFunction::Kind::OfFactor:
         return Factor() && Emit(CompiledStep{CompiledOp::Function, 0, 0, 0, 0, 0, 0, {}, f.kernel});
       default:
         return false;
     }
+  }
+
+  // LEN's factor when it is one string variable, bare or in brackets: the
+  // factor, and inside a bracket the expression's factor, nest one deeper
+  // each, as in the evaluator.
+  bool LengthOfStringVariable() {
+    const int outer = nesting_;
+    bool bracket = SkipSpaces() == '(';
+    if (bracket) ++p_;
+    const int depth = outer + (bracket ? 2 : 1);
+    if (depth > most_nesting_) most_nesting_ = depth;
+    const uint8_t first = SkipSpaces();
+    const uint16_t name = uint16_t(p_);
+    const uint16_t head = ChainHeadFor(first);
+    if (head == 0) return false;
+    const ChainMatch m = SearchChain(in_, head, uint16_t(name + 1));
+    if (!m.found || m.array || m.type != type::kString) return false;
+    At(m.end);
+    if (failed_) return false;
+    p_ = m.end;
+    if (bracket) {
+      if (SkipSpaces() != ')') return false;
+      ++p_;
+    }
+    return Emit(CompiledStep{CompiledOp::StringLength, 0, m.type, 0, name, m.end, head, {}});
   }
 
   // The evaluator's variable factor for a name that exists now. An

@@ -26,6 +26,7 @@ struct Outcome {
   ValueType type = ValueType::Number;
   uint16_t position = 0;
   std::vector<uint8_t> parked;  // the bytes below the stack top
+  std::vector<uint8_t> accumulator;  // the string accumulator's first bytes
 
   bool operator==(const Outcome&) const = default;
 };
@@ -39,6 +40,7 @@ std::string Describe(const Outcome& o) {
 class CompiledExpressions : public Runtime {
  protected:
   static constexpr uint16_t kParkedBytes = 160;
+  static constexpr uint16_t kAccumulatorBytes = 64;
 
   // Evaluates the tokenised LineBuffer with the stack emptied and the bytes
   // below it set to a known pattern.
@@ -46,6 +48,7 @@ class CompiledExpressions : public Runtime {
     in.expressions.set_enabled(compiled);
     ResetProgramStack(in);
     std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+    std::memset(in.ws.At(ws::kStringAccumulator), 0x5A, kAccumulatorBytes);
     in.position = ws::kLineBuffer;
     in.factor_depth = 0;
     Outcome o;
@@ -61,6 +64,8 @@ class CompiledExpressions : public Runtime {
     o.position = o.error >= 0 ? 0 : in.position;
     const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
     o.parked.assign(below, below + kParkedBytes);
+    const uint8_t* text = in.ws.At(ws::kStringAccumulator);
+    o.accumulator.assign(text, text + kAccumulatorBytes);
     in.expressions.set_enabled(true);
     return o;
   }
@@ -98,7 +103,8 @@ class ExpressionMaker {
                                               "&FF", "&7FFFFFFF", "&80000000", "3E-3", "1.5E2"};
   static constexpr const char* kFunctions[] = {"SIN", "COS", "TAN", "ATN", "LN", "LOG", "EXP", "SQR", "ABS",
                                                "INT", "SGN", "DEG", "RAD", "ASN", "ACS", "NOT "};
-  static constexpr const char* kOthers[] = {"PI", "TRUE", "FALSE", "LEN(S$)", "RND(1)", "?(&600)", "A?1",
+  static constexpr const char* kOthers[] = {"PI", "TRUE", "FALSE", "LEN(S$)", "LEN S$", "LEN( S$ )", "LEN(E$)",
+                                            "LEN(S$+S$)", "LEN(S$)?1", "LEN\"ab\"", "LEN(U$)", "RND(1)", "?(&600)", "A?1",
                                             "VAL(\"3\")", "UNKNOWN", "C(", "(1", "&", "E%(1,"};
 
   template <size_t N>
@@ -122,7 +128,7 @@ class ExpressionMaker {
 };
 
 TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
-  Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
+  Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\":E$=\"\"");
   Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3");
   ExpressionMaker maker(20261221);
   for (int i = 0; i < 4000; ++i) {
@@ -165,8 +171,8 @@ TEST_F(CompiledExpressions, RandomAssignmentsStoreWhatAssignStores) {
 // Relations that read two characters, spaces everywhere, and operators the
 // evaluator refuses.
 TEST_F(CompiledExpressions, EdgesOfTheGrammar) {
-  Run("A=2:B=3");
-  for (const char* text : {"A<B", "A< =B", "A=<B", "A><B", "A<<B", "A==B", "1<2<3", "  A  +  B  ", "-A^2",
+  Run("A=2:B=3:S$=\"hello\":E$=\"\"");
+  for (const char* text : {"LEN(S$)>4", "LEN S$+1", "LEN( S$ )*2", "LEN(E$)", "LEN(U$)", "A+LEN(S$)", "A<B", "A< =B", "A=<B", "A><B", "A<<B", "A==B", "1<2<3", "  A  +  B  ", "-A^2",
                            "2^-1", "--A", "+-+A", "A DIV 0", "A/0", "LN 0", "SQR -1", "EXP 100", "(((A)))",
                            "A+B*A-B/A^B", "1E39", "A+", "A*", "&", "&G", "1..2", "A AND"}) {
     ExpectSameEveryWay(text);
