@@ -1,5 +1,8 @@
 #include "interpreter/exec/text_scan.h"
 
+#include <bit>
+#include <cstring>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/exec/execution_loop.h"
@@ -44,7 +47,32 @@ uint16_t SkipQuotedText(const Workspace& ws, uint16_t p) {
   RaiseUnendedText();
 }
 
+// Bytes of the word equal to b: the lowest such byte has its top bit set in
+// the answer (higher ones may be flagged falsely, the lowest never is).
+constexpr uint64_t BytesEqualTo(uint64_t word, uint8_t b) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+  const uint64_t x = word ^ (kOnes * b);
+  return (x - kOnes) & ~x & kTops;
+}
+
+// An IF that is false scans the rest of its line for ELSE on every turn of
+// a loop: eight bytes are looked at a time while no quote, ELSE or line end
+// is among them and the scan stays inside the segment; the byte loop does
+// the rest, so the answer is the byte loop's.
 uint16_t FindElseOrLineEnd(const Workspace& ws, uint16_t p) {
+  const uint8_t* base = ws.base();
+  while (uint32_t(p) + 8 <= 0x10000) {
+    uint64_t word;
+    std::memcpy(&word, base + p, 8);
+    const uint64_t found = BytesEqualTo(word, token::kElse) | BytesEqualTo(word, kCarriageReturn) |
+                           BytesEqualTo(word, kQuote);
+    if (found == 0) {
+      p = uint16_t(p + 8);
+      continue;
+    }
+    p = uint16_t(p + std::countr_zero(found) / 8);
+    break;
+  }
   return ScanTo(ws, p, [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
 }
 

@@ -36,6 +36,37 @@ TEST_F(TextScan, EndwhileSearchPassesNestedLoopsQuotesAndLineNumbers) {
   EXPECT_FALSE(missing.found);
 }
 
+// The word-at-a-time ELSE search against the byte loop it stands for, on
+// random text with quotes, ELSE tokens and line ends anywhere, also where the
+// scan runs past the end of the segment and wraps.
+TEST_F(TextScan, ElseSearchGivesWhatTheByteLoopGives) {
+  const auto byte_loop = [&](uint16_t p) {
+    for (uint32_t n = 0; n < 0x30000; ++n) {
+      const uint8_t b = ws.Byte(p);
+      if (b == token::kElse || b == 0x0D) return int(p);
+      if (b == '"') {
+        ++p;
+        while (ws.Byte(p) != '"' && ws.Byte(p) != 0x0D) ++p;
+        if (ws.Byte(p) == '"') ++p;
+        continue;
+      }
+      ++p;
+    }
+    return -1;
+  };
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const uint8_t pieces[] = {'A', ' ', '"', token::kElse, 0x0D, ':', 0xFF, 0x8B ^ 0x80};
+  for (int round = 0; round < 3000; ++round) {
+    const uint16_t start = round % 3 == 0 ? uint16_t(0x10000 - (next() % 40)) : uint16_t(next() % 0x10000);
+    const unsigned length = next() % 64;
+    std::fill(memory.begin(), memory.end(), 'x');
+    for (unsigned i = 0; i < length; ++i) ws.SetByte(uint16_t(start + i), pieces[(next() >> 8) % sizeof pieces]);
+    ws.SetByte(uint16_t(start + length + (next() % 40)), 0x0D);
+    ASSERT_EQ(int(FindElseOrLineEnd(ws, start)), byte_loop(start)) << "round " << round;
+  }
+}
+
 TEST_F(TextScan, ElseAndStatementEndsSkipQuotedText) {
   Put({'"', token::kElse, ':', '"', ':', token::kElse, 0x0D});
   EXPECT_EQ(FindElseOrLineEnd(ws, kStart), kStart + 5);
