@@ -119,8 +119,12 @@ union ValueSlot {
   NumericValue* const values = &slots[0].v;
   int top = -1;  // index of the top value
   unsigned pending = 0;
-  for (uint8_t i = 0; i < e.step_count; ++i) {
-    const CompiledStep& s = e.steps[i];
+  // Held in locals: the parks write through byte pointers, which would
+  // otherwise have every field read again after each of them.
+  const uint16_t stack_top = in.stack_top;
+  const CompiledStep* const last = e.steps + e.step_count;
+  for (const CompiledStep* step = e.steps; step != last; ++step) {
+    const CompiledStep& s = *step;
     switch (s.op) {
       case CompiledOp::Constant:
         values[++top] = s.value;
@@ -160,7 +164,7 @@ union ValueSlot {
         break;
       }
       case CompiledOp::Park:
-        Park(ws, in.stack_top, pending++, values[top], s.code);
+        Park(ws, stack_top, pending++, values[top], s.code);
         break;
       case CompiledOp::Binary:
         --top;
@@ -168,15 +172,15 @@ union ValueSlot {
         --pending;
         break;
       case CompiledOp::CombineConstant:
-        Park(ws, in.stack_top, pending, values[top], s.code);
+        Park(ws, stack_top, pending, values[top], s.code);
         values[top] = ApplyOperator(s.code, values[top], s.value);
         break;
       case CompiledOp::CombineResident:
-        Park(ws, in.stack_top, pending, values[top], s.code);
+        Park(ws, stack_top, pending, values[top], s.code);
         values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, s.address, type::kInteger));
         break;
       case CompiledOp::CombineScalar: {
-        Park(ws, in.stack_top, pending, values[top], s.code);
+        Park(ws, stack_top, pending, values[top], s.code);
         uint16_t place;
         if (!ScalarPlace(in, s, place)) return false;
         values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, place, s.type));
