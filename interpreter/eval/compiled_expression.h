@@ -6,9 +6,10 @@
 // same routines applied in the same order (so the same first error), and
 // the same pending operands parked in the same ProgramStack bytes. It is
 // only made for expressions with no side effects: numbers, variables,
-// arrays, brackets, signs, the pure numeric functions and every numeric
-// operator. Anything else (strings, indirection, FN, functions that read
-// the machine) is left to the evaluator.
+// arrays, brackets, signs, the pure numeric functions, LEN of a string
+// variable and every numeric operator. Anything else (other string work,
+// indirection, FN, functions that read the machine) is left to the
+// evaluator.
 #include <cstdint>
 
 #include "interpreter/eval/compiled_functions.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Compiled expressions, and assignments of them, by text position. An entry keeps every byte its
-// compiler read, from the expression's first byte to the byte that stopped
-// it, and is used only while all of them are still the same: the compiler
+// Compiled expressions, and assignments of them, by text position. An entry
+// keeps every byte its compiler read, from the first byte to the byte that
+// stopped it, and is used only while all of them are still the same: the compiler
 // is a function of those bytes and of the names it found, and the names are
 // looked up again on every run. So a program that rewrites its own text
 // with ?, !, $, LOAD or line entry, moves PAGE, or clears its variables
