@@ -32,10 +32,11 @@ enum class CompiledOp : uint8_t {
   Function,      // the pure function `kernel` of the top value
   StringLength,  // LEN of the string variable named at `address` (its text loaded as LEN loads it)
   // Park, a one-step right operand and Binary in one: the commonest shape,
-  // "left op constant" or "left op variable".
+  // "left op constant", "left op variable" or "left op LEN(A$)".
   CombineConstant,
   CombineResident,
   CombineScalar,
+  CombineStringLength,
 };
 
 // Expressions of one operand, or of two joined by one operator, are run

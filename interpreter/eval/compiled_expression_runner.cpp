@@ -95,6 +95,7 @@ union ValueSlot {
                                                 NumericValue& v) {
   switch (kind) {
     case CompiledOp::StringLength:
+    case CompiledOp::CombineStringLength:
       return StringLengthValue(in, s, v);
     case CompiledOp::Constant:
     case CompiledOp::CombineConstant:
@@ -186,6 +187,13 @@ union ValueSlot {
         values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, place, s.type));
         break;
       }
+      case CompiledOp::CombineStringLength: {
+        Park(ws, stack_top, pending, values[top], s.code);
+        NumericValue length;
+        if (!StringLengthValue(in, s, length)) return false;
+        values[top] = ApplyOperator(s.code, values[top], length);
+        break;
+      }
       case CompiledOp::Negate:
         values[top] = Negate(values[top]);
         break;
@@ -244,6 +252,7 @@ CompiledRunner PairRunner(CompiledOp right) {
   switch (right) {
     case CompiledOp::CombineConstant: return RunPair<kLeft, CompiledOp::CombineConstant>;
     case CompiledOp::CombineResident: return RunPair<kLeft, CompiledOp::CombineResident>;
+    case CompiledOp::CombineStringLength: return RunPair<kLeft, CompiledOp::CombineStringLength>;
     default: return RunPair<kLeft, CompiledOp::CombineScalar>;
   }
 }

@@ -32,7 +32,8 @@ bool IsOperandStep(CompiledOp op) {
          op == CompiledOp::StringLength;
 }
 bool IsCombineStep(CompiledOp op) {
-  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar;
+  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar ||
+         op == CompiledOp::CombineStringLength;
 }
 
 CompiledShape ShapeOf(const CompiledExpression& e) {
@@ -152,6 +153,7 @@ class ExpressionCompiler {
       case CompiledOp::Constant: fused = CompiledOp::CombineConstant; break;
       case CompiledOp::Resident: fused = CompiledOp::CombineResident; break;
       case CompiledOp::Scalar: fused = CompiledOp::CombineScalar; break;
+      case CompiledOp::StringLength: fused = CompiledOp::CombineStringLength; break;
       default: return true;
     }
     CompiledStep combined = s[1];
