@@ -82,9 +82,9 @@ union ValueSlot {
 // LEN of a string variable: its text goes to the string accumulator, as
 // LEN's factor leaves it there, and its length is the value.
 [[gnu::noinline]] bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v) {
-  const ChainMatch m = FindExistingName(in, s.address);
-  if (!m.found || m.array || m.end != s.end || m.type != type::kString) return false;
-  LoadVariable(in, VariableRef{m.value, type::kString});
+  uint16_t place;
+  if (!LookUpAgain(in, s, false, place)) return false;  // s.type is the string type
+  LoadVariable(in, VariableRef{place, type::kString});
   v = NumericValue::Integer(in.string_length);
   return true;
 }

@@ -39,8 +39,6 @@ void RequireNumber(ValueType t) {
   if (t != ValueType::Number) RaiseErrorNumber(err::kTypeMismatch);
 }
 
-constexpr const std::array<uint8_t, 256>& kLevels = kOperatorLevels;
-
 ValueType Operand(Interpreter& in, uint8_t level);
 ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t);
 
@@ -50,7 +48,7 @@ ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t);
 void CombineNumbers(Interpreter& in, uint8_t code, uint8_t level) {
   PushPendingNumber(in, code);
   ValueType t = EvaluateFactor(in);
-  if (kLevels[SkipSpaces(in)] >= level) t = OperandAfterFactor(in, level, t);
+  if (kOperatorLevels[SkipSpaces(in)] >= level) t = OperandAfterFactor(in, level, t);
   RequireNumber(t);
   const NumericValue left = PopPendingNumber(in);
   in.number = ApplyOperator(code, left, in.number);
@@ -128,7 +126,7 @@ ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t) {
   uint8_t ceiling = kFactorLevel - 1;
   for (;;) {
     const uint8_t b = SkipSpaces(in);
-    const uint8_t op_level = kLevels[b];
+    const uint8_t op_level = kOperatorLevels[b];
     if (op_level < level || op_level > ceiling) return t;
     ++in.position;
     if (op_level == kRelationLevel) {

@@ -27,23 +27,24 @@ class ExpressionCache {
   // changed) when the evaluator must.
   bool Evaluate(Interpreter& in, uint16_t position, const uint8_t* text) {
     Entry& e = entries_[Slot(position)];
-    if (e.position == position && e.state != State::Empty && SameText(e, text)) {
-      if (e.state == State::Compiled) return RunCompiledExpression(in, e.compiled);
-      if (--e.retry_countdown != 0) return false;  // refused, and not yet to be tried again
+    switch (Decide(e, position, text)) {
+      case Use::Compiled: return RunCompiledExpression(in, e.compiled);
+      case Use::Evaluator: return false;
+      case Use::NewCompile: break;
     }
-    return enabled_ && position < kLastPosition && Compile(in, e) && RunCompiledExpression(in, e.compiled);
+    return Compile(in, e) && RunCompiledExpression(in, e.compiled);
   }
 
   // The same for the assignment statement at in.position ("name = ..."):
   // true when it has been carried out, in.position after it.
   bool Assign(Interpreter& in, uint16_t position, const uint8_t* text) {
     Entry& e = assignments_[Slot(position)];
-    if (e.position == position && e.state != State::Empty && SameText(e, text)) {
-      if (e.state == State::Compiled) return RunCompiledAssignment(in, e.target, e.compiled);
-      if (--e.retry_countdown != 0) return false;
+    switch (Decide(e, position, text)) {
+      case Use::Compiled: return RunCompiledAssignment(in, e.target, e.compiled);
+      case Use::Evaluator: return false;
+      case Use::NewCompile: break;
     }
-    return enabled_ && position < kLastPosition && CompileAssignment(in, e) &&
-           RunCompiledAssignment(in, e.target, e.compiled);
+    return CompileAssignment(in, e) && RunCompiledAssignment(in, e.target, e.compiled);
   }
 
   // Off (every entry forgotten), every expression goes through the
@@ -89,6 +90,18 @@ class ExpressionCache {
     std::memcpy(&a, e.text + i, 8);
     std::memcpy(&b, text + i, 8);
     return ((a ^ b) & (~uint64_t(0) >> (64 - 8 * rest))) == 0;
+  }
+
+  // What to do with the text at `position` given the entry of its slot: run
+  // the entry, leave it to the evaluator (a refused text not yet to be tried
+  // again, the cache off, the segment's end) or compile it into the entry.
+  enum class Use : uint8_t { Compiled, Evaluator, NewCompile };
+  Use Decide(Entry& e, uint16_t position, const uint8_t* text) {
+    if (e.position == position && e.state != State::Empty && SameText(e, text)) {
+      if (e.state == State::Compiled) return Use::Compiled;
+      if (--e.retry_countdown != 0) return Use::Evaluator;
+    }
+    return enabled_ && position < kLastPosition ? Use::NewCompile : Use::Evaluator;
   }
 
   static constexpr unsigned kSlots = 256;

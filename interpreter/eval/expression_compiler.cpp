@@ -9,6 +9,7 @@
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/compiled_expression.h"
 #include "interpreter/eval/compiled_functions.h"
+#include "interpreter/eval/factor_bytes.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/operator_levels.h"
 #include "interpreter/exec/dispatch_tables.h"
@@ -17,15 +18,6 @@
 namespace lum {
 
 namespace {
-
-constexpr bool IsDigit(uint8_t c) { return uint8_t(c - '0') < 10; }
-constexpr bool StartsChainName(uint8_t b) { return uint8_t(b - 'A') < 26 || uint8_t(b - '_') < 28; }
-
-int HexDigit(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsOperandStep(CompiledOp op) {
   return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar ||

@@ -9,6 +9,7 @@
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/factor_bytes.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/variables.h"
@@ -16,12 +17,6 @@
 namespace lum {
 
 namespace {
-
-int HexDigit(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // After "&": upper-case digits only; the last eight count.
 [[gnu::noinline]] ValueType HexConstant(Interpreter& in) {
@@ -72,8 +67,6 @@ bool ShortIntegerByBytes(Interpreter& in) {
   ReturnInteger(in, int32_t(value));
   return true;
 }
-
-constexpr bool IsDigit(uint8_t c) { return uint8_t(c - '0') < 10; }
 
 // One digit is the commonest literal of all; up to eight are read eight
 // bytes at a time: the digits are found and their value formed in a few word
@@ -137,9 +130,6 @@ bool ShortInteger(Interpreter& in) {
   kExtensionFunctionTable[b - kFirstExtensionFunction](in);
   return in.result_type;
 }
-
-// The first characters that have a variable chain: A-Z, "_", "`" and a-z.
-constexpr bool StartsChainName(uint8_t b) { return uint8_t(b - 'A') < 26 || uint8_t(b - '_') < 28; }
 
 ValueType Variable(Interpreter& in) {
   LoadReference(in);

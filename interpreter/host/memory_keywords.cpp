@@ -9,6 +9,7 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/not_built.h"
 #include "interpreter/exec/statements.h"
+#include "interpreter/exec/variables.h"
 #include "platform/machine/machine.h"
 
 namespace lum {
@@ -39,9 +40,8 @@ Poke EvaluatePoke(Interpreter& in) {
 }
 
 // Resident integer variables as OSINT's register block.
-uint16_t ResidentAddress(char letter) { return uint16_t(ws::kResidentIntegers + 4 * (letter - '@')); }
-uint16_t LowWordOf(Interpreter& in, char letter) { return in.ws.Word(ResidentAddress(letter)); }
-void SetLowWordOf(Interpreter& in, char letter, uint16_t v) { in.ws.SetWord(ResidentAddress(letter), v); }
+uint16_t LowWordOf(Interpreter& in, char letter) { return in.ws.Word(ResidentIntegerAddress(uint8_t(letter))); }
+void SetLowWordOf(Interpreter& in, char letter, uint16_t v) { in.ws.SetWord(ResidentIntegerAddress(uint8_t(letter)), v); }
 
 }  // namespace
 
