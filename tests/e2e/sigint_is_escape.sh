@@ -16,9 +16,12 @@ status=0
 deadline=$((SECONDS + 60))
 
 # Polls until out.txt holds the text (grep -F, the CRs of the output removed).
+has() { tr -d '\r' <out.txt | grep -qF -- "$1"; }
 wait_for() {  # text what
-  until tr -d '\r' <out.txt | grep -qF -- "$1"; do
+  until has "$1"; do
+    # The text may have come just before the process ended: look once more.
     if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+      has "$1" && return
       echo "no '$1' $2; output so far:"
       cat -A out.txt
       exit 1
