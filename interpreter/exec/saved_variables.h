@@ -9,6 +9,20 @@
 
 namespace lum {
 
+// LoadNumber and StoreNumber with a real place that does not wrap taken in
+// line: parameters and LOCAL values go through these on every call.
+inline NumericValue LoadPlaceNumber(const Interpreter& in, VariableRef place) {
+  if (place.type == type::kReal && place.address <= 0xFFFB) return LoadNumber5(in.ws.At(place.address));
+  return LoadNumber(in, place);
+}
+inline void StorePlaceNumber(Interpreter& in, VariableRef place, NumericValue v) {
+  if (place.type == type::kReal && place.address <= 0xFFFB) {
+    StoreNumber5(in.ws.At(place.address), v);
+    return;
+  }
+  StoreNumber(in, place, v);
+}
+
 // Uses the StringAccumulator for a string place.
 void PushSavedVariable(Interpreter& in, VariableRef place);
 
