@@ -49,11 +49,13 @@ constexpr uint16_t kType = 0, kAddress = 1, kValue = 3, kSize = 8;
 bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal) {
   const int32_t top = int32_t(in.stack_top) - actual::kSize;
   if (top < 0 || uint32_t(in.ws.vartop()) + kStackRoomMargin >= uint32_t(top)) return false;
-  uint8_t* p = in.ws.At(uint16_t(top));  // ends at the old stack top: no wrap
+  // The bytes end at the old stack top, so they never wrap; the host keeps
+  // words low byte first, as the Workspace does.
+  uint8_t* p = in.ws.At(uint16_t(top));
   p[actual::kType] = formal.type;
-  p[actual::kAddress] = uint8_t(formal.address);
-  p[actual::kAddress + 1] = uint8_t(formal.address >> 8);
-  StoreNumber5(p + actual::kValue, v);
+  std::memcpy(p + actual::kAddress, &formal.address, 2);
+  std::memcpy(p + actual::kValue, &v.mantissa, 4);
+  p[actual::kValue + 4] = v.exponent;
   in.stack_top = uint16_t(top);
   return true;
 }

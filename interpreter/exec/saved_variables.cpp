@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "interpreter/core/byte_moves.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
 
@@ -15,20 +16,28 @@ constexpr uint16_t kHighWord = kValue, kLowWord = kValue + 2;
 constexpr uint16_t kNumberSize = kValue + 4;
 }  // namespace saved_frame
 
+uint16_t WordAt(const uint8_t* p) {
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return w;
+}
+
 void RestoreTop(Interpreter& in) {
   const Workspace& ws = in.ws;
-  const uint16_t f = in.stack_top;
-  const VariableRef place{ws.Word(uint16_t(f + saved_frame::kAddress)), ws.Byte(uint16_t(f + saved_frame::kType))};
-  const uint8_t size_byte = ws.Byte(uint16_t(f + saved_frame::kSizeByte));
+  // The frame's fixed part, read as every Workspace read is: it wraps, for
+  // a poked stack top may put a frame anywhere.
+  uint8_t f[saved_frame::kNumberSize];
+  ReadBytes(ws, f, in.stack_top, sizeof f);
+  const VariableRef place{WordAt(f + saved_frame::kAddress), f[saved_frame::kType]};
+  const uint8_t size_byte = f[saved_frame::kSizeByte];
   if (type::IsString(place.type)) {
-    std::memcpy(StringAccumulator(in), ws.At(uint16_t(f + saved_frame::kValue)), size_byte);
+    std::memcpy(StringAccumulator(in), ws.At(uint16_t(in.stack_top + saved_frame::kValue)), size_byte);
     DropStack(in, uint16_t(saved_frame::kValue + size_byte));
     in.string_length = size_byte;
     StoreString(in, place);
     return;
   }
-  const uint32_t value = uint32_t(ws.Word(uint16_t(f + saved_frame::kHighWord))) << 16 |
-                         ws.Word(uint16_t(f + saved_frame::kLowWord));
+  const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
   DropStack(in, saved_frame::kNumberSize);
   StorePlaceNumber(in, place, NumericValue{value, size_byte});
 }
@@ -36,7 +45,8 @@ void RestoreTop(Interpreter& in) {
 }  // namespace
 
 // A frame just reserved ends at the old stack top, so it never runs past the
-// end of the Workspace and is written in place. (The frame restored may have
+// end of the Workspace and is written in place (words low byte first, as
+// the host keeps them). (The frame restored may have
 // been poked into anything, so its reads wrap as every Workspace read does.)
 void PushSavedVariable(Interpreter& in, VariableRef place) {
   const Workspace& ws = in.ws;
@@ -51,16 +61,13 @@ void PushSavedVariable(Interpreter& in, VariableRef place) {
     const NumericValue v = LoadPlaceNumber(in, place);
     f = ws.At(ReserveStack(in, saved_frame::kNumberSize));
     f[saved_frame::kSizeByte] = v.exponent;
-    f[saved_frame::kHighWord] = uint8_t(v.mantissa >> 16);
-    f[saved_frame::kHighWord + 1] = uint8_t(v.mantissa >> 24);
-    f[saved_frame::kLowWord] = uint8_t(v.mantissa);
-    f[saved_frame::kLowWord + 1] = uint8_t(v.mantissa >> 8);
+    const uint16_t high = uint16_t(v.mantissa >> 16), low = uint16_t(v.mantissa);
+    std::memcpy(f + saved_frame::kHighWord, &high, 2);
+    std::memcpy(f + saved_frame::kLowWord, &low, 2);
   }
   const uint16_t tag = uint16_t(FrameTag::SavedVariable);
-  f[0] = uint8_t(tag);
-  f[1] = uint8_t(tag >> 8);
-  f[saved_frame::kAddress] = uint8_t(place.address);
-  f[saved_frame::kAddress + 1] = uint8_t(place.address >> 8);
+  std::memcpy(f, &tag, 2);
+  std::memcpy(f + saved_frame::kAddress, &place.address, 2);
   f[saved_frame::kType] = place.type;
 }
 

@@ -4,20 +4,31 @@
 // the stack top: tag; the place's address; the exponent byte of a number or
 // the length of a string; the TypeCode; then a number's four value bytes
 // (high word first, then the low word) or a string's text.
+#include <cstring>
+
 #include "interpreter/core/interpreter.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
 
 // LoadNumber and StoreNumber with a real place that does not wrap taken in
-// line: parameters and LOCAL values go through these on every call.
+// line: parameters and LOCAL values go through these on every call. (Whole
+// words, not bytes: the host keeps them low byte first, as the Workspace does.)
 inline NumericValue LoadPlaceNumber(const Interpreter& in, VariableRef place) {
-  if (place.type == type::kReal && place.address <= 0xFFFB) return LoadNumber5(in.ws.At(place.address));
+  if (place.type == type::kReal && place.address <= 0xFFFB) {
+    const uint8_t* p = in.ws.At(place.address);
+    NumericValue v;
+    std::memcpy(&v.mantissa, p, 4);
+    v.exponent = p[4];
+    return v;
+  }
   return LoadNumber(in, place);
 }
 inline void StorePlaceNumber(Interpreter& in, VariableRef place, NumericValue v) {
   if (place.type == type::kReal && place.address <= 0xFFFB) {
-    StoreNumber5(in.ws.At(place.address), v);
+    uint8_t* p = in.ws.At(place.address);
+    std::memcpy(p, &v.mantissa, 4);
+    p[4] = v.exponent;
     return;
   }
   StoreNumber(in, place, v);
