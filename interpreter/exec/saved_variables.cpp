@@ -39,7 +39,7 @@ void RestoreTop(Interpreter& in) {
   }
   const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
   DropStack(in, saved_frame::kNumberSize);
-  StorePlaceNumber(in, place, NumericValue{value, size_byte});
+  StorePlaceNumber(in, place, value, size_byte);
 }
 
 }  // namespace

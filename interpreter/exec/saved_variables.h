@@ -24,14 +24,18 @@ inline NumericValue LoadPlaceNumber(const Interpreter& in, VariableRef place) {
   }
   return LoadNumber(in, place);
 }
-inline void StorePlaceNumber(Interpreter& in, VariableRef place, NumericValue v) {
+// (The value in its two parts, so that the common case need not pack them.)
+inline void StorePlaceNumber(Interpreter& in, VariableRef place, uint32_t mantissa, uint8_t exponent) {
   if (place.type == type::kReal && place.address <= 0xFFFB) {
     uint8_t* p = in.ws.At(place.address);
-    std::memcpy(p, &v.mantissa, 4);
-    p[4] = v.exponent;
+    std::memcpy(p, &mantissa, 4);
+    p[4] = exponent;
     return;
   }
-  StoreNumber(in, place, v);
+  StoreNumber(in, place, NumericValue{mantissa, exponent});
+}
+inline void StorePlaceNumber(Interpreter& in, VariableRef place, NumericValue v) {
+  StorePlaceNumber(in, place, v.mantissa, v.exponent);
 }
 
 // Uses the StringAccumulator for a string place.
