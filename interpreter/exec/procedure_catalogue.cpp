@@ -77,9 +77,10 @@ Compared CompareStoredName(const uint8_t* base, uint16_t& stored, uint16_t& text
     // The lowest flagged byte is exactly the first zero byte of s.
     const uint64_t zeros = (s - kOnes) & ~s & kHighBits;
     if (zeros != 0) {
-      const unsigned zero_at = unsigned(std::countr_zero(zeros)) / 8;
-      const uint64_t before_zero = zero_at == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * zero_at);
+      // Every bit below the zero byte's flag, less that byte: the bytes before it.
+      const uint64_t before_zero = (zeros ^ (zeros - 1)) >> 8;
       if ((differ & before_zero) != 0) return Compared::Differs;
+      const unsigned zero_at = unsigned(std::countr_zero(zeros)) / 8;
       stored = uint16_t(stored + zero_at);
       text = uint16_t(text + zero_at);
       return Compared::Matches;
@@ -122,6 +123,17 @@ bool QuickFind(const Interpreter& in, uint16_t head, uint16_t name, Definition& 
   return false;
 }
 
+// The chain walk, and the catalogue when the walk does not find the name.
+Definition FindBySearch(Interpreter& in, uint16_t chain, uint16_t name) {
+  ChainMatch match = SearchChain(in, chain, name);
+  if (!match.found) {
+    CatalogueProgram(in);
+    match = SearchChain(in, chain, name);
+    if (!match.found) RaiseErrorNumber(err::kNoSuchFnProc);
+  }
+  return DefinitionOf(in, match);
+}
+
 }  // namespace
 
 Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name) {
@@ -130,13 +142,7 @@ Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name) {
   const uint16_t chain = ChainOf(keyword);
   Definition quick;
   if (QuickFind(in, chain, name, quick)) return quick;
-  ChainMatch match = SearchChain(in, chain, name);
-  if (!match.found) {
-    CatalogueProgram(in);
-    match = SearchChain(in, chain, name);
-    if (!match.found) RaiseErrorNumber(err::kNoSuchFnProc);
-  }
-  return DefinitionOf(in, match);
+  return FindBySearch(in, chain, name);
 }
 
 }  // namespace lum
