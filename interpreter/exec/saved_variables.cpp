@@ -80,7 +80,7 @@ void ClearPlace(Interpreter& in, VariableRef place) {
     in.string_length = 0;
     StoreString(in, place);
   } else {
-    StoreNumber(in, place, kZero);
+    StorePlaceNumber(in, place, kZero);
   }
 }
 
