@@ -59,10 +59,12 @@ constexpr unsigned kQuickWords = 32;    // so does a stored name of 256 bytes or
 
 constexpr bool ContinuesName(uint8_t c) { return IsNameChar(c) || c == '$' || c == '%' || c == '('; }
 
+static_assert(std::endian::native == std::endian::little, "byte 0 of a name is the lowest of its word");
+
 uint64_t EightBytes(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
-  return v;  // the host is little-endian: byte 0 is the lowest
+  return v;
 }
 
 enum class Compared : uint8_t { Matches, Differs, Unsure };

@@ -46,8 +46,7 @@ void RestoreTop(Interpreter& in) {
 
 // A frame just reserved ends at the old stack top, so it never runs past the
 // end of the Workspace and is written in place (words low byte first, as
-// the host keeps them). (The frame restored may have
-// been poked into anything, so its reads wrap as every Workspace read does.)
+// the host keeps them).
 void PushSavedVariable(Interpreter& in, VariableRef place) {
   const Workspace& ws = in.ws;
   uint8_t* f;

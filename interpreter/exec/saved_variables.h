@@ -4,12 +4,15 @@
 // the stack top: tag; the place's address; the exponent byte of a number or
 // the length of a string; the TypeCode; then a number's four value bytes
 // (high word first, then the low word) or a string's text.
+#include <bit>
 #include <cstring>
 
 #include "interpreter/core/interpreter.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
+
+static_assert(std::endian::native == std::endian::little, "places and frames are moved as host words");
 
 // LoadNumber and StoreNumber with a real place that does not wrap taken in
 // line: parameters and LOCAL values go through these on every call. (Whole
