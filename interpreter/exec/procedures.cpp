@@ -38,27 +38,56 @@ void SaveFormals(Interpreter& in, uint16_t formals) {
   if (in.ws.Byte(in.position) != ')') RaiseErrorNumber(err::kMissingBracket);
 }
 
+// A numeric actual as it waits on the stack, from its lowest byte: the
+// formal's TypeCode, its address, then the value as PushNumber leaves it.
+namespace actual {
+constexpr uint16_t kType = 0, kAddress = 1, kValue = 3, kSize = 8;
+}
+
+// The three pushes of a numeric actual in one, when the room rule lets all
+// of them through; false (nothing done) when one of them would fail.
+bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal) {
+  const int32_t top = int32_t(in.stack_top) - actual::kSize;
+  if (top < 0 || uint32_t(in.ws.vartop()) + kStackRoomMargin >= uint32_t(top)) return false;
+  // The bytes end at the old stack top, so they never wrap; the host keeps
+  // words low byte first, as the Workspace does.
+  uint8_t* p = in.ws.At(uint16_t(top));
+  p[actual::kType] = formal.type;
+  std::memcpy(p + actual::kAddress, &formal.address, 2);
+  std::memcpy(p + actual::kValue, &v.mantissa, 4);
+  p[actual::kValue + 4] = v.exponent;
+  in.stack_top = uint16_t(top);
+  return true;
+}
+
 // Each actual's value, kept on the stack above its formal's place.
 void PushActual(Interpreter& in, VariableRef formal) {
   if (type::IsString(formal.type)) {
     EvaluateString(in);
     PushString(in, in.string_length);
   } else {
-    PushNumber(in, EvaluateNumeric(in));
+    const NumericValue v = EvaluateNumeric(in);
+    if (PushNumericActualAtOnce(in, v, formal)) return;
+    // One push at a time, so that "No room" leaves the bytes it always left.
+    PushNumber(in, v);
   }
   PushWord(in, formal.address);
   PushByte(in, formal.type);
 }
 
+// The actuals lie where PushActual put them, so they are read in place.
 void AssignActuals(Interpreter& in, unsigned count) {
   for (; count > 0; --count) {
-    const uint8_t type = PopByte(in);
-    const VariableRef formal{PopWord(in), type};
-    if (type::IsString(type)) {
+    const uint8_t* p = in.ws.At(in.stack_top);
+    const VariableRef formal{uint16_t(p[actual::kAddress] | p[actual::kAddress + 1] << 8), p[actual::kType]};
+    if (type::IsString(formal.type)) {
+      DropStack(in, actual::kValue);
       in.string_length = PopString(in);
       StoreString(in, formal);
     } else {
-      StoreNumber(in, formal, PopNumber(in));
+      const NumericValue v = LoadNumber5(p + actual::kValue);
+      DropStack(in, actual::kSize);
+      StorePlaceNumber(in, formal, v);
     }
   }
 }

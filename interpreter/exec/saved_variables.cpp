@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "interpreter/core/byte_moves.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
 
@@ -15,46 +16,58 @@ constexpr uint16_t kHighWord = kValue, kLowWord = kValue + 2;
 constexpr uint16_t kNumberSize = kValue + 4;
 }  // namespace saved_frame
 
-uint16_t At(uint16_t frame, uint16_t offset) { return uint16_t(frame + offset); }
+uint16_t WordAt(const uint8_t* p) {
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return w;
+}
 
 void RestoreTop(Interpreter& in) {
   const Workspace& ws = in.ws;
-  const uint16_t f = in.stack_top;
-  const VariableRef place{ws.Word(At(f, saved_frame::kAddress)), ws.Byte(At(f, saved_frame::kType))};
-  const uint8_t size_byte = ws.Byte(At(f, saved_frame::kSizeByte));
+  // The frame's fixed part, read as every Workspace read is: it wraps, for
+  // a poked stack top may put a frame anywhere.
+  uint8_t f[saved_frame::kNumberSize];
+  ReadBytes(ws, f, in.stack_top, sizeof f);
+  const VariableRef place{WordAt(f + saved_frame::kAddress), f[saved_frame::kType]};
+  const uint8_t size_byte = f[saved_frame::kSizeByte];
   if (type::IsString(place.type)) {
-    std::memcpy(StringAccumulator(in), ws.At(At(f, saved_frame::kValue)), size_byte);
+    std::memcpy(StringAccumulator(in), ws.At(uint16_t(in.stack_top + saved_frame::kValue)), size_byte);
     DropStack(in, uint16_t(saved_frame::kValue + size_byte));
     in.string_length = size_byte;
     StoreString(in, place);
     return;
   }
-  const uint32_t value = uint32_t(ws.Word(At(f, saved_frame::kHighWord))) << 16 | ws.Word(At(f, saved_frame::kLowWord));
+  const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
   DropStack(in, saved_frame::kNumberSize);
-  StoreNumber(in, place, NumericValue{value, size_byte});
+  StorePlaceNumber(in, place, value, size_byte);
 }
 
 }  // namespace
 
+// A frame just reserved ends at the old stack top, so it never runs past the
+// end of the Workspace and is written in place (words low byte first, as
+// the host keeps them).
 void PushSavedVariable(Interpreter& in, VariableRef place) {
   const Workspace& ws = in.ws;
-  uint16_t f;
+  uint8_t* f;
   if (type::IsString(place.type)) {
     LoadVariable(in, place);
     const uint8_t length = in.string_length;
-    f = ReserveStack(in, uint16_t(saved_frame::kValue + length));
-    ws.SetByte(At(f, saved_frame::kSizeByte), length);
-    std::memcpy(ws.At(At(f, saved_frame::kValue)), StringAccumulator(in), length);
+    f = ws.At(ReserveStack(in, uint16_t(saved_frame::kValue + length)));
+    f[saved_frame::kSizeByte] = length;
+    std::memcpy(f + saved_frame::kValue, StringAccumulator(in), length);
   } else {
-    const NumericValue v = LoadNumber(in, place);
-    f = ReserveStack(in, saved_frame::kNumberSize);
-    ws.SetByte(At(f, saved_frame::kSizeByte), v.exponent);
-    ws.SetWord(At(f, saved_frame::kHighWord), uint16_t(v.mantissa >> 16));
-    ws.SetWord(At(f, saved_frame::kLowWord), uint16_t(v.mantissa));
+    const NumericValue v = LoadPlaceNumber(in, place);
+    f = ws.At(ReserveStack(in, saved_frame::kNumberSize));
+    f[saved_frame::kSizeByte] = v.exponent;
+    const uint16_t high = uint16_t(v.mantissa >> 16), low = uint16_t(v.mantissa);
+    std::memcpy(f + saved_frame::kHighWord, &high, 2);
+    std::memcpy(f + saved_frame::kLowWord, &low, 2);
   }
-  ws.SetWord(f, uint16_t(FrameTag::SavedVariable));
-  ws.SetWord(At(f, saved_frame::kAddress), place.address);
-  ws.SetByte(At(f, saved_frame::kType), place.type);
+  const uint16_t tag = uint16_t(FrameTag::SavedVariable);
+  std::memcpy(f, &tag, 2);
+  std::memcpy(f + saved_frame::kAddress, &place.address, 2);
+  f[saved_frame::kType] = place.type;
 }
 
 void RestoreSavedVariables(Interpreter& in) {
@@ -66,7 +79,7 @@ void ClearPlace(Interpreter& in, VariableRef place) {
     in.string_length = 0;
     StoreString(in, place);
   } else {
-    StoreNumber(in, place, kZero);
+    StorePlaceNumber(in, place, kZero);
   }
 }
 
