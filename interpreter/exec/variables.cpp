@@ -125,49 +125,60 @@ inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   return NameStatus::Found;
 }
 
-// A short name's record by a short walk: a lone letter takes the first
-// record whose stored tail is empty, a letter and a suffix ("A$", "a%") the
-// first whose tail is that suffix alone, and every other record is passed
-// over as the whole walk would pass it. Only a poked tail that goes on as
-// the text goes on needs the whole walk.
+// A short name's record by a short walk. A short name is a letter and a
+// short tail: nothing ("A"), a suffix ("A$", "a%"), a bracket ("A(") or a
+// suffix and a bracket ("F%("). The whole walk stops at the first record
+// whose stored tail is that tail alone, and passes over every record whose
+// stored tail differs from it within its length or is a part of it (a lone
+// letter's tail before a suffix or a bracket, a suffix before a bracket:
+// none of them ends the name there). Only a poked tail that goes on as the
+// text goes on needs the whole walk.
 enum class ShortWalk : uint8_t { Found, Missing, WholeWalk };
 struct ShortName {
   uint16_t value;
-  uint16_t end;
+  uint16_t end;  // after the name; at the "(" of an array
   uint8_t type;
+  bool array;
 };
 
-[[gnu::always_inline]] inline ShortWalk WalkShortName(const Workspace& ws, uint16_t head, uint16_t p, ShortName& found) {
+// The walk for a tail of kLength bytes after the letter at p (the bracket of
+// an array included): a stored tail of those bytes and a zero is the name;
+// one of those bytes and the byte after them in the text goes on as the
+// text does, and only the whole walk can say where it ends.
+template <unsigned kLength>
+[[gnu::always_inline]] inline ShortWalk WalkShortTail(const Workspace& ws, uint16_t head, uint16_t p, uint8_t t,
+                                                      bool array, ShortName& found) {
   const uint8_t* base = ws.base();
-  const uint8_t second = base[uint16_t(p + 1)];
+  uint8_t text[kLength + 1];
+  for (unsigned i = 0; i <= kLength; ++i) text[i] = base[uint16_t(p + 1 + i)];
   uint16_t record;
   std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
-  if (!ContinuesName(second)) {
-    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-      const uint8_t stored = base[uint16_t(record + kLinkSize)];
-      if (stored == 0) {
-        found = {uint16_t(record + kLinkSize + 1), uint16_t(p + 1), type::kReal};
-        return ShortWalk::Found;
-      }
-      if (stored == second) return ShortWalk::WholeWalk;
-      record = ws.Word(record);
-    }
-    return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
-  }
-  const uint8_t third = base[uint16_t(p + 2)];
-  if (!EndsNameChar(second) || third == '(') return ShortWalk::WholeWalk;
   for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-    if (base[uint16_t(record + kLinkSize)] == second) {
-      const uint8_t next = base[uint16_t(record + kLinkSize + 1)];
-      if (next == 0) {
-        found = {uint16_t(record + kLinkSize + 2), uint16_t(p + 2), TypeOfSuffix(second)};
+    const uint16_t stored = uint16_t(record + kLinkSize);
+    unsigned i = 0;
+    while (i < kLength && base[uint16_t(stored + i)] == text[i]) ++i;
+    if (i == kLength) {
+      const uint8_t after = base[uint16_t(stored + kLength)];
+      if (after == 0) {
+        const uint16_t end = uint16_t(p + 1 + kLength);
+        found = {uint16_t(stored + kLength + 1), array ? uint16_t(end - 1) : end, t, array};
         return ShortWalk::Found;
       }
-      if (next == third) return ShortWalk::WholeWalk;
+      if (after == text[kLength]) return ShortWalk::WholeWalk;
     }
     record = ws.Word(record);
   }
   return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
+}
+
+[[gnu::always_inline]] inline ShortWalk WalkShortName(const Workspace& ws, uint16_t head, uint16_t p, ShortName& found) {
+  const uint8_t* base = ws.base();
+  const uint8_t second = base[uint16_t(p + 1)];
+  if (!ContinuesName(second)) return WalkShortTail<0>(ws, head, p, type::kReal, false, found);
+  if (second == '(') return WalkShortTail<1>(ws, head, p, type::kReal, true, found);
+  if (!EndsNameChar(second)) return ShortWalk::WholeWalk;
+  if (base[uint16_t(p + 2)] == '(') return WalkShortTail<2>(ws, head, p, TypeOfSuffix(second), true, found);
+  return WalkShortTail<1>(ws, head, p, TypeOfSuffix(second), false, found);
 }
 
 }  // namespace
@@ -186,7 +197,7 @@ ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
   const uint16_t head = kChainHeads[in.ws.Byte(p)];
   ShortName name;
   switch (WalkShortName(in.ws, head, p, name)) {
-    case ShortWalk::Found: return {true, name.value, 0, name.end, name.type, false};
+    case ShortWalk::Found: return {true, name.value, 0, name.end, name.type, name.array};
     case ShortWalk::Missing: return {false, 0, 0, 0, 0, false};
     case ShortWalk::WholeWalk: break;
   }
@@ -304,6 +315,7 @@ namespace {
     case ShortWalk::Found:
       in.position = name.end;
       ref = {name.value, name.type};
+      if (name.array) ref = ArrayElement(in, ref.address, ref.type);
       return true;
     case ShortWalk::Missing: return false;
     case ShortWalk::WholeWalk: break;

@@ -3,6 +3,10 @@
 // has poked.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
 
@@ -49,6 +53,54 @@ TEST_F(VariableLookupPaths, ALetterAndASuffixFindTheFirstRecordWithThatTailAlone
   in.ws.SetByte(uint16_t(first + 3), ' ');
   Tokenise("A$ +1");
   EXPECT_EQ(ReadReference(in).address, first + 5);
+}
+
+TEST_F(VariableLookupPaths, ShortArrayNamesPassOverTheScalarsOfTheirChain) {
+  Run("A=1:A%=2:A$=\"s\":AB=3:DIM A(3),A%(3),A$(3),AB(3)");
+  Run("A(1)=10:A%(2)=20:A$(3)=\"t\":AB(1)=30");
+  EXPECT_EQ(Eval("A(1)+A%(2)+AB(1)+A+A%+AB"), "66");
+  EXPECT_EQ(Eval("A$(3)+A$"), "\"ts\"");
+  EXPECT_EQ(Eval("A(4)"), "Error 15: Subscript");
+  EXPECT_EQ(Run("A%(2)=A%(2)+1:A(0)=A(1)*2"), "");
+  EXPECT_EQ(Eval("A%(2)+A(0)"), "41");
+}
+
+// Records with every kind of stored tail a short name can meet, poked ones
+// among them, in random chains: the short walk must find what the whole
+// walk finds, for every short name and for names that only start like one.
+TEST_F(VariableLookupPaths, TheShortWalkFindsWhatTheWholeWalkFinds) {
+  const std::vector<std::string> tails = {"", "$", "%", "(", "$(", "%(", "B", "B(", "$$", "((", "(I", "$(I",
+                                          "%(I", "(1", "I", "$B", "%%", "$ ", " "};
+  const std::vector<std::string> names = {"A", "A$", "A%", "A(", "A$(", "A%(", "A(I)", "A$(I)", "A%(I)", "A(1)",
+                                          "AB", "AB(", "A$$", "A((", "A$B", "A%%", "A ", "A$ ", "A+1", "AI"};
+  std::mt19937 random(11);
+  for (int chain = 0; chain < 300; ++chain) {
+    in.ws.SetWord(ChainHeadFor('A'), 0);
+    uint16_t at = in.ws.vartop();
+    uint16_t link = ChainHeadFor('A');
+    const int records = 1 + int(random() % 5);
+    for (int r = 0; r < records; ++r) {
+      const std::string& tail = tails[random() % tails.size()];
+      in.ws.SetWord(link, at);
+      in.ws.SetWord(at, 0);
+      for (size_t i = 0; i < tail.size(); ++i) in.ws.SetByte(uint16_t(at + 2 + i), uint8_t(tail[i]));
+      in.ws.SetByte(uint16_t(at + 2 + tail.size()), 0);
+      link = at;
+      at = uint16_t(at + 2 + tail.size() + 1 + 5);
+    }
+    for (const std::string& name : names) {
+      Tokenise(name);
+      const uint16_t p = in.position;
+      const ChainMatch whole = SearchChain(in, ChainHeadFor('A'), uint16_t(p + 1));
+      const ChainMatch quick = FindExistingName(in, p);
+      ASSERT_EQ(quick.found, whole.found) << name << " in chain " << chain;
+      if (!whole.found) continue;
+      EXPECT_EQ(quick.value, whole.value) << name << " in chain " << chain;
+      EXPECT_EQ(quick.end, whole.end) << name << " in chain " << chain;
+      EXPECT_EQ(quick.type, whole.type) << name << " in chain " << chain;
+      EXPECT_EQ(quick.array, whole.array) << name << " in chain " << chain;
+    }
+  }
 }
 
 }  // namespace
