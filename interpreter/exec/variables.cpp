@@ -234,6 +234,14 @@ NameLookup FindName(Interpreter& in) {
 VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
   const Workspace& ws = in.ws;
   const uint8_t dimensions = ws.Byte(header);
+  if (dimensions == 1) {
+    // The commonest array, without the loop: the same reads in the same order.
+    ++in.position;
+    const uint16_t subscript = uint16_t(EvaluateInteger(in));
+    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
+    ExpectCloseBracket(in);
+    return {uint16_t(header + 3 + subscript * ValueSize(t)), t};
+  }
   if (dimensions == 0) RaiseErrorNumber(err::kArray);
   uint16_t index = 0;
   for (uint8_t k = 0; k < dimensions; ++k) {
