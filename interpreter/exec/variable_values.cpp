@@ -25,29 +25,47 @@ NumericValue LoadNumber(const Interpreter& in, VariableRef ref) {
   }
 }
 
+namespace {
+
+// The text of a string place: where it starts and how long it is. A $ place
+// ends at the first CR within 256 bytes; without one it is empty.
+struct PlaceText {
+  uint16_t from;
+  uint16_t length;
+};
+
+PlaceText TextOf(const Workspace& ws, VariableRef ref) {
+  if (ref.type == type::kString) return {ws.Word(uint16_t(ref.address + descriptor::kText)), ws.Byte(ref.address)};
+  const uint8_t* base = ws.base();
+  if (uint32_t(ref.address) + 256 <= 0x10000) {
+    const void* cr = std::memchr(base + ref.address, 0x0D, 256);
+    return {ref.address, uint16_t(cr != nullptr ? static_cast<const uint8_t*>(cr) - (base + ref.address) : 0)};
+  }
+  uint16_t i = 0;
+  while (i < 256 && base[uint16_t(ref.address + i)] != 0x0D) ++i;
+  return {ref.address, uint16_t(i < 256 ? i : 0)};
+}
+
+}  // namespace
+
 void LoadVariable(Interpreter& in, VariableRef ref) {
   if (!type::IsString(ref.type)) {
     ReturnNumber(in, LoadNumber(in, ref));
     return;
   }
   const Workspace& ws = in.ws;
-  uint8_t text[256];
-  uint16_t length = 0;
-  if (ref.type == type::kString) {
-    length = ws.Byte(ref.address);
-    const uint16_t from = ws.Word(uint16_t(ref.address + descriptor::kText));
-    ReadBytes(ws, text, from, length);
-  } else {
-    uint16_t i = 0;
-    while (i < 256 && ws.Byte(uint16_t(ref.address + i)) != 0x0D) {
-      text[i] = ws.Byte(uint16_t(ref.address + i));
-      ++i;
-    }
-    length = i < 256 ? i : 0;
-  }
+  const PlaceText text = TextOf(ws, ref);
   uint8_t* accumulator = StringAccumulator(in);
-  std::memcpy(accumulator, text, length);
-  ReturnString(in, uint8_t(length));
+  // All of the text is read before the accumulator is written: the text may
+  // lie in the accumulator itself. One move does that unless it wraps.
+  if (uint32_t(text.from) + text.length <= 0x10000) {
+    std::memmove(accumulator, ws.base() + text.from, text.length);
+  } else {
+    uint8_t copy[256];
+    ReadBytes(ws, copy, text.from, text.length);
+    std::memcpy(accumulator, copy, text.length);
+  }
+  ReturnString(in, uint8_t(text.length));
 }
 
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {

@@ -1,0 +1,107 @@
+// A string place loaded into the StringAccumulator: for text wherever it
+// lies (wrapping at the segment's end, inside the accumulator itself, a $
+// place with and without its CR), the Workspace afterwards must hold exactly
+// the bytes a byte loop that reads the whole text first would leave.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/variables.h"
+#include "runtime_fixture.h"
+
+namespace lum::testing {
+namespace {
+
+class StringPlaces : public Runtime {
+ protected:
+  static constexpr uint16_t kDescriptor = 0x3000;
+
+  // Every byte of the Workspace set to a pattern that no two places share.
+  void Fill() {
+    for (uint32_t a = 0x0500; a < 0x10000; ++a) in.ws.SetByte(uint16_t(a), uint8_t(a * 7 + (a >> 8)));
+    for (uint16_t a = 0x0200; a < 0x0300; ++a) in.ws.SetByte(a, uint8_t(0x80 + a));
+  }
+
+  // What the load must leave: the text read byte by byte, then written.
+  std::vector<uint8_t> Expected(VariableRef ref, unsigned& length) {
+    std::vector<uint8_t> bytes(in.ws.base(), in.ws.base() + 0x10000);
+    uint16_t from = ref.address;
+    if (ref.type == type::kString) {
+      length = bytes[ref.address];
+      from = uint16_t(bytes[uint16_t(ref.address + 2)] | bytes[uint16_t(ref.address + 3)] << 8);
+    } else {
+      length = 0;
+      while (length < 256 && bytes[uint16_t(from + length)] != 0x0D) ++length;
+      if (length == 256) length = 0;
+    }
+    std::vector<uint8_t> text(length);
+    for (unsigned i = 0; i < length; ++i) text[i] = bytes[uint16_t(from + i)];
+    for (unsigned i = 0; i < length; ++i) bytes[ws::kStringAccumulator + i] = text[i];
+    return bytes;
+  }
+
+  void ExpectLoadedAsByByte(VariableRef ref, const char* what) {
+    unsigned length = 0;
+    const std::vector<uint8_t> expected = Expected(ref, length);
+    LoadVariable(in, ref);
+    EXPECT_EQ(in.result_type, ValueType::String) << what;
+    EXPECT_EQ(in.string_length, length) << what;
+    const std::vector<uint8_t> actual(in.ws.base(), in.ws.base() + 0x10000);
+    for (uint32_t a = 0; a < 0x10000; ++a) {
+      ASSERT_EQ(actual[a], expected[a]) << what << ": byte " << a;
+    }
+  }
+
+  void SetDescriptor(uint8_t length, uint16_t text) {
+    in.ws.SetByte(kDescriptor, length);
+    in.ws.SetByte(uint16_t(kDescriptor + 1), length);
+    in.ws.SetWord(uint16_t(kDescriptor + 2), text);
+  }
+};
+
+TEST_F(StringPlaces, AStringVariableLoadsItsTextWhereverItLies) {
+  struct Case {
+    const char* what;
+    uint8_t length;
+    uint16_t text;
+  };
+  const Case cases[] = {
+      {"in the variable area", 75, 0x4000},  {"empty", 0, 0x4000},
+      {"the longest", 255, 0x4000},          {"wrapping past the end", 40, 0xFFF0},
+      {"ending at the end", 16, 0xFFF0},     {"inside the accumulator, later", 50, 0x0205},
+      {"the accumulator itself", 60, 0x0200}, {"ending inside the accumulator", 30, 0x01F0},
+  };
+  for (const Case& c : cases) {
+    Fill();
+    SetDescriptor(c.length, c.text);
+    ExpectLoadedAsByByte({kDescriptor, type::kString}, c.what);
+  }
+}
+
+TEST_F(StringPlaces, ADollarPlaceEndsAtItsCrOrIsEmpty) {
+  struct Case {
+    const char* what;
+    uint16_t address;
+    int cr_at;  // offset of the CR, or -1 for none within 256 bytes
+  };
+  const Case cases[] = {
+      {"a CR after ten bytes", 0x4000, 10},      {"a CR at once", 0x4000, 0},
+      {"a CR at the last byte", 0x4000, 255},    {"no CR", 0x4000, -1},
+      {"wrapping to its CR", 0xFFF8, 12},        {"wrapping without a CR", 0xFFF8, -1},
+      {"inside the accumulator", 0x0210, 20},    {"near the end, no wrap", 0xFF00, 200},
+  };
+  for (const Case& c : cases) {
+    Fill();
+    for (unsigned i = 0; i < 256; ++i) {
+      uint8_t& b = in.ws.base()[uint16_t(c.address + i)];
+      if (b == 0x0D) b = 0x0C;
+    }
+    if (c.cr_at >= 0) in.ws.SetByte(uint16_t(c.address + c.cr_at), 0x0D);
+    ExpectLoadedAsByByte({c.address, type::kStringAt}, c.what);
+  }
+}
+
+}  // namespace
+}  // namespace lum::testing
