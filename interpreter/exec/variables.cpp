@@ -193,6 +193,17 @@ ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
   return m;
 }
 
+namespace {
+
+// Out of line, so that the short walk needs no registers saved.
+[[gnu::noinline]] ChainMatch WholeWalk(const Interpreter& in, uint16_t head, uint16_t p) {
+  ChainMatch m;
+  WalkChain(in, head, uint16_t(p + 1), m);
+  return m;
+}
+
+}  // namespace
+
 ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
   const uint16_t head = kChainHeads[in.ws.Byte(p)];
   ShortName name;
@@ -201,9 +212,7 @@ ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
     case ShortWalk::Missing: return {false, 0, 0, 0, 0, false};
     case ShortWalk::WholeWalk: break;
   }
-  ChainMatch m;
-  WalkChain(in, head, uint16_t(p + 1), m);
-  return m;
+  return WholeWalk(in, head, p);
 }
 
 ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
