@@ -181,6 +181,42 @@ template <unsigned kLength>
   return WalkShortTail<1>(ws, head, p, TypeOfSuffix(second), false, found);
 }
 
+// A subscript that is a lone one-letter real or resident integer ("I)",
+// "J%)"), read in place: the room and depth checks of the evaluator's
+// factor, the lookup, the truncation, and the result registers as the
+// evaluator leaves them, with in.position at the ")". False, with nothing
+// consumed, for any other text and for a name the short walk cannot settle.
+[[gnu::always_inline]] inline bool LoneVariableSubscript(Interpreter& in, uint16_t& subscript) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  const uint8_t first = base[p];
+  const uint8_t second = base[uint16_t(p + 1)];
+  if (second != ')' && second != '%') return false;  // the usual subscript expression, at once
+  NumericValue v;
+  uint16_t end;
+  if (second == ')' && kChainHeads[first] != 0) {
+    CheckEvaluatorRoom(in);
+    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+    ShortName name;
+    if (WalkShortTail<0>(in.ws, kChainHeads[first], p, type::kReal, false, name) != ShortWalk::Found) return false;
+    v = LoadNumber(in, {name.value, type::kReal});
+    end = name.end;
+  } else if (second == '%' && first >= '@' && first <= 'Z' && base[uint16_t(p + 2)] == ')') {
+    CheckEvaluatorRoom(in);
+    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+    v = LoadNumber(in, {ResidentIntegerAddress(first), type::kInteger});
+    end = uint16_t(p + 2);
+  } else {
+    return false;
+  }
+  ReturnNumber(in, v);  // what the registers hold if the truncation fails
+  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
+  in.number = NumericValue::Integer(i);
+  in.position = end;
+  subscript = uint16_t(i);
+  return true;
+}
+
 }  // namespace
 
 uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
@@ -240,17 +276,13 @@ NameLookup FindName(Interpreter& in) {
   return lookup;
 }
 
-VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
+namespace {
+
+// An array of any number of dimensions (none: "Array"); out of line, so
+// that the one-dimensional element stays a small leaf path.
+[[gnu::noinline]] VariableRef ElementOfDimensions(Interpreter& in, uint16_t header, uint8_t t) {
   const Workspace& ws = in.ws;
   const uint8_t dimensions = ws.Byte(header);
-  if (dimensions == 1) {
-    // The commonest array, without the loop: the same reads in the same order.
-    ++in.position;
-    const uint16_t subscript = uint16_t(EvaluateInteger(in));
-    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
-    ExpectCloseBracket(in);
-    return {uint16_t(header + 3 + subscript * ValueSize(t)), t};
-  }
   if (dimensions == 0) RaiseErrorNumber(err::kArray);
   uint16_t index = 0;
   for (uint8_t k = 0; k < dimensions; ++k) {
@@ -268,6 +300,25 @@ VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
   ExpectCloseBracket(in);
   const uint16_t first = uint16_t(header + 1 + 2 * dimensions);
   return {uint16_t(first + index * ValueSize(t)), t};
+}
+
+}  // namespace
+
+VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
+  const Workspace& ws = in.ws;
+  if (ws.Byte(header) != 1) return ElementOfDimensions(in, header, t);
+  // The commonest array: the reads and checks of the general loop, in its order.
+  ++in.position;  // the "(" of the name
+  uint16_t subscript;
+  if (LoneVariableSubscript(in, subscript)) {
+    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
+    ++in.position;  // the ")" that LoneVariableSubscript saw
+  } else {
+    subscript = uint16_t(EvaluateInteger(in));
+    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
+    ExpectCloseBracket(in);
+  }
+  return {uint16_t(header + 3 + subscript * ValueSize(t)), t};
 }
 
 VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base) {

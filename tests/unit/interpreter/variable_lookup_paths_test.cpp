@@ -3,10 +3,13 @@
 // has poked.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
 
@@ -101,6 +104,102 @@ TEST_F(VariableLookupPaths, TheShortWalkFindsWhatTheWholeWalkFinds) {
       EXPECT_EQ(quick.array, whole.array) << name << " in chain " << chain;
     }
   }
+}
+
+// A one-dimensional subscript that is a lone variable ("A(I)") is read in
+// place; with a blank before it ("A( I)") the evaluator reads it. Both must
+// end alike: the same place or error, the result registers, the position
+// (one byte on), and every Workspace byte outside the tokenised line.
+struct ReferenceOutcome {
+  int error = -1;
+  VariableRef ref{};
+  uint16_t position = 0;
+  ValueType result_type{};
+  NumericValue number{};
+  std::vector<uint8_t> bytes;
+};
+
+class LoneSubscripts : public VariableLookupPaths {
+ protected:
+  ReferenceOutcome Resolve(const std::string& text, bool target, uint32_t depth) {
+    Tokenise(text);
+    std::memset(in.ws.At(ws::kStringAccumulator), 0x5A, 0x100);
+    in.factor_depth = depth;
+    in.result_type = ValueType::String;
+    in.number = NumericValue::Integer(-7);
+    ReferenceOutcome o;
+    try {
+      o.ref = target ? TargetReference(in) : ReadReference(in);
+      o.position = uint16_t(in.position - ws::kLineBuffer);
+    } catch (const BasicError& e) {
+      o.error = e.number;
+    }
+    o.result_type = in.result_type;
+    o.number = in.number;
+    o.bytes.assign(in.ws.base(), in.ws.base() + 0x10000);
+    std::memset(o.bytes.data() + ws::kLineBuffer, 0, 0x100);
+    in.factor_depth = 0;
+    return o;
+  }
+
+  void ExpectAlike(const std::string& name, const std::string& subscript, bool target, uint32_t depth = 0) {
+    const ReferenceOutcome lone = Resolve(name + "(" + subscript + ")", target, depth);
+    const ReferenceOutcome spaced = Resolve(name + "( " + subscript + ")", target, depth);
+    const std::string what = name + "(" + subscript + ")" + (target ? " as a target" : "");
+    ASSERT_EQ(lone.error, spaced.error) << what;
+    EXPECT_EQ(lone.result_type, spaced.result_type) << what;
+    EXPECT_EQ(lone.number.mantissa, spaced.number.mantissa) << what;
+    EXPECT_EQ(lone.number.exponent, spaced.number.exponent) << what;
+    if (lone.error < 0) {
+      EXPECT_EQ(lone.ref.address, spaced.ref.address) << what;
+      EXPECT_EQ(lone.ref.type, spaced.ref.type) << what;
+      EXPECT_EQ(lone.position + 1, spaced.position) << what;
+    }
+    EXPECT_TRUE(lone.bytes == spaced.bytes) << what;
+  }
+};
+
+TEST_F(LoneSubscripts, ReadInPlaceAsTheEvaluatorReadsThem) {
+  Run("DIM A(5),A%(5),A$(5),B(2,2):A(3)=1.5:A%(2)=7:A$(4)=\"x\"");
+  const char* values[] = {"3", "2.7", "0", "5", "6", "-1", "-0.5", "1E12", "65539", "4.99999"};
+  for (const char* v : values) {
+    Run(std::string("I=") + v + ":i=" + v + ":_=" + v + ":J%=INT(" + v + "+.5)");
+    for (const char* name : {"A", "A%", "A$", "B"}) {
+      for (const char* subscript : {"I", "i", "_", "J%", "K", "K%", "Q%"}) {
+        for (bool target : {false, true}) ExpectAlike(name, subscript, target);
+      }
+    }
+  }
+}
+
+TEST_F(LoneSubscripts, KeepTheEvaluatorsRoomDepthAndMissingNameRules) {
+  Run("DIM A(5):I=2");
+  ExpectAlike("A", "I", false, kMaxFactorDepth);
+  ExpectAlike("A", "I%", true, kMaxFactorDepth - 1);
+  // Unknown names: "No such variable" when strict, else P%.
+  ExpectAlike("A", "Z", false);
+  in.ws.SetByte(ws::kOptions, uint8_t(in.ws.Byte(ws::kOptions) & ~ws::kOptionStrictVariables));
+  Run("P%=1");
+  ExpectAlike("A", "Z", false);
+  in.ws.SetByte(ws::kOptions, uint8_t(in.ws.Byte(ws::kOptions) | ws::kOptionStrictVariables));
+  // The room rule, just kept and just broken.
+  for (int margin : {257, 256, 200}) {
+    in.stack_top = uint16_t(in.ws.vartop() + margin);
+    ExpectAlike("A", "I", false);
+    ExpectAlike("A", "I%", true);
+  }
+  in.stack_top = in.ws.himem();
+}
+
+TEST_F(LoneSubscripts, APokedTailInTheSubscriptsChainIsWalkedInFull) {
+  const uint16_t first = in.ws.vartop();
+  Run("IB=4:I=2:DIM A(5)");
+  // IB's stored tail becomes ")": the whole walk now finds "I)" there.
+  in.ws.SetByte(uint16_t(first + 2), ')');
+  ExpectAlike("A", "I", false);
+  ExpectAlike("A", "I", true);
+  // The subscript took the ")" as part of its name.
+  EXPECT_EQ(Resolve("A(I)", false, 0).error, err::kMissingBracket);
 }
 
 }  // namespace
