@@ -4,6 +4,7 @@
 #include "interpreter/exec/variables.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "interpreter/core/errors.h"
@@ -71,6 +72,43 @@ VariableRef OneOperandIndirection(Interpreter& in, uint8_t op) {
 
 bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$'; }
 
+// Bytes at or above 0x80 in each byte place of x that is not zero (exact,
+// byte by byte: no carry crosses from one byte into the next).
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+constexpr uint64_t kHigh = 0x8080808080808080;
+constexpr uint64_t NonZeroBytes(uint64_t x) { return (((x & kLow7) + kLow7) | x) & kHigh; }
+
+// Advances s (in a stored tail) and q (in the text) together up to the
+// first byte where the tail has its zero or the two differ, at most 0xFFFF
+// bytes (a poked record need not have a zero), every address wrapping as in
+// a segment. Eight bytes are compared at a time where neither side is near
+// the segment's end: where the first stop lies in them is found from one
+// word of flags.
+[[gnu::always_inline]] inline void CompareTail(const uint8_t* base, uint16_t& s, uint16_t& q) {
+  uint32_t n = 0xFFFF;
+  while (n >= 8 && s <= 0xFFF8 && q <= 0xFFF8) {
+    uint64_t stored, text;
+    std::memcpy(&stored, base + s, 8);
+    std::memcpy(&text, base + q, 8);
+    const uint64_t stops = (~NonZeroBytes(stored) & kHigh) | NonZeroBytes(stored ^ text);
+    if (stops != 0) {
+      // The byte at the lowest address is the word's first in the host's order.
+      const unsigned k = unsigned(std::endian::native == std::endian::little ? std::countr_zero(stops)
+                                                                              : std::countl_zero(stops)) / 8;
+      s = uint16_t(s + k);
+      q = uint16_t(q + k);
+      return;
+    }
+    s = uint16_t(s + 8);
+    q = uint16_t(q + 8);
+    n -= 8;
+  }
+  for (; base[s] != 0 && base[s] == base[q] && n != 0; --n) {
+    s = uint16_t(s + 1);
+    q = uint16_t(q + 1);
+  }
+}
+
 // Fills `m` in place: a small struct returned by value is assembled byte by
 // byte and read back whole, which stalls the hot lookup path.
 [[gnu::always_inline]] inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
@@ -82,12 +120,7 @@ bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$';
     const uint16_t stored_tail = uint16_t(record + kLinkSize);
     uint16_t s = stored_tail;
     uint16_t q = tail;
-    // Compare up to the stored tail's zero (bounded: a poked record need not
-    // have one).
-    for (uint16_t n = 0xFFFF; base[s] != 0 && base[s] == base[q] && n != 0; --n) {
-      s = uint16_t(s + 1);
-      q = uint16_t(q + 1);
-    }
+    CompareTail(base, s, q);
     if (base[s] == 0) {
       const uint8_t last = s != stored_tail ? base[uint16_t(s - 1)] : 0;
       const uint16_t value = uint16_t(s + 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
@@ -103,6 +104,90 @@ TEST_F(VariableLookupPaths, TheShortWalkFindsWhatTheWholeWalkFinds) {
       EXPECT_EQ(quick.type, whole.type) << name << " in chain " << chain;
       EXPECT_EQ(quick.array, whole.array) << name << " in chain " << chain;
     }
+  }
+}
+
+// The whole walk as the plain byte loop it must equal: every record's
+// stored tail compared with the text a byte at a time up to its zero (at
+// most 0xFFFF bytes), every address wrapping at the segment's end.
+ChainMatch ByteByByteSearch(const Workspace& ws, uint16_t head, uint16_t tail) {
+  auto continues = [](uint8_t c) {
+    return IsNameChar(c) || c == '$' || c == '%' || c == '(';
+  };
+  auto type_of = [](uint8_t last) {
+    return last == '$' ? type::kString : last == '%' ? type::kInteger : type::kReal;
+  };
+  uint16_t link = head;
+  uint16_t record = ws.Word(head);
+  for (uint32_t walked = 0; record != 0 && walked < 0x10000 / 7; ++walked) {
+    const uint16_t stored = uint16_t(record + 2);
+    uint16_t s = stored, q = tail;
+    for (uint32_t n = 0xFFFF; ws.Byte(s) != 0 && ws.Byte(s) == ws.Byte(q) && n != 0; --n) {
+      s = uint16_t(s + 1);
+      q = uint16_t(q + 1);
+    }
+    if (ws.Byte(s) == 0) {
+      const uint8_t last = s != stored ? ws.Byte(uint16_t(s - 1)) : 0;
+      if (last == '(') {
+        const uint8_t before = uint16_t(s - 1) != stored ? ws.Byte(uint16_t(s - 2)) : 0;
+        return {true, uint16_t(s + 1), link, uint16_t(q - 1), type_of(before), true};
+      }
+      const uint8_t next = ws.Byte(q);
+      if (!continues(next) || (next != '(' && (last == '$' || last == '%'))) {
+        return {true, uint16_t(s + 1), link, q, type_of(last), false};
+      }
+    }
+    link = record;
+    record = ws.Word(record);
+  }
+  return {false, 0, link, 0, 0, false};
+}
+
+// Long tails, tails that differ anywhere in their first sixteen bytes, tails
+// and texts that wrap past the segment's end, a poked tail without a zero:
+// the walk that compares words must stop where the byte loop stops.
+TEST_F(VariableLookupPaths, TheWholeWalkComparesAsTheByteLoopDoes) {
+  std::mt19937 random(7);
+  const std::string alphabet = "ab$%(";
+  auto random_tail = [&](size_t length) {
+    std::string t;
+    for (size_t i = 0; i < length; ++i) t += alphabet[random() % alphabet.size()];
+    return t;
+  };
+  const uint16_t head = ws::kProcHead;
+  for (int round = 0; round < 2000; ++round) {
+    std::memset(in.ws.At(0x2000), 0, 0x1000);
+    for (uint32_t a = 0xFF00; a < 0x10000; ++a) in.ws.SetByte(uint16_t(a), 0);
+    for (uint16_t a = 0; a < 0x40; ++a) in.ws.SetByte(a, 0);
+    // The text: a random prefix of a longer tail, somewhere, maybe wrapping.
+    const std::string text = random_tail(1 + random() % 24) + (random() % 2 ? "(" : " ");
+    const uint16_t text_at = random() % 4 == 0 ? uint16_t(0xFFFF - random() % 20) : uint16_t(0x2800);
+    for (size_t i = 0; i < text.size(); ++i) in.ws.SetByte(uint16_t(text_at + i), uint8_t(text[i]));
+    in.ws.SetByte(uint16_t(text_at + text.size()), 0x0D);
+    // The chain: records whose tails share a random part of the text.
+    uint16_t link = head;
+    uint16_t at = random() % 4 == 0 ? uint16_t(0xFFF0 - random() % 16) : uint16_t(0x2000);
+    const int records = 1 + int(random() % 4);
+    for (int r = 0; r < records; ++r) {
+      std::string tail = text.substr(0, random() % (text.size() + 1));
+      if (random() % 3 == 0) tail += random_tail(random() % 4);
+      const bool no_zero = random() % 10 == 0;
+      in.ws.SetWord(link, at);
+      in.ws.SetWord(at, 0);
+      for (size_t i = 0; i < tail.size(); ++i) in.ws.SetByte(uint16_t(at + 2 + i), uint8_t(tail[i]));
+      in.ws.SetByte(uint16_t(at + 2 + tail.size()), no_zero ? uint8_t(text[tail.size() % text.size()]) : 0);
+      link = at;
+      at = uint16_t(at < 0x2000 || at >= 0xFF00 ? 0x2100 + 0x100 * r : at + 0x40);
+    }
+    const ChainMatch expected = ByteByByteSearch(in.ws, head, text_at);
+    const ChainMatch actual = SearchChain(in, head, text_at);
+    ASSERT_EQ(actual.found, expected.found) << "round " << round;
+    EXPECT_EQ(actual.link, expected.link) << "round " << round;
+    if (!expected.found) continue;
+    EXPECT_EQ(actual.value, expected.value) << "round " << round;
+    EXPECT_EQ(actual.end, expected.end) << "round " << round;
+    EXPECT_EQ(actual.type, expected.type) << "round " << round;
+    EXPECT_EQ(actual.array, expected.array) << "round " << round;
   }
 }
 
