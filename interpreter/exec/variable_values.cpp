@@ -27,45 +27,54 @@ NumericValue LoadNumber(const Interpreter& in, VariableRef ref) {
 
 namespace {
 
-// The text of a string place: where it starts and how long it is. A $ place
-// ends at the first CR within 256 bytes; without one it is empty.
-struct PlaceText {
-  uint16_t from;
-  uint16_t length;
-};
+// All of the text is read before the accumulator is written: the text may
+// lie in the accumulator itself. One move does that unless it wraps.
+void TextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
+  const Workspace& ws = in.ws;
+  uint8_t* accumulator = StringAccumulator(in);
+  if (uint32_t(from) + length <= 0x10000) {
+    std::memmove(accumulator, ws.base() + from, length);
+  } else {
+    uint8_t copy[256];
+    ReadBytes(ws, copy, from, length);
+    std::memcpy(accumulator, copy, length);
+  }
+  ReturnString(in, uint8_t(length));
+}
 
-PlaceText TextOf(const Workspace& ws, VariableRef ref) {
-  if (ref.type == type::kString) return {ws.Word(uint16_t(ref.address + descriptor::kText)), ws.Byte(ref.address)};
+// A $ place ends at the first CR within 256 bytes; without one it is empty.
+uint16_t LengthAt(const Workspace& ws, uint16_t address) {
   const uint8_t* base = ws.base();
-  if (uint32_t(ref.address) + 256 <= 0x10000) {
-    const void* cr = std::memchr(base + ref.address, 0x0D, 256);
-    return {ref.address, uint16_t(cr != nullptr ? static_cast<const uint8_t*>(cr) - (base + ref.address) : 0)};
+  if (uint32_t(address) + 256 <= 0x10000) {
+    const void* cr = std::memchr(base + address, 0x0D, 256);
+    return uint16_t(cr != nullptr ? static_cast<const uint8_t*>(cr) - (base + address) : 0);
   }
   uint16_t i = 0;
-  while (i < 256 && base[uint16_t(ref.address + i)] != 0x0D) ++i;
-  return {ref.address, uint16_t(i < 256 ? i : 0)};
+  while (i < 256 && base[uint16_t(address + i)] != 0x0D) ++i;
+  return uint16_t(i < 256 ? i : 0);
 }
 
 }  // namespace
 
+void LoadStringVariable(Interpreter& in, uint16_t descriptor) {
+  const uint8_t* base = in.ws.base();
+  if (descriptor <= 0xFFFC) {
+    uint16_t from;
+    std::memcpy(&from, base + descriptor + descriptor::kText, 2);  // low byte first, as the host keeps it
+    TextToAccumulator(in, from, base[descriptor]);
+    return;
+  }
+  TextToAccumulator(in, in.ws.Word(uint16_t(descriptor + descriptor::kText)), base[descriptor]);
+}
+
 void LoadVariable(Interpreter& in, VariableRef ref) {
   if (!type::IsString(ref.type)) {
     ReturnNumber(in, LoadNumber(in, ref));
-    return;
-  }
-  const Workspace& ws = in.ws;
-  const PlaceText text = TextOf(ws, ref);
-  uint8_t* accumulator = StringAccumulator(in);
-  // All of the text is read before the accumulator is written: the text may
-  // lie in the accumulator itself. One move does that unless it wraps.
-  if (uint32_t(text.from) + text.length <= 0x10000) {
-    std::memmove(accumulator, ws.base() + text.from, text.length);
+  } else if (ref.type == type::kString) {
+    LoadStringVariable(in, ref.address);
   } else {
-    uint8_t copy[256];
-    ReadBytes(ws, copy, text.from, text.length);
-    std::memcpy(accumulator, copy, text.length);
+    TextToAccumulator(in, ref.address, LengthAt(in.ws, ref.address));
   }
-  ReturnString(in, uint8_t(text.length));
 }
 
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {

@@ -480,6 +480,11 @@ void LoadReference(Interpreter& in) {
     ReturnNumber(in, LoadNumber5(base + ref.address));
     return;
   }
+  // A string takes no indirection suffix.
+  if (ref.type == type::kString) {
+    LoadStringVariable(in, ref.address);
+    return;
+  }
   LoadFoundReference(in, ref);
 }
 

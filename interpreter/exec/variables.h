@@ -106,6 +106,8 @@ VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base);
 
 // Into the result registers (a number, or the StringAccumulator).
 void LoadVariable(Interpreter& in, VariableRef ref);
+// LoadVariable for a string variable (its StringDescriptor's address).
+void LoadStringVariable(Interpreter& in, uint16_t descriptor);
 NumericValue LoadNumber(const Interpreter& in, VariableRef ref);  // numeric places only
 // A real into an integer or byte place is truncated ("Too big" past 32 bits).
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v);
