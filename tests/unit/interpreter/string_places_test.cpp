@@ -54,10 +54,10 @@ class StringPlaces : public Runtime {
     }
   }
 
-  void SetDescriptor(uint8_t length, uint16_t text) {
-    in.ws.SetByte(kDescriptor, length);
-    in.ws.SetByte(uint16_t(kDescriptor + 1), length);
-    in.ws.SetWord(uint16_t(kDescriptor + 2), text);
+  void SetDescriptor(uint8_t length, uint16_t text, uint16_t at = kDescriptor) {
+    in.ws.SetByte(at, length);
+    in.ws.SetByte(uint16_t(at + 1), length);
+    in.ws.SetWord(uint16_t(at + 2), text);
   }
 };
 
@@ -77,6 +77,14 @@ TEST_F(StringPlaces, AStringVariableLoadsItsTextWhereverItLies) {
     Fill();
     SetDescriptor(c.length, c.text);
     ExpectLoadedAsByByte({kDescriptor, type::kString}, c.what);
+  }
+}
+
+TEST_F(StringPlaces, ADescriptorAtTheSegmentsEndWrapsToo) {
+  for (uint32_t at = 0xFFFA; at <= 0xFFFF; ++at) {
+    Fill();
+    SetDescriptor(20, 0x4000, uint16_t(at));
+    ExpectLoadedAsByByte({uint16_t(at), type::kString}, "a descriptor near the end");
   }
 }
 
