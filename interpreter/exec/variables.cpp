@@ -232,12 +232,14 @@ template <unsigned kLength>
     if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
     ShortName name;
     if (WalkShortTail<0>(in.ws, kChainHeads[first], p, type::kReal, false, name) != ShortWalk::Found) return false;
-    v = LoadNumber(in, {name.value, type::kReal});
+    v = name.value <= 0xFFFB ? LoadNumber5(base + name.value) : LoadNumber(in, {name.value, type::kReal});
     end = name.end;
   } else if (second == '%' && first >= '@' && first <= 'Z' && base[uint16_t(p + 2)] == ')') {
     CheckEvaluatorRoom(in);
     if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
-    v = LoadNumber(in, {ResidentIntegerAddress(first), type::kInteger});
+    uint32_t bits;
+    std::memcpy(&bits, base + ResidentIntegerAddress(first), 4);  // a fixed place, kept as the host keeps words
+    v = NumericValue::Integer(int32_t(bits));
     end = uint16_t(p + 2);
   } else {
     return false;
