@@ -11,6 +11,7 @@
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/factor_bytes.h"
 #include "interpreter/exec/program_stack.h"
 
 namespace lum {
@@ -214,40 +215,54 @@ template <unsigned kLength>
   return WalkShortTail<1>(ws, head, p, TypeOfSuffix(second), false, found);
 }
 
-// A subscript that is a lone one-letter real or resident integer ("I)",
-// "J%)"), read in place: the room and depth checks of the evaluator's
-// factor, the lookup, the truncation, and the result registers as the
-// evaluator leaves them, with in.position at the ")". False, with nothing
-// consumed, for any other text and for a name the short walk cannot settle.
-[[gnu::always_inline]] inline bool LoneVariableSubscript(Interpreter& in, uint16_t& subscript) {
+// A lone operand that `end` or `other_end` follows at once (see
+// ReadLoneOperand). The checks come in the evaluator's order: the factor's
+// room and depth, then the lookup.
+[[gnu::always_inline]] inline bool LoneOperand(Interpreter& in, uint8_t end, uint8_t other_end) {
   const uint8_t* base = in.ws.base();
   const uint16_t p = in.position;
   const uint8_t first = base[p];
   const uint8_t second = base[uint16_t(p + 1)];
-  if (second != ')' && second != '%') return false;  // the usual subscript expression, at once
+  const bool ends = second == end || second == other_end;
+  if (!ends && second != '%') return false;  // the usual expression, at once
   NumericValue v;
-  uint16_t end;
-  if (second == ')' && kChainHeads[first] != 0) {
+  uint16_t after;
+  if (ends && kChainHeads[first] != 0) {
     CheckEvaluatorRoom(in);
     if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
     ShortName name;
     if (WalkShortTail<0>(in.ws, kChainHeads[first], p, type::kReal, false, name) != ShortWalk::Found) return false;
     v = name.value <= 0xFFFB ? LoadNumber5(base + name.value) : LoadNumber(in, {name.value, type::kReal});
-    end = name.end;
-  } else if (second == '%' && first >= '@' && first <= 'Z' && base[uint16_t(p + 2)] == ')') {
+    after = name.end;
+  } else if (ends && IsDigit(first)) {
+    CheckEvaluatorRoom(in);
+    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+    v = NumericValue::Integer(first - '0');
+    after = uint16_t(p + 1);
+  } else if (second == '%' && first >= '@' && first <= 'Z' &&
+             (base[uint16_t(p + 2)] == end || base[uint16_t(p + 2)] == other_end)) {
     CheckEvaluatorRoom(in);
     if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
     uint32_t bits;
     std::memcpy(&bits, base + ResidentIntegerAddress(first), 4);  // a fixed place, kept as the host keeps words
     v = NumericValue::Integer(int32_t(bits));
-    end = uint16_t(p + 2);
+    after = uint16_t(p + 2);
   } else {
     return false;
   }
-  ReturnNumber(in, v);  // what the registers hold if the truncation fails
+  ReturnNumber(in, v);
+  in.position = after;
+  return true;
+}
+
+// A subscript that is a lone operand ("I)", "J%)", "0)"), truncated as
+// EvaluateInteger truncates (the registers keep the value if that fails),
+// with in.position at the ")".
+[[gnu::always_inline]] inline bool LoneSubscript(Interpreter& in, uint16_t& subscript) {
+  if (!LoneOperand(in, ')', ')')) return false;
+  const NumericValue v = in.number;
   const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
   in.number = NumericValue::Integer(i);
-  in.position = end;
   subscript = uint16_t(i);
   return true;
 }
@@ -255,6 +270,8 @@ template <unsigned kLength>
 }  // namespace
 
 uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
+
+bool ReadLoneOperand(Interpreter& in, uint8_t end, uint8_t other_end) { return LoneOperand(in, end, other_end); }
 
 void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
@@ -345,9 +362,9 @@ VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
   // The commonest array: the reads and checks of the general loop, in its order.
   ++in.position;  // the "(" of the name
   uint16_t subscript;
-  if (LoneVariableSubscript(in, subscript)) {
+  if (LoneSubscript(in, subscript)) {
     if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
-    ++in.position;  // the ")" that LoneVariableSubscript saw
+    ++in.position;  // the ")" that LoneSubscript saw
   } else {
     subscript = uint16_t(EvaluateInteger(in));
     if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);

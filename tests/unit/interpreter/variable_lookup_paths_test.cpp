@@ -250,7 +250,7 @@ TEST_F(LoneSubscripts, ReadInPlaceAsTheEvaluatorReadsThem) {
   for (const char* v : values) {
     Run(std::string("I=") + v + ":i=" + v + ":_=" + v + ":J%=INT(" + v + "+.5)");
     for (const char* name : {"A", "A%", "A$", "B"}) {
-      for (const char* subscript : {"I", "i", "_", "J%", "K", "K%", "Q%"}) {
+      for (const char* subscript : {"I", "i", "_", "J%", "K", "K%", "Q%", "0", "5", "9"}) {
         for (bool target : {false, true}) ExpectAlike(name, subscript, target);
       }
     }
