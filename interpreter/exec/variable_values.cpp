@@ -77,14 +77,12 @@ void LoadVariable(Interpreter& in, VariableRef ref) {
   }
 }
 
-void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
-  const Workspace& ws = in.ws;
+namespace {
+
+// Every store but a real or an integer value into a place that does not
+// wrap; out of line, so that those stay a leaf without saved registers.
+[[gnu::noinline]] void StoreNumberInGeneral(const Workspace& ws, VariableRef ref, NumericValue v) {
   if (ref.type == type::kReal) {
-    // In one piece unless the place wraps past the end of the Workspace.
-    if (ref.address <= 0xFFFB) {
-      StoreNumber5(ws.At(ref.address), v);
-      return;
-    }
     ws.SetDword(ref.address, v.mantissa);
     ws.SetByte(uint16_t(ref.address + 4), v.exponent);
     return;
@@ -92,10 +90,21 @@ void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
   const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
   if (ref.type == type::kByte) {
     ws.SetByte(ref.address, uint8_t(i));
-  } else if (ref.address <= 0xFFFC) {
-    StoreInteger4(ws.At(ref.address), i);
   } else {
     ws.SetDword(ref.address, uint32_t(i));
+  }
+}
+
+}  // namespace
+
+void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
+  const Workspace& ws = in.ws;
+  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+    StoreNumber5(ws.At(ref.address), v);
+  } else if (ref.type == type::kInteger && v.is_integer() && ref.address <= 0xFFFC) {
+    StoreInteger4(ws.At(ref.address), v.integer());
+  } else {
+    StoreNumberInGeneral(ws, ref, v);
   }
 }
 

@@ -1,12 +1,17 @@
-// A string place loaded into the StringAccumulator: for text wherever it
-// lies (wrapping at the segment's end, inside the accumulator itself, a $
-// place with and without its CR), the Workspace afterwards must hold exactly
-// the bytes a byte loop that reads the whole text first would leave.
+// Loads and stores by place against byte loops. A string place loaded into
+// the StringAccumulator: for text wherever it lies (wrapping at the
+// segment's end, inside the accumulator itself, a $ place with and without
+// its CR), the Workspace afterwards must hold exactly the bytes a byte loop
+// that reads the whole text first would leave. A number stored into a byte,
+// integer or real place anywhere, wrapping ones too: the bytes of the value,
+// lowest first, a real truncated for an integer or byte place.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
@@ -14,7 +19,7 @@
 namespace lum::testing {
 namespace {
 
-class StringPlaces : public Runtime {
+class VariablePlaces : public Runtime {
  protected:
   static constexpr uint16_t kDescriptor = 0x3000;
 
@@ -61,7 +66,7 @@ class StringPlaces : public Runtime {
   }
 };
 
-TEST_F(StringPlaces, AStringVariableLoadsItsTextWhereverItLies) {
+TEST_F(VariablePlaces, AStringVariableLoadsItsTextWhereverItLies) {
   struct Case {
     const char* what;
     uint8_t length;
@@ -80,7 +85,7 @@ TEST_F(StringPlaces, AStringVariableLoadsItsTextWhereverItLies) {
   }
 }
 
-TEST_F(StringPlaces, ADescriptorAtTheSegmentsEndWrapsToo) {
+TEST_F(VariablePlaces, ADescriptorAtTheSegmentsEndWrapsToo) {
   for (uint32_t at = 0xFFFA; at <= 0xFFFF; ++at) {
     Fill();
     SetDescriptor(20, 0x4000, uint16_t(at));
@@ -88,7 +93,7 @@ TEST_F(StringPlaces, ADescriptorAtTheSegmentsEndWrapsToo) {
   }
 }
 
-TEST_F(StringPlaces, ADollarPlaceEndsAtItsCrOrIsEmpty) {
+TEST_F(VariablePlaces, ADollarPlaceEndsAtItsCrOrIsEmpty) {
   struct Case {
     const char* what;
     uint16_t address;
@@ -108,6 +113,46 @@ TEST_F(StringPlaces, ADollarPlaceEndsAtItsCrOrIsEmpty) {
     }
     if (c.cr_at >= 0) in.ws.SetByte(uint16_t(c.address + c.cr_at), 0x0D);
     ExpectLoadedAsByByte({c.address, type::kStringAt}, c.what);
+  }
+}
+
+TEST_F(VariablePlaces, ANumberIsStoredAsItsBytesLowestFirst) {
+  const NumericValue values[] = {NumericValue::Integer(0x12345678), NumericValue::Integer(-2),
+                                 NumericValue{0x40000000, 0x82},   // 3 as a real
+                                 NumericValue{0xC0000000, 0x81},   // -1.5
+                                 NumericValue{0x00000000, 0xA8}};  // 2^39: too big for 32 bits
+  const uint32_t addresses[] = {0x4000, 0xFFFA, 0xFFFB, 0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF};
+  for (const uint8_t t : {type::kByte, type::kInteger, type::kReal}) {
+    for (const NumericValue v : values) {
+      for (const uint32_t address : addresses) {
+        Fill();
+        std::vector<uint8_t> expected(in.ws.base(), in.ws.base() + 0x10000);
+        int expected_error = -1;
+        uint8_t bytes[5] = {uint8_t(v.mantissa), uint8_t(v.mantissa >> 8), uint8_t(v.mantissa >> 16),
+                            uint8_t(v.mantissa >> 24), v.exponent};
+        unsigned count = 5;
+        if (t != type::kReal) {
+          try {
+            const uint32_t i = uint32_t(v.is_integer() ? v.integer() : RealToInteger(v));
+            for (unsigned k = 0; k < 4; ++k) bytes[k] = uint8_t(i >> (8 * k));
+            count = t == type::kByte ? 1 : 4;
+          } catch (const BasicError& e) {
+            expected_error = e.number;
+            count = 0;
+          }
+        }
+        for (unsigned k = 0; k < count; ++k) expected[uint16_t(address + k)] = bytes[k];
+        int error = -1;
+        try {
+          StoreNumber(in, {uint16_t(address), t}, v);
+        } catch (const BasicError& e) {
+          error = e.number;
+        }
+        EXPECT_EQ(error, expected_error) << int(t) << " at " << address;
+        const std::vector<uint8_t> actual(in.ws.base(), in.ws.base() + 0x10000);
+        EXPECT_TRUE(actual == expected) << int(t) << " at " << address << " value " << v.mantissa;
+      }
+    }
   }
 }
 
