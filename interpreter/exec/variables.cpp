@@ -142,22 +142,6 @@ constexpr uint64_t NonZeroBytes(uint64_t x) { return (((x & kLow7) + kLow7) | x)
   m = {false, 0, link, 0, 0, false};
 }
 
-// FindName with the match filled in place (see WalkChain).
-inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
-  const Workspace& ws = in.ws;
-  const uint16_t p = in.position;
-  if (IsResidentIntegerName(ws, p)) {
-    in.position = uint16_t(p + 2);
-    m = {true, ResidentIntegerAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
-    return NameStatus::Found;
-  }
-  const uint16_t head = kChainHeads[ws.Byte(p)];
-  if (head == 0) return NameStatus::NotAName;
-  WalkChain(in, head, uint16_t(p + 1), m);
-  if (!m.found) return NameStatus::NotFound;
-  in.position = m.end;
-  return NameStatus::Found;
-}
 
 // A short name's record by a short walk. A short name is a letter and a
 // short tail: nothing ("A"), a suffix ("A$", "a%"), a bracket ("A(") or a
@@ -170,7 +154,8 @@ inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
 enum class ShortWalk : uint8_t { Found, Missing, WholeWalk };
 struct ShortName {
   uint16_t value;
-  uint16_t end;  // after the name; at the "(" of an array
+  uint16_t end;   // after the name; at the "(" of an array
+  uint16_t link;  // the link word that holds the record's address
   uint8_t type;
   bool array;
 };
@@ -185,6 +170,7 @@ template <unsigned kLength>
   const uint8_t* base = ws.base();
   uint8_t text[kLength + 1];
   for (unsigned i = 0; i <= kLength; ++i) text[i] = base[uint16_t(p + 1 + i)];
+  uint16_t link = head;
   uint16_t record;
   std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
   for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
@@ -195,11 +181,12 @@ template <unsigned kLength>
       const uint8_t after = base[uint16_t(stored + kLength)];
       if (after == 0) {
         const uint16_t end = uint16_t(p + 1 + kLength);
-        found = {uint16_t(stored + kLength + 1), array ? uint16_t(end - 1) : end, t, array};
+        found = {uint16_t(stored + kLength + 1), array ? uint16_t(end - 1) : end, link, t, array};
         return ShortWalk::Found;
       }
       if (after == text[kLength]) return ShortWalk::WholeWalk;
     }
+    link = record;
     record = ws.Word(record);
   }
   return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
@@ -213,6 +200,29 @@ template <unsigned kLength>
   if (!EndsNameChar(second)) return ShortWalk::WholeWalk;
   if (base[uint16_t(p + 2)] == '(') return WalkShortTail<2>(ws, head, p, TypeOfSuffix(second), true, found);
   return WalkShortTail<1>(ws, head, p, TypeOfSuffix(second), false, found);
+}
+
+// FindName with the match filled in place (see WalkChain); the short walk
+// first.
+inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
+  const Workspace& ws = in.ws;
+  const uint16_t p = in.position;
+  if (IsResidentIntegerName(ws, p)) {
+    in.position = uint16_t(p + 2);
+    m = {true, ResidentIntegerAddress(ws.Byte(p)), 0, in.position, type::kInteger, false};
+    return NameStatus::Found;
+  }
+  const uint16_t head = kChainHeads[ws.Byte(p)];
+  if (head == 0) return NameStatus::NotAName;
+  ShortName name;
+  if (WalkShortName(ws, head, p, name) == ShortWalk::Found) {
+    m = {true, name.value, name.link, name.end, name.type, name.array};
+  } else {
+    WalkChain(in, head, uint16_t(p + 1), m);  // also where a missing name's record is to be linked
+  }
+  if (!m.found) return NameStatus::NotFound;
+  in.position = m.end;
+  return NameStatus::Found;
 }
 
 // A lone operand that `end` or `other_end` follows at once (see
@@ -296,7 +306,7 @@ ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
   const uint16_t head = kChainHeads[in.ws.Byte(p)];
   ShortName name;
   switch (WalkShortName(in.ws, head, p, name)) {
-    case ShortWalk::Found: return {true, name.value, 0, name.end, name.type, name.array};
+    case ShortWalk::Found: return {true, name.value, name.link, name.end, name.type, name.array};
     case ShortWalk::Missing: return {false, 0, 0, 0, 0, false};
     case ShortWalk::WholeWalk: break;
   }

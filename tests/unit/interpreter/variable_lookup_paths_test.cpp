@@ -100,6 +100,7 @@ TEST_F(VariableLookupPaths, TheShortWalkFindsWhatTheWholeWalkFinds) {
       ASSERT_EQ(quick.found, whole.found) << name << " in chain " << chain;
       if (!whole.found) continue;
       EXPECT_EQ(quick.value, whole.value) << name << " in chain " << chain;
+      EXPECT_EQ(quick.link, whole.link) << name << " in chain " << chain;
       EXPECT_EQ(quick.end, whole.end) << name << " in chain " << chain;
       EXPECT_EQ(quick.type, whole.type) << name << " in chain " << chain;
       EXPECT_EQ(quick.array, whole.array) << name << " in chain " << chain;
