@@ -27,17 +27,20 @@ NumericValue LoadNumber(const Interpreter& in, VariableRef ref) {
 
 namespace {
 
+// Text that wraps past the segment's end, through a copy.
+[[gnu::noinline]] void WrappedTextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
+  uint8_t copy[256];
+  ReadBytes(in.ws, copy, from, length);
+  std::memcpy(StringAccumulator(in), copy, length);
+}
+
 // All of the text is read before the accumulator is written: the text may
 // lie in the accumulator itself. One move does that unless it wraps.
-void TextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
-  const Workspace& ws = in.ws;
-  uint8_t* accumulator = StringAccumulator(in);
+inline void TextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
   if (uint32_t(from) + length <= 0x10000) {
-    std::memmove(accumulator, ws.base() + from, length);
+    std::memmove(StringAccumulator(in), in.ws.base() + from, length);
   } else {
-    uint8_t copy[256];
-    ReadBytes(ws, copy, from, length);
-    std::memcpy(accumulator, copy, length);
+    WrappedTextToAccumulator(in, from, length);
   }
   ReturnString(in, uint8_t(length));
 }
