@@ -120,6 +120,15 @@ void StoreString(Interpreter& in, VariableRef ref) {
     return;
   }
   const uint16_t d = ref.address;
+  uint8_t* base = ws.base();
+  if (d <= 0xFFFC && n <= base[d + descriptor::kAllocated]) {
+    // The commonest store: the text fits the block, the descriptor is in one piece.
+    uint16_t text;
+    std::memcpy(&text, base + d + descriptor::kText, 2);  // low byte first, as the host keeps it
+    CopyBytesForward(ws, text, ws::kStringAccumulator, n);
+    base[d + descriptor::kLength] = n;
+    return;
+  }
   const uint8_t allocated = ws.Byte(uint16_t(d + descriptor::kAllocated));
   uint16_t at = ws.Word(uint16_t(d + descriptor::kText));
   if (n > allocated) {

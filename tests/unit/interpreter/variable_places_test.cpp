@@ -116,6 +116,79 @@ TEST_F(VariablePlaces, ADollarPlaceEndsAtItsCrOrIsEmpty) {
   }
 }
 
+// The store as a byte loop: the block reused when the text fits, grown in
+// place when it is the last thing allocated, else a new one at VARTOP; the
+// text copied a byte at a time, then the length.
+int StoreByBytes(std::vector<uint8_t>& m, uint16_t d, uint8_t n, uint16_t stack_top) {
+  auto word = [&](uint16_t a) { return uint16_t(m[a] | m[uint16_t(a + 1)] << 8); };
+  auto set_word = [&](uint16_t a, uint16_t v) {
+    m[a] = uint8_t(v);
+    m[uint16_t(a + 1)] = uint8_t(v >> 8);
+  };
+  const uint8_t allocated = m[uint16_t(d + 1)];
+  uint16_t at = word(uint16_t(d + 2));
+  if (n > allocated) {
+    const uint16_t vartop = word(ws::kVartop);
+    if (uint16_t(at + allocated) != vartop) at = vartop;
+    const uint32_t end = uint32_t(at) + n;
+    if (end + 256 >= stack_top) return err::kNoRoom;
+    set_word(ws::kVartop, uint16_t(end));
+    m[uint16_t(d + 1)] = n;
+    set_word(uint16_t(d + 2), at);
+  }
+  for (unsigned i = 0; i < n; ++i) m[uint16_t(at + i)] = m[uint16_t(ws::kStringAccumulator + i)];
+  m[d] = n;
+  return -1;
+}
+
+TEST_F(VariablePlaces, AStringStoreLeavesWhatTheByteLoopLeaves) {
+  struct Case {
+    const char* what;
+    uint16_t descriptor;
+    uint8_t allocated;
+    uint16_t text;
+    uint8_t length;  // of the new text
+  };
+  const uint16_t vartop = 0x5000;
+  const Case cases[] = {
+      {"fits", 0x3000, 40, 0x4000, 30},
+      {"fits exactly", 0x3000, 40, 0x4000, 40},
+      {"empty", 0x3000, 40, 0x4000, 0},
+      {"grows in place at VARTOP", 0x3000, 40, vartop - 40, 60},
+      {"moves to VARTOP", 0x3000, 40, 0x4000, 60},
+      {"a descriptor ending at the end", 0xFFFC, 40, 0x4000, 20},
+      {"a descriptor that wraps", 0xFFFD, 40, 0x4000, 20},
+      {"a descriptor at the very end", 0xFFFF, 40, 0x4000, 20},
+      {"a block that wraps", 0x3000, 40, 0xFFF0, 30},
+      {"a block over its own descriptor", 0x3000, 40, 0x2FF0, 30},
+      {"a block inside the accumulator", 0x3000, 100, 0x0210, 90},
+      {"no room to grow", 0x3000, 0, 0x4000, 200},
+  };
+  for (const Case& c : cases) {
+    Fill();
+    in.ws.SetWord(ws::kVartop, vartop);
+    in.stack_top = c.length == 200 ? uint16_t(vartop + 300) : in.ws.himem();
+    in.ws.SetByte(c.descriptor, 7);
+    in.ws.SetByte(uint16_t(c.descriptor + 1), c.allocated);
+    in.ws.SetWord(uint16_t(c.descriptor + 2), c.text);
+    in.string_length = c.length;
+    std::vector<uint8_t> expected(in.ws.base(), in.ws.base() + 0x10000);
+    const int expected_error = StoreByBytes(expected, c.descriptor, c.length, in.stack_top);
+    int error = -1;
+    try {
+      StoreString(in, {c.descriptor, type::kString});
+    } catch (const BasicError& e) {
+      error = e.number;
+    }
+    EXPECT_EQ(error, expected_error) << c.what;
+    const std::vector<uint8_t> actual(in.ws.base(), in.ws.base() + 0x10000);
+    for (uint32_t a = 0; a < 0x10000; ++a) {
+      ASSERT_EQ(actual[a], expected[a]) << c.what << ": byte " << a;
+    }
+  }
+  in.stack_top = in.ws.himem();
+}
+
 TEST_F(VariablePlaces, ANumberIsStoredAsItsBytesLowestFirst) {
   const NumericValue values[] = {NumericValue::Integer(0x12345678), NumericValue::Integer(-2),
                                  NumericValue{0x40000000, 0x82},   // 3 as a real
