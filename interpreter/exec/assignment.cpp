@@ -35,6 +35,9 @@ void Assign(Interpreter& in) {
   if (type::IsString(target.type)) {
     EvaluateString(in);
     StoreString(in, target);
+  } else if (ReadLoneOperand(in, ':', 0x0D)) {
+    // "=I" or "=0" and the statement ends: nothing for the evaluator to do.
+    StoreNumber(in, target, in.number);
   } else {
     StoreNumber(in, target, EvaluateNumeric(in));
   }

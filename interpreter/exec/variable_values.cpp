@@ -25,39 +25,67 @@ NumericValue LoadNumber(const Interpreter& in, VariableRef ref) {
   }
 }
 
-void LoadVariable(Interpreter& in, VariableRef ref) {
-  if (!type::IsString(ref.type)) {
-    ReturnNumber(in, LoadNumber(in, ref));
-    return;
-  }
-  const Workspace& ws = in.ws;
-  uint8_t text[256];
-  uint16_t length = 0;
-  if (ref.type == type::kString) {
-    length = ws.Byte(ref.address);
-    const uint16_t from = ws.Word(uint16_t(ref.address + descriptor::kText));
-    ReadBytes(ws, text, from, length);
+namespace {
+
+// Text that wraps past the segment's end, through a copy.
+[[gnu::noinline]] void WrappedTextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
+  uint8_t copy[256];
+  ReadBytes(in.ws, copy, from, length);
+  std::memcpy(StringAccumulator(in), copy, length);
+}
+
+// All of the text is read before the accumulator is written: the text may
+// lie in the accumulator itself. One move does that unless it wraps.
+inline void TextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
+  if (uint32_t(from) + length <= 0x10000) {
+    std::memmove(StringAccumulator(in), in.ws.base() + from, length);
   } else {
-    uint16_t i = 0;
-    while (i < 256 && ws.Byte(uint16_t(ref.address + i)) != 0x0D) {
-      text[i] = ws.Byte(uint16_t(ref.address + i));
-      ++i;
-    }
-    length = i < 256 ? i : 0;
+    WrappedTextToAccumulator(in, from, length);
   }
-  uint8_t* accumulator = StringAccumulator(in);
-  std::memcpy(accumulator, text, length);
   ReturnString(in, uint8_t(length));
 }
 
-void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
-  const Workspace& ws = in.ws;
+// A $ place ends at the first CR within 256 bytes; without one it is empty.
+uint16_t LengthAt(const Workspace& ws, uint16_t address) {
+  const uint8_t* base = ws.base();
+  if (uint32_t(address) + 256 <= 0x10000) {
+    const void* cr = std::memchr(base + address, 0x0D, 256);
+    return uint16_t(cr != nullptr ? static_cast<const uint8_t*>(cr) - (base + address) : 0);
+  }
+  uint16_t i = 0;
+  while (i < 256 && base[uint16_t(address + i)] != 0x0D) ++i;
+  return uint16_t(i < 256 ? i : 0);
+}
+
+}  // namespace
+
+void LoadStringVariable(Interpreter& in, uint16_t descriptor) {
+  const uint8_t* base = in.ws.base();
+  if (descriptor <= 0xFFFC) {
+    uint16_t from;
+    std::memcpy(&from, base + descriptor + descriptor::kText, 2);  // low byte first, as the host keeps it
+    TextToAccumulator(in, from, base[descriptor]);
+    return;
+  }
+  TextToAccumulator(in, in.ws.Word(uint16_t(descriptor + descriptor::kText)), base[descriptor]);
+}
+
+void LoadVariable(Interpreter& in, VariableRef ref) {
+  if (!type::IsString(ref.type)) {
+    ReturnNumber(in, LoadNumber(in, ref));
+  } else if (ref.type == type::kString) {
+    LoadStringVariable(in, ref.address);
+  } else {
+    TextToAccumulator(in, ref.address, LengthAt(in.ws, ref.address));
+  }
+}
+
+namespace {
+
+// Every store but a real or an integer value into a place that does not
+// wrap; out of line, so that those stay a leaf without saved registers.
+[[gnu::noinline]] void StoreNumberInGeneral(const Workspace& ws, VariableRef ref, NumericValue v) {
   if (ref.type == type::kReal) {
-    // In one piece unless the place wraps past the end of the Workspace.
-    if (ref.address <= 0xFFFB) {
-      StoreNumber5(ws.At(ref.address), v);
-      return;
-    }
     ws.SetDword(ref.address, v.mantissa);
     ws.SetByte(uint16_t(ref.address + 4), v.exponent);
     return;
@@ -65,10 +93,21 @@ void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
   const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
   if (ref.type == type::kByte) {
     ws.SetByte(ref.address, uint8_t(i));
-  } else if (ref.address <= 0xFFFC) {
-    StoreInteger4(ws.At(ref.address), i);
   } else {
     ws.SetDword(ref.address, uint32_t(i));
+  }
+}
+
+}  // namespace
+
+void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
+  const Workspace& ws = in.ws;
+  if (ref.type == type::kReal && ref.address <= 0xFFFB) {
+    StoreNumber5(ws.At(ref.address), v);
+  } else if (ref.type == type::kInteger && v.is_integer() && ref.address <= 0xFFFC) {
+    StoreInteger4(ws.At(ref.address), v.integer());
+  } else {
+    StoreNumberInGeneral(ws, ref, v);
   }
 }
 
@@ -81,6 +120,15 @@ void StoreString(Interpreter& in, VariableRef ref) {
     return;
   }
   const uint16_t d = ref.address;
+  uint8_t* base = ws.base();
+  if (d <= 0xFFFC && n <= base[d + descriptor::kAllocated]) {
+    // The commonest store: the text fits the block, the descriptor is in one piece.
+    uint16_t text;
+    std::memcpy(&text, base + d + descriptor::kText, 2);  // low byte first, as the host keeps it
+    CopyBytesForward(ws, text, ws::kStringAccumulator, n);
+    base[d + descriptor::kLength] = n;
+    return;
+  }
   const uint8_t allocated = ws.Byte(uint16_t(d + descriptor::kAllocated));
   uint16_t at = ws.Word(uint16_t(d + descriptor::kText));
   if (n > allocated) {

@@ -3,46 +3,22 @@
 // once stays at the same address until the variables are cleared.
 #include "interpreter/exec/variables.h"
 
-#include <array>
 #include <cstring>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/factor_bytes.h"
+#include "interpreter/exec/chain_walks.h"
 #include "interpreter/exec/program_stack.h"
 
 namespace lum {
 
+using namespace chain_walk;
+
 namespace {
 
-constexpr uint16_t kLinkSize = 2;
-// A record takes at least a link, a zero and four value bytes: a longer walk
-// than this can only be a chain that a program has poked into a loop.
-constexpr uint32_t kMaxChainWalk = 0x10000 / 7;
-
-constexpr std::array<uint16_t, 256> MakeChainHeads() {
-  std::array<uint16_t, 256> heads{};
-  for (int c = 'A'; c <= 'Z'; ++c) heads[c] = uint16_t(0x046C + 2 * (c - 'A'));
-  heads['_'] = 0x04A0;
-  heads['`'] = 0x04A2;
-  for (int c = 'a'; c <= 'z'; ++c) heads[c] = uint16_t(0x04A4 + 2 * (c - 'a'));
-  return heads;
-}
-constexpr std::array<uint16_t, 256> kChainHeads = MakeChainHeads();
-
-constexpr bool EndsNameChar(uint8_t c) { return c == '$' || c == '%'; }
-constexpr std::array<bool, 256> MakeContinuesName() {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = IsNameChar(uint8_t(c)) || EndsNameChar(uint8_t(c)) || c == '(';
-  return table;
-}
-constexpr std::array<bool, 256> kContinuesName = MakeContinuesName();
-constexpr bool ContinuesName(uint8_t c) { return kContinuesName[c]; }
-
-constexpr uint8_t TypeOfSuffix(uint8_t last) {
-  return last == '$' ? type::kString : last == '%' ? type::kInteger : type::kReal;
-}
 constexpr uint16_t ValueSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 
 // The extent of a name tail in the text: what Create copies.
@@ -71,44 +47,8 @@ VariableRef OneOperandIndirection(Interpreter& in, uint8_t op) {
 
 bool IsIndirectionOperator(uint8_t b) { return b == '?' || b == '!' || b == '$'; }
 
-// Fills `m` in place: a small struct returned by value is assembled byte by
-// byte and read back whole, which stalls the hot lookup path.
-[[gnu::always_inline]] inline void WalkChain(const Interpreter& in, uint16_t head, uint16_t tail, ChainMatch& m) {
-  const Workspace& ws = in.ws;
-  const uint8_t* base = ws.base();
-  uint16_t link = head;
-  uint16_t record = ws.Word(head);
-  for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-    const uint16_t stored_tail = uint16_t(record + kLinkSize);
-    uint16_t s = stored_tail;
-    uint16_t q = tail;
-    // Compare up to the stored tail's zero (bounded: a poked record need not
-    // have one).
-    for (uint16_t n = 0xFFFF; base[s] != 0 && base[s] == base[q] && n != 0; --n) {
-      s = uint16_t(s + 1);
-      q = uint16_t(q + 1);
-    }
-    if (base[s] == 0) {
-      const uint8_t last = s != stored_tail ? base[uint16_t(s - 1)] : 0;
-      const uint16_t value = uint16_t(s + 1);
-      if (last == '(') {
-        const uint8_t before = uint16_t(s - 1) != stored_tail ? base[uint16_t(s - 2)] : 0;
-        m = {true, value, link, uint16_t(q - 1), TypeOfSuffix(before), true};
-        return;
-      }
-      const uint8_t next = base[q];
-      if (!ContinuesName(next) || (next != '(' && EndsNameChar(last))) {
-        m = {true, value, link, q, TypeOfSuffix(last), false};
-        return;
-      }
-    }
-    link = record;
-    record = ws.Word(record);
-  }
-  m = {false, 0, link, 0, 0, false};
-}
-
-// FindName with the match filled in place (see WalkChain).
+// FindName with the match filled in place (see WalkChain); the short walk
+// first.
 inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   const Workspace& ws = in.ws;
   const uint16_t p = in.position;
@@ -119,60 +59,74 @@ inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   }
   const uint16_t head = kChainHeads[ws.Byte(p)];
   if (head == 0) return NameStatus::NotAName;
-  WalkChain(in, head, uint16_t(p + 1), m);
+  ShortName name;
+  if (WalkShortName(ws, head, p, name) == ShortWalk::Found) {
+    m = {true, name.value, name.link, name.end, name.type, name.array};
+  } else {
+    WalkChain(in, head, uint16_t(p + 1), m);  // also where a missing name's record is to be linked
+  }
   if (!m.found) return NameStatus::NotFound;
   in.position = m.end;
   return NameStatus::Found;
 }
 
-// A short name's record by a short walk: a lone letter takes the first
-// record whose stored tail is empty, a letter and a suffix ("A$", "a%") the
-// first whose tail is that suffix alone, and every other record is passed
-// over as the whole walk would pass it. Only a poked tail that goes on as
-// the text goes on needs the whole walk.
-enum class ShortWalk : uint8_t { Found, Missing, WholeWalk };
-struct ShortName {
-  uint16_t value;
-  uint16_t end;
-  uint8_t type;
-};
-
-[[gnu::always_inline]] inline ShortWalk WalkShortName(const Workspace& ws, uint16_t head, uint16_t p, ShortName& found) {
-  const uint8_t* base = ws.base();
+// A lone operand that `end` or `other_end` follows at once (see
+// ReadLoneOperand). The checks come in the evaluator's order: the factor's
+// room and depth, then the lookup.
+[[gnu::always_inline]] inline bool LoneOperand(Interpreter& in, uint8_t end, uint8_t other_end) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  const uint8_t first = base[p];
   const uint8_t second = base[uint16_t(p + 1)];
-  uint16_t record;
-  std::memcpy(&record, base + head, 2);  // a head never wraps; low byte first, as the host keeps it
-  if (!ContinuesName(second)) {
-    for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-      const uint8_t stored = base[uint16_t(record + kLinkSize)];
-      if (stored == 0) {
-        found = {uint16_t(record + kLinkSize + 1), uint16_t(p + 1), type::kReal};
-        return ShortWalk::Found;
-      }
-      if (stored == second) return ShortWalk::WholeWalk;
-      record = ws.Word(record);
-    }
-    return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
+  const bool ends = second == end || second == other_end;
+  if (!ends && second != '%') return false;  // the usual expression, at once
+  NumericValue v;
+  uint16_t after;
+  if (ends && kChainHeads[first] != 0) {
+    CheckEvaluatorRoom(in);
+    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+    ShortName name;
+    if (WalkShortTail<0>(in.ws, kChainHeads[first], p, type::kReal, false, name) != ShortWalk::Found) return false;
+    v = name.value <= 0xFFFB ? LoadNumber5(base + name.value) : LoadNumber(in, {name.value, type::kReal});
+    after = name.end;
+  } else if (ends && IsDigit(first)) {
+    CheckEvaluatorRoom(in);
+    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+    v = NumericValue::Integer(first - '0');
+    after = uint16_t(p + 1);
+  } else if (second == '%' && first >= '@' && first <= 'Z' &&
+             (base[uint16_t(p + 2)] == end || base[uint16_t(p + 2)] == other_end)) {
+    CheckEvaluatorRoom(in);
+    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
+    uint32_t bits;
+    std::memcpy(&bits, base + ResidentIntegerAddress(first), 4);  // a fixed place, kept as the host keeps words
+    v = NumericValue::Integer(int32_t(bits));
+    after = uint16_t(p + 2);
+  } else {
+    return false;
   }
-  const uint8_t third = base[uint16_t(p + 2)];
-  if (!EndsNameChar(second) || third == '(') return ShortWalk::WholeWalk;
-  for (uint32_t walked = 0; record != 0 && walked < kMaxChainWalk; ++walked) {
-    if (base[uint16_t(record + kLinkSize)] == second) {
-      const uint8_t next = base[uint16_t(record + kLinkSize + 1)];
-      if (next == 0) {
-        found = {uint16_t(record + kLinkSize + 2), uint16_t(p + 2), TypeOfSuffix(second)};
-        return ShortWalk::Found;
-      }
-      if (next == third) return ShortWalk::WholeWalk;
-    }
-    record = ws.Word(record);
-  }
-  return record == 0 ? ShortWalk::Missing : ShortWalk::WholeWalk;
+  ReturnNumber(in, v);
+  in.position = after;
+  return true;
+}
+
+// A subscript that is a lone operand ("I)", "J%)", "0)"), truncated as
+// EvaluateInteger truncates (the registers keep the value if that fails),
+// with in.position at the ")".
+[[gnu::always_inline]] inline bool LoneSubscript(Interpreter& in, uint16_t& subscript) {
+  if (!LoneOperand(in, ')', ')')) return false;
+  const NumericValue v = in.number;
+  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
+  in.number = NumericValue::Integer(i);
+  subscript = uint16_t(i);
+  return true;
 }
 
 }  // namespace
 
 uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
+
+bool ReadLoneOperand(Interpreter& in, uint8_t end, uint8_t other_end) { return LoneOperand(in, end, other_end); }
 
 void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
@@ -182,17 +136,26 @@ ChainMatch SearchChain(const Interpreter& in, uint16_t head, uint16_t tail) {
   return m;
 }
 
+namespace {
+
+// Out of line, so that the short walk needs no registers saved.
+[[gnu::noinline]] ChainMatch WholeWalk(const Interpreter& in, uint16_t head, uint16_t p) {
+  ChainMatch m;
+  WalkChain(in, head, uint16_t(p + 1), m);
+  return m;
+}
+
+}  // namespace
+
 ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
   const uint16_t head = kChainHeads[in.ws.Byte(p)];
   ShortName name;
   switch (WalkShortName(in.ws, head, p, name)) {
-    case ShortWalk::Found: return {true, name.value, 0, name.end, name.type, false};
+    case ShortWalk::Found: return {true, name.value, name.link, name.end, name.type, name.array};
     case ShortWalk::Missing: return {false, 0, 0, 0, 0, false};
     case ShortWalk::WholeWalk: break;
   }
-  ChainMatch m;
-  WalkChain(in, head, uint16_t(p + 1), m);
-  return m;
+  return WholeWalk(in, head, p);
 }
 
 ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
@@ -220,7 +183,11 @@ NameLookup FindName(Interpreter& in) {
   return lookup;
 }
 
-VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
+namespace {
+
+// An array of any number of dimensions (none: "Array"); out of line, so
+// that the one-dimensional element stays a small leaf path.
+[[gnu::noinline]] VariableRef ElementOfDimensions(Interpreter& in, uint16_t header, uint8_t t) {
   const Workspace& ws = in.ws;
   const uint8_t dimensions = ws.Byte(header);
   if (dimensions == 0) RaiseErrorNumber(err::kArray);
@@ -240,6 +207,25 @@ VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
   ExpectCloseBracket(in);
   const uint16_t first = uint16_t(header + 1 + 2 * dimensions);
   return {uint16_t(first + index * ValueSize(t)), t};
+}
+
+}  // namespace
+
+VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
+  const Workspace& ws = in.ws;
+  if (ws.Byte(header) != 1) return ElementOfDimensions(in, header, t);
+  // The commonest array: the reads and checks of the general loop, in its order.
+  ++in.position;  // the "(" of the name
+  uint16_t subscript;
+  if (LoneSubscript(in, subscript)) {
+    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
+    ++in.position;  // the ")" that LoneSubscript saw
+  } else {
+    subscript = uint16_t(EvaluateInteger(in));
+    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
+    ExpectCloseBracket(in);
+  }
+  return {uint16_t(header + 3 + subscript * ValueSize(t)), t};
 }
 
 VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base) {
@@ -304,6 +290,7 @@ namespace {
     case ShortWalk::Found:
       in.position = name.end;
       ref = {name.value, name.type};
+      if (name.array) ref = ArrayElement(in, ref.address, ref.type);
       return true;
     case ShortWalk::Missing: return false;
     case ShortWalk::WholeWalk: break;
@@ -365,6 +352,11 @@ void LoadReference(Interpreter& in) {
   const uint8_t next = base[in.position];
   if (next != '?' && next != '!' && ref.type == type::kReal && ref.address <= 0xFFFB) {
     ReturnNumber(in, LoadNumber5(base + ref.address));
+    return;
+  }
+  // A string takes no indirection suffix.
+  if (ref.type == type::kString) {
+    LoadStringVariable(in, ref.address);
     return;
   }
   LoadFoundReference(in, ref);

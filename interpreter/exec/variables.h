@@ -92,6 +92,13 @@ VariableRef ReadReference(Interpreter& in);
 // The common case (a variable that exists) takes no detour through the
 // general paths; everything else goes through them.
 void LoadReference(Interpreter& in);
+// A lone operand at in.position that `end` or `other_end` follows at once:
+// a one-letter real variable, a resident integer or one digit ("I)", "J%:",
+// "0" and CR). Read in place as the evaluator's factor reads it, with its
+// room and depth checks, into the result registers, in.position left at the
+// end byte. False, with nothing consumed, for anything else, and for a name
+// that does not exist or that only the whole chain walk can settle.
+bool ReadLoneOperand(Interpreter& in, uint8_t end, uint8_t other_end);
 // For assignment: a missing simple variable is created; a missing or
 // undimensioned array is "Array"; not a name is "Syntax error".
 VariableRef TargetReference(Interpreter& in);
@@ -106,6 +113,8 @@ VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base);
 
 // Into the result registers (a number, or the StringAccumulator).
 void LoadVariable(Interpreter& in, VariableRef ref);
+// LoadVariable for a string variable (its StringDescriptor's address).
+void LoadStringVariable(Interpreter& in, uint16_t descriptor);
 NumericValue LoadNumber(const Interpreter& in, VariableRef ref);  // numeric places only
 // A real into an integer or byte place is truncated ("Too big" past 32 bits).
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v);
