@@ -39,18 +39,6 @@ inline void PollPoint(Interpreter& in) {
 static_assert(std::endian::native == std::endian::little);
 
 inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
-inline uint16_t FixedWord(const uint8_t* base, uint16_t address) {
-  uint16_t v;
-  std::memcpy(&v, base + address, 2);
-  return v;
-}
-
-[[gnu::noinline]] void TraceLine(Interpreter& in, uint16_t number) {
-  PrintChar(in, '[');
-  PrintNumber(in, number);
-  PrintChar(in, ']');
-  PrintChar(in, ' ');
-}
 
 }  // namespace
 
@@ -96,15 +84,13 @@ void RunStatements(Interpreter& in) {
   }
 }
 
-void StartLine(Interpreter& in, uint16_t line) {
-  const Workspace& ws = in.ws;
-  if (ws.Byte(line) == 0) EndProgram(in);
-  const uint16_t trace = FixedWord(ws.base(), ws::kTraceLimit);
-  if (trace != 0) {
-    const uint16_t number = ws.Word(uint16_t(line + 1));
-    if (number <= trace) TraceLine(in, number);
-  }
-  in.position = uint16_t(line + 3);
+void TraceLineEntry(Interpreter& in, uint16_t line) {
+  const uint16_t number = in.ws.Word(uint16_t(line + 1));
+  if (number > in.ws.Word(ws::kTraceLimit)) return;
+  PrintChar(in, '[');
+  PrintNumber(in, number);
+  PrintChar(in, ']');
+  PrintChar(in, ' ');
 }
 
 void SkipRestOfLine(Interpreter& in) {

@@ -63,7 +63,18 @@ void GotoHere(Interpreter& in) {
 }
 
 void ContinueAtBranch(Interpreter& in) {
-  if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
+  // The usual branch, THEN 20 with the statement ending right after the
+  // number, jumps from here; blanks after the number or anything but a
+  // number take GotoHere's way, with its errors.
+  if (SkipSpaces(in) != token::kLineNumber) return;
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  if (p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize])) {
+    in.position = uint16_t(p + kLineNumberGroupSize);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
+    return;
+  }
+  GotoHere(in);
 }
 
 void StatementGoto(Interpreter& in) { GotoHere(in); }
