@@ -72,7 +72,7 @@ void FindLoop(Interpreter& in, uint16_t address) {
 // path below gives the same result; this one skips the conversions. It
 // works on the variable's bytes in one piece, so a place that wraps past the
 // end of the Workspace takes the general path, which wraps byte by byte.
-std::optional<bool> StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step, NumericValue limit) {
+[[gnu::always_inline]] inline std::optional<bool> StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step, NumericValue limit) {
   if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
     return std::nullopt;
   }
@@ -107,6 +107,44 @@ bool StepLoop(Interpreter& in) {
   return *finished;
 }
 
+// NEXT alone on a whole-number loop, the usual case: the innermost frame is
+// read in place and stepped as StepLoop steps it. Nothing is done (false)
+// where the general path must decide: another frame or none on top, a name
+// after NEXT, a frame cut off by the end of the Workspace, or a step that
+// leaves whole numbers.
+bool StepInnermostInPlace(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  const uint16_t f = in.stack_top;
+  if (f == ws.himem() || f > 0x10000 - for_frame::kSize || !IsStatementEnd(ws.Byte(in.position))) return false;
+  const uint8_t* frame = ws.At(f);
+  if (frame[0] != uint8_t(FrameTag::For) || frame[1] != uint16_t(FrameTag::For) >> 8) return false;
+  const VariableRef control{uint16_t(frame[for_frame::kAddress] | frame[for_frame::kAddress + 1] << 8),
+                            frame[for_frame::kType]};
+  const std::optional<bool> finished = StepIntegerLoop(ws, control, LoadNumber5(frame + for_frame::kStep),
+                                                       LoadNumber5(frame + for_frame::kLimit));
+  if (!finished) return false;
+  if (*finished) {
+    DropStack(in, for_frame::kSize);
+  } else {
+    in.position = uint16_t(frame[for_frame::kLoop] | frame[for_frame::kLoop + 1] << 8);
+  }
+  return true;
+}
+
+// NEXT by name or list, or any loop the in-place step leaves alone.
+[[gnu::noinline]] void StepNamedLoops(Interpreter& in) {
+  for (;;) {
+    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+    FindLoop(in, NextTarget(in));
+    const uint16_t after = in.position;
+    if (!StepLoop(in)) return;
+    DropStack(in, for_frame::kSize);
+    in.position = after;
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
+  }
+}
+
 }  // namespace
 
 void StatementFor(Interpreter& in) {
@@ -126,16 +164,7 @@ void StatementFor(Interpreter& in) {
 }
 
 void StatementNext(Interpreter& in) {
-  for (;;) {
-    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
-    FindLoop(in, NextTarget(in));
-    const uint16_t after = in.position;
-    if (!StepLoop(in)) return;
-    DropStack(in, for_frame::kSize);
-    in.position = after;
-    if (SkipSpaces(in) != ',') return;
-    ++in.position;
-  }
+  if (!StepInnermostInPlace(in)) StepNamedLoops(in);
 }
 
 }  // namespace lum
