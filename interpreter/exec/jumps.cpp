@@ -50,12 +50,6 @@ void OnOutOfRange(Interpreter& in) {
 
 }  // namespace
 
-void JumpToLine(Interpreter& in, uint16_t n) {
-  const LineSearch line = FindLine(in.ws, n);
-  if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
-  StartLine(in, line.position);
-}
-
 void GotoHere(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
@@ -63,18 +57,18 @@ void GotoHere(Interpreter& in) {
 }
 
 void ContinueAtBranch(Interpreter& in) {
-  // The usual branch, THEN 20 with the statement ending right after the
-  // number, jumps from here; blanks after the number or anything but a
-  // number take GotoHere's way, with its errors.
-  if (SkipSpaces(in) != token::kLineNumber) return;
+  // The usual branch, THEN 20 with one blank or none before the number and
+  // the statement ending right after it, jumps from here; any other text
+  // takes GotoHere's way, with its errors.
   const uint8_t* base = in.ws.base();
-  const uint16_t p = in.position;
-  if (p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize])) {
+  uint16_t p = in.position;
+  if (base[p] == ' ') p = uint16_t(p + 1);
+  if (p < 0xFFFC && base[p] == token::kLineNumber && IsStatementEnd(base[p + kLineNumberGroupSize])) {
     in.position = uint16_t(p + kLineNumberGroupSize);
     JumpToLine(in, DecodeLineNumber(base + p + 1));
     return;
   }
-  GotoHere(in);
+  if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
 }
 
 void StatementGoto(Interpreter& in) { GotoHere(in); }
