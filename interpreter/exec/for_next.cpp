@@ -1,8 +1,6 @@
 // FOR ... NEXT. The ForFrame, from the stack top: tag; the control
 // variable's address; the loop position; the step and the limit (five bytes
 // each, memory form); the variable's TypeCode.
-#include <optional>
-
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/arithmetic.h"
@@ -67,23 +65,28 @@ void FindLoop(Interpreter& in, uint16_t address) {
   }
 }
 
+// What the whole-number step decided.
+enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
+
 // The common loop in integers: an integer in an integer or real variable,
 // an integer step and limit, and a sum that stays an integer. The general
 // path below gives the same result; this one skips the conversions. It
 // works on the variable's bytes in one piece, so a place that wraps past the
 // end of the Workspace takes the general path, which wraps byte by byte.
-[[gnu::always_inline]] inline std::optional<bool> StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step, NumericValue limit) {
+[[gnu::always_inline]] inline IntegerStep StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step,
+                                                          NumericValue limit) {
   if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
-    return std::nullopt;
+    return IntegerStep::NotWhole;
   }
   const uint16_t last_whole = control.type == type::kReal ? 0xFFFB : 0xFFFC;
-  if (control.address > last_whole) return std::nullopt;
+  if (control.address > last_whole) return IntegerStep::NotWhole;
   uint8_t* value = ws.At(control.address);
-  if (control.type == type::kReal && value[4] != 0) return std::nullopt;
-  const int64_t sum = int64_t(LoadInteger4(value)) + step.integer();
-  if (sum != int32_t(sum)) return std::nullopt;
-  StoreInteger4(value, int32_t(sum));
-  return step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
+  if (control.type == type::kReal && value[4] != 0) return IntegerStep::NotWhole;
+  int32_t sum;
+  if (__builtin_add_overflow(LoadInteger4(value), step.integer(), &sum)) return IntegerStep::NotWhole;
+  StoreInteger4(value, sum);
+  const bool finished = step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
+  return finished ? IntegerStep::Finished : IntegerStep::Continues;
 }
 
 // Steps the loop on top; true when it has run its course. An integer or
@@ -95,16 +98,17 @@ bool StepLoop(Interpreter& in) {
   const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
   const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
   const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
-  std::optional<bool> finished = StepIntegerLoop(ws, control, step, limit);
-  if (!finished) {
+  const IntegerStep whole = StepIntegerLoop(ws, control, step, limit);
+  bool finished = whole == IntegerStep::Finished;
+  if (whole == IntegerStep::NotWhole) {
     NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
     if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
     StoreNumber(in, control, sum);
     finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
                                   : ApplyOperator(op::kLess, limit, sum).integer() != 0;
   }
-  if (!*finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
-  return *finished;
+  if (!finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
+  return finished;
 }
 
 // NEXT alone on a whole-number loop, the usual case: the innermost frame is
@@ -120,15 +124,17 @@ bool StepInnermostInPlace(Interpreter& in) {
   if (frame[0] != uint8_t(FrameTag::For) || frame[1] != uint16_t(FrameTag::For) >> 8) return false;
   const VariableRef control{uint16_t(frame[for_frame::kAddress] | frame[for_frame::kAddress + 1] << 8),
                             frame[for_frame::kType]};
-  const std::optional<bool> finished = StepIntegerLoop(ws, control, LoadNumber5(frame + for_frame::kStep),
-                                                       LoadNumber5(frame + for_frame::kLimit));
-  if (!finished) return false;
-  if (*finished) {
-    DropStack(in, for_frame::kSize);
-  } else {
-    in.position = uint16_t(frame[for_frame::kLoop] | frame[for_frame::kLoop + 1] << 8);
+  switch (StepIntegerLoop(ws, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
+    case IntegerStep::NotWhole:
+      return false;
+    case IntegerStep::Continues:
+      in.position = uint16_t(frame[for_frame::kLoop] | frame[for_frame::kLoop + 1] << 8);
+      return true;
+    case IntegerStep::Finished:
+      DropStack(in, for_frame::kSize);
+      return true;
   }
-  return true;
+  return false;
 }
 
 // NEXT by name or list, or any loop the in-place step leaves alone.
