@@ -18,14 +18,15 @@ namespace for_frame {
 constexpr uint16_t kAddress = 2, kLoop = 4, kStep = 6, kLimit = 11, kType = 16, kSize = 17;
 }
 
-// A FOR or NEXT target starts with a name or an indirection operator.
-bool StartsReference(Interpreter& in) {
-  const uint8_t b = in.ws.Byte(in.position);
+// A FOR or NEXT target starts with a name or an indirection operator. A
+// name is what FindName takes for one (a resident integer, or a byte that
+// heads a chain of variables); whether it exists does not matter here, so
+// no chain is walked.
+bool StartsReference(const Interpreter& in) {
+  const uint16_t p = in.position;
+  const uint8_t b = in.ws.Byte(p);
   if (b == '?' || b == '!' || b == '$') return true;
-  const uint16_t start = in.position;
-  const bool name = FindName(in).status != NameStatus::NotAName;
-  in.position = start;
-  return name;
+  return IsResidentIntegerName(in.ws, p) || ChainHeadFor(b) != 0;
 }
 
 void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
