@@ -50,8 +50,8 @@ void RunStatements(Interpreter& in) {
     PollPoint(in);
     uint8_t b = base[p];
     for (uint32_t n = 0; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
-    p = uint16_t(p + 1);
     if (b >= kFirstStatementToken) {
+      p = uint16_t(p + 1);
       if (b != token::kExtension) {
         while (base[p] == ' ') p = uint16_t(p + 1);
       }
@@ -59,6 +59,15 @@ void RunStatements(Interpreter& in) {
       kStatementTable[b - kFirstStatementToken](in);
       continue;
     }
+    // Letters and the other plain bytes from "A" up start assignments (to
+    // a variable, or to an unknown statement the assignment reports); the
+    // bytes below and the ELSE token are looked at one by one.
+    if (b >= 'A' && b < 0x80) {
+      in.position = p;
+      Assign(in);
+      continue;
+    }
+    p = uint16_t(p + 1);
     in.position = p;
     switch (b) {
       case 0x0D:
