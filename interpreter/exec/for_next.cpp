@@ -1,6 +1,9 @@
 // FOR ... NEXT. The ForFrame, from the stack top: tag; the control
 // variable's address; the loop position; the step and the limit (five bytes
 // each, memory form); the variable's TypeCode.
+#include <bit>
+#include <cstring>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/arithmetic.h"
@@ -13,6 +16,9 @@
 namespace lum {
 
 namespace {
+
+// Frame words are kept low byte first, as the host keeps them.
+static_assert(std::endian::native == std::endian::little);
 
 namespace for_frame {
 constexpr uint16_t kAddress = 2, kLoop = 4, kStep = 6, kLimit = 11, kType = 16, kSize = 17;
@@ -34,15 +40,19 @@ void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
   ++in.position;
 }
 
+// The frame lies below the old stack top, so its bytes never wrap: they are
+// assembled whole and written in one piece.
 void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
   const uint16_t f = ReserveStack(in, for_frame::kSize);
-  const Workspace& ws = in.ws;
-  ws.SetWord(f, uint16_t(FrameTag::For));
-  ws.SetWord(uint16_t(f + for_frame::kAddress), control.address);
-  ws.SetWord(uint16_t(f + for_frame::kLoop), in.position);
-  StoreNumber5(ws.At(uint16_t(f + for_frame::kStep)), step);
-  StoreNumber5(ws.At(uint16_t(f + for_frame::kLimit)), limit);
-  ws.SetByte(uint16_t(f + for_frame::kType), control.type);
+  uint8_t frame[for_frame::kSize];
+  const uint16_t tag = uint16_t(FrameTag::For);
+  std::memcpy(frame, &tag, 2);
+  std::memcpy(frame + for_frame::kAddress, &control.address, 2);
+  std::memcpy(frame + for_frame::kLoop, &in.position, 2);
+  StoreNumber5(frame + for_frame::kStep, step);
+  StoreNumber5(frame + for_frame::kLimit, limit);
+  frame[for_frame::kType] = control.type;
+  std::memcpy(in.ws.At(f), frame, for_frame::kSize);
 }
 
 // The address NEXT names, or that of the innermost loop. A name without a
@@ -122,14 +132,16 @@ bool StepInnermostInPlace(Interpreter& in) {
   const uint16_t f = in.stack_top;
   if (f == ws.himem() || f > 0x10000 - for_frame::kSize || !IsStatementEnd(ws.Byte(in.position))) return false;
   const uint8_t* frame = ws.At(f);
-  if (frame[0] != uint8_t(FrameTag::For) || frame[1] != uint16_t(FrameTag::For) >> 8) return false;
-  const VariableRef control{uint16_t(frame[for_frame::kAddress] | frame[for_frame::kAddress + 1] << 8),
-                            frame[for_frame::kType]};
+  uint16_t tag, address;
+  std::memcpy(&tag, frame, 2);
+  if (tag != uint16_t(FrameTag::For)) return false;
+  std::memcpy(&address, frame + for_frame::kAddress, 2);
+  const VariableRef control{address, frame[for_frame::kType]};
   switch (StepIntegerLoop(ws, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
     case IntegerStep::NotWhole:
       return false;
     case IntegerStep::Continues:
-      in.position = uint16_t(frame[for_frame::kLoop] | frame[for_frame::kLoop + 1] << 8);
+      std::memcpy(&in.position, frame + for_frame::kLoop, 2);
       return true;
     case IntegerStep::Finished:
       DropStack(in, for_frame::kSize);
