@@ -15,6 +15,7 @@
 #include "interpreter/exec/assignment.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/text_scan.h"
 #include "interpreter/host/channels.h"
 #include "platform/machine/machine.h"
 
@@ -59,9 +60,14 @@ void RunStatements(Interpreter& in) {
       kStatementTable[b - kFirstStatementToken](in);
       continue;
     }
-    // Letters and the other plain bytes from "A" up start assignments (to
-    // a variable, or to an unknown statement the assignment reports); the
-    // bytes below and the ELSE token are looked at one by one.
+    // A line's end, then letters and the other plain bytes from "A" up,
+    // which start assignments (to a variable, or to an unknown statement
+    // the assignment reports); the bytes below and the ELSE token are
+    // looked at one by one.
+    if (b == kCarriageReturn) {
+      StartLine(in, uint16_t(p + 1));
+      continue;
+    }
     if (b >= 'A' && b < 0x80) {
       in.position = p;
       Assign(in);
@@ -70,9 +76,6 @@ void RunStatements(Interpreter& in) {
     p = uint16_t(p + 1);
     in.position = p;
     switch (b) {
-      case 0x0D:
-        StartLine(in, p);
-        break;
       case token::kElse:
         SkipRestOfLine(in);
         break;
