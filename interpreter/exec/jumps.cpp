@@ -1,6 +1,8 @@
 // GOTO, GOSUB, RETURN, ON ... GOTO / GOSUB and ON ERROR.
 #include "interpreter/exec/jumps.h"
 
+#include <cstring>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokeniser.h"
@@ -81,6 +83,16 @@ void StatementGosub(Interpreter& in) {
 }
 
 void StatementReturn(Interpreter& in) {
+  // The frame is read whole where it cannot wrap past the segment's end.
+  const uint16_t top = in.stack_top;
+  if (top <= 0x10000 - kPositionFrameSize && top != in.ws.himem()) {
+    uint32_t frame;
+    std::memcpy(&frame, in.ws.At(top), kPositionFrameSize);
+    if (uint16_t(frame) != uint16_t(FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
+    in.stack_top = uint16_t(top + kPositionFrameSize);
+    in.position = uint16_t(frame >> 16);
+    return;
+  }
   if (!TopFrameIs(in, FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
   in.position = PopPositionFrame(in);
 }
