@@ -12,6 +12,7 @@
 //   - to end the program (END, STOP, the end marker): EndProgram, which
 //     throws WarmStart (interpreter/core/warm_start.h) back to the prompt;
 //   - errors are thrown as BasicError and reach the error entry.
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -49,8 +50,14 @@ inline void StartLine(Interpreter& in, uint16_t line) {
 // REM, DATA, DEF, ELSE: skip to the next CR and start the line after it.
 void SkipRestOfLine(Interpreter& in);
 
-// ":", CR or ELSE: where a statement ends.
-constexpr bool IsStatementEnd(uint8_t b) { return b == ':' || b == 0x0D || b == 0x8B; }
+// ":", CR or ELSE: where a statement ends. A table, so that the test is one
+// load wherever a statement's end is looked for.
+inline constexpr std::array<bool, 256> kStatementEndBytes = [] {
+  std::array<bool, 256> ends{};
+  ends[':'] = ends[0x0D] = ends[0x8B] = true;
+  return ends;
+}();
+constexpr bool IsStatementEnd(uint8_t b) { return kStatementEndBytes[b]; }
 // Skips blanks; true when the statement ends here.
 bool AtStatementEnd(Interpreter& in);
 // Skips blanks; "Syntax error" unless the statement ends here.
