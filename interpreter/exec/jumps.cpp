@@ -50,6 +50,18 @@ void OnOutOfRange(Interpreter& in) {
   ContinueAtBranch(in);
 }
 
+// A branch's line number at p: with the statement ending right after it,
+// the jump is made here; anything else takes GotoHere's way, with its errors.
+[[gnu::noinline]] void JumpFromBranch(Interpreter& in, uint16_t p) {
+  const uint8_t* base = in.ws.base();
+  if (p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize])) {
+    in.position = uint16_t(p + kLineNumberGroupSize);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
+    return;
+  }
+  GotoHere(in);
+}
+
 }  // namespace
 
 void GotoHere(Interpreter& in) {
@@ -59,15 +71,13 @@ void GotoHere(Interpreter& in) {
 }
 
 void ContinueAtBranch(Interpreter& in) {
-  // The usual branch, THEN 20 with one blank or none before the number and
-  // the statement ending right after it, jumps from here; any other text
-  // takes GotoHere's way, with its errors.
+  // The usual branch, THEN 20 with one blank or none before the number,
+  // is taken in place; other text (THEN PRINT, THEN =) runs on at once.
   const uint8_t* base = in.ws.base();
   uint16_t p = in.position;
   if (base[p] == ' ') p = uint16_t(p + 1);
-  if (p < 0xFFFC && base[p] == token::kLineNumber && IsStatementEnd(base[p + kLineNumberGroupSize])) {
-    in.position = uint16_t(p + kLineNumberGroupSize);
-    JumpToLine(in, DecodeLineNumber(base + p + 1));
+  if (base[p] == token::kLineNumber) {
+    JumpFromBranch(in, p);
     return;
   }
   if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
