@@ -50,11 +50,18 @@ void OnOutOfRange(Interpreter& in) {
   ContinueAtBranch(in);
 }
 
-// A branch's line number at p: with the statement ending right after it,
-// the jump is made here; anything else takes GotoHere's way, with its errors.
-[[gnu::noinline]] void JumpFromBranch(Interpreter& in, uint16_t p) {
+// The usual target: the line-number token at p with its statement ending
+// right after the number (GOTO 100, THEN 100, GOSUB 100), all of it inside
+// the segment, so that the number is decoded in place.
+[[gnu::always_inline]] inline bool EndsAfterLineNumber(const uint8_t* base, uint16_t p) {
+  return p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize]);
+}
+
+// A jump whose line-number token is at p: the usual target is taken here;
+// anything else takes GotoHere's way, with its errors.
+[[gnu::noinline]] void JumpFromLineNumber(Interpreter& in, uint16_t p) {
   const uint8_t* base = in.ws.base();
-  if (p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize])) {
+  if (EndsAfterLineNumber(base, p)) {
     in.position = uint16_t(p + kLineNumberGroupSize);
     JumpToLine(in, DecodeLineNumber(base + p + 1));
     return;
@@ -77,15 +84,30 @@ void ContinueAtBranch(Interpreter& in) {
   uint16_t p = in.position;
   if (base[p] == ' ') p = uint16_t(p + 1);
   if (base[p] == token::kLineNumber) {
-    JumpFromBranch(in, p);
+    JumpFromLineNumber(in, p);
     return;
   }
   if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
 }
 
-void StatementGoto(Interpreter& in) { GotoHere(in); }
+void StatementGoto(Interpreter& in) {
+  if (in.ws.Byte(in.position) == token::kLineNumber) {
+    JumpFromLineNumber(in, in.position);
+    return;
+  }
+  GotoHere(in);
+}
 
 void StatementGosub(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  if (base[p] == token::kLineNumber && EndsAfterLineNumber(base, p)) {
+    const uint16_t after = uint16_t(p + kLineNumberGroupSize);
+    in.position = after;
+    PushPositionFrame(in, FrameTag::Gosub, after);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
+    return;
+  }
   const uint16_t n = EvaluateLineNumber(in);
   PushPositionFrame(in, FrameTag::Gosub, in.position);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
