@@ -47,30 +47,34 @@ uint16_t SkipQuotedText(const Workspace& ws, uint16_t p) {
   RaiseUnendedText();
 }
 
-// Bytes of the word equal to b: the lowest such byte has its top bit set in
-// the answer (higher ones may be flagged falsely, the lowest never is).
-constexpr uint64_t BytesEqualTo(uint64_t word, uint8_t b) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  const uint64_t x = word ^ (kOnes * b);
-  return (x - kOnes) & ~x & kTops;
+// Sixteen bytes of text, compared a lane at a time: a lane of a comparison
+// is all ones where the byte matched.
+typedef uint8_t Lanes __attribute__((vector_size(16)));
+
+// The lanes of the sixteen bytes at `at` that hold ELSE, a line end or a
+// quote, as two words (the lower eight bytes first), or both zero.
+inline void FindElseStops(const uint8_t* at, uint64_t& low, uint64_t& high) {
+  Lanes v;
+  std::memcpy(&v, at, sizeof v);
+  const Lanes stops = Lanes(v == token::kElse) | Lanes(v == kCarriageReturn) | Lanes(v == kQuote);
+  std::memcpy(&low, &stops, 8);
+  std::memcpy(&high, reinterpret_cast<const uint8_t*>(&stops) + 8, 8);
 }
 
 // An IF that is false scans the rest of its line for ELSE on every turn of
-// a loop: eight bytes are looked at a time while no quote, ELSE or line end
-// is among them and the scan stays inside the segment; the byte loop does
-// the rest, so the answer is the byte loop's.
+// a loop: sixteen bytes are looked at a time while no quote, ELSE or line
+// end is among them and the scan stays inside the segment; the byte loop
+// does the rest, so the answer is the byte loop's.
 uint16_t FindElseOrLineEnd(const Workspace& ws, uint16_t p) {
   const uint8_t* base = ws.base();
-  while (uint32_t(p) + 8 <= 0x10000) {
-    uint64_t word;
-    std::memcpy(&word, base + p, 8);
-    const uint64_t found = BytesEqualTo(word, token::kElse) | BytesEqualTo(word, kCarriageReturn) |
-                           BytesEqualTo(word, kQuote);
-    if (found == 0) {
-      p = uint16_t(p + 8);
+  while (uint32_t(p) + sizeof(Lanes) <= 0x10000) {
+    uint64_t low, high;
+    FindElseStops(base + p, low, high);
+    if ((low | high) == 0) {
+      p = uint16_t(p + sizeof(Lanes));
       continue;
     }
-    p = uint16_t(p + std::countr_zero(found) / 8);
+    p = uint16_t(p + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8));
     break;
   }
   return ScanTo(ws, p, [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
