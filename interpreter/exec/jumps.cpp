@@ -57,18 +57,6 @@ void OnOutOfRange(Interpreter& in) {
   return p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize]);
 }
 
-// A jump whose line-number token is at p: the usual target is taken here;
-// anything else takes GotoHere's way, with its errors.
-[[gnu::noinline]] void JumpFromLineNumber(Interpreter& in, uint16_t p) {
-  const uint8_t* base = in.ws.base();
-  if (EndsAfterLineNumber(base, p)) {
-    in.position = uint16_t(p + kLineNumberGroupSize);
-    JumpToLine(in, DecodeLineNumber(base + p + 1));
-    return;
-  }
-  GotoHere(in);
-}
-
 }  // namespace
 
 void GotoHere(Interpreter& in) {
@@ -77,17 +65,14 @@ void GotoHere(Interpreter& in) {
   JumpToLine(in, n);
 }
 
-void ContinueAtBranch(Interpreter& in) {
-  // The usual branch, THEN 20 with one blank or none before the number,
-  // is taken in place; other text (THEN PRINT, THEN =) runs on at once.
+void JumpFromLineNumber(Interpreter& in, uint16_t p) {
   const uint8_t* base = in.ws.base();
-  uint16_t p = in.position;
-  if (base[p] == ' ') p = uint16_t(p + 1);
-  if (base[p] == token::kLineNumber) {
-    JumpFromLineNumber(in, p);
+  if (EndsAfterLineNumber(base, p)) {
+    in.position = uint16_t(p + kLineNumberGroupSize);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
     return;
   }
-  if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
+  GotoHere(in);
 }
 
 void StatementGoto(Interpreter& in) {
