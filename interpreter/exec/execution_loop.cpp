@@ -57,7 +57,7 @@ void RunStatements(Interpreter& in) {
         while (base[p] == ' ') p = uint16_t(p + 1);
       }
       in.position = p;
-      kStatementTable[b - kFirstStatementToken](in);
+      kStatementTable[size_t(b) - kFirstStatementToken](in);
       continue;
     }
     // A line's end, then letters and the other plain bytes from "A" up,
