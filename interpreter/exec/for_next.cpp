@@ -40,19 +40,20 @@ void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
   ++in.position;
 }
 
-// The frame lies below the old stack top, so its bytes never wrap: they are
-// assembled whole and written in one piece.
+// The frame lies below the old stack top, so its bytes never wrap: its
+// fields are written in place, words low byte first as the host keeps them.
 void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
-  const uint16_t f = ReserveStack(in, for_frame::kSize);
-  uint8_t frame[for_frame::kSize];
+  uint8_t* frame = in.ws.At(ReserveStack(in, for_frame::kSize));
   const uint16_t tag = uint16_t(FrameTag::For);
   std::memcpy(frame, &tag, 2);
   std::memcpy(frame + for_frame::kAddress, &control.address, 2);
   std::memcpy(frame + for_frame::kLoop, &in.position, 2);
-  StoreNumber5(frame + for_frame::kStep, step);
-  StoreNumber5(frame + for_frame::kLimit, limit);
+  // Numbers in memory form: the four value bytes, then the exponent.
+  std::memcpy(frame + for_frame::kStep, &step.mantissa, 4);
+  frame[for_frame::kStep + 4] = step.exponent;
+  std::memcpy(frame + for_frame::kLimit, &limit.mantissa, 4);
+  frame[for_frame::kLimit + 4] = limit.exponent;
   frame[for_frame::kType] = control.type;
-  std::memcpy(in.ws.At(f), frame, for_frame::kSize);
 }
 
 // The address NEXT names, or that of the innermost loop. A name without a
