@@ -66,7 +66,10 @@ uint16_t NextTarget(Interpreter& in) {
   // The name once looked up, as a target reference would resolve it.
   VariableRef place{lookup.match.value, lookup.match.type};
   if (lookup.match.array) place = ArrayElement(in, place.address, place.type);
-  return ApplyIndirectionSuffix(in, place).address;
+  // Only a ? or ! after the name can change the place.
+  const uint8_t suffix = in.ws.Byte(in.position);
+  if (suffix == '?' || suffix == '!') place = ApplyIndirectionSuffix(in, place);
+  return place.address;
 }
 
 // NEXT for an address: inner loops that do not use it are discarded.
