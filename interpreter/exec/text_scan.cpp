@@ -64,20 +64,23 @@ inline void FindElseStops(const uint8_t* at, uint64_t& low, uint64_t& high) {
 // An IF that is false scans the rest of its line for ELSE on every turn of
 // a loop: sixteen bytes are looked at a time while no quote, ELSE or line
 // end is among them and the scan stays inside the segment; the byte loop
-// does the rest, so the answer is the byte loop's.
+// does the rest, so the answer is the byte loop's. The wide search does not
+// wrap: at the segment's end the byte loop, which is bounded, goes on, so
+// text without any line end ends in an error rather than a hang.
 uint16_t FindElseOrLineEnd(const Workspace& ws, uint16_t p) {
   const uint8_t* base = ws.base();
-  while (uint32_t(p) + sizeof(Lanes) <= 0x10000) {
+  uint32_t at = p;
+  while (at + sizeof(Lanes) <= 0x10000) {
     uint64_t low, high;
-    FindElseStops(base + p, low, high);
+    FindElseStops(base + at, low, high);
     if ((low | high) == 0) {
-      p = uint16_t(p + sizeof(Lanes));
+      at += sizeof(Lanes);
       continue;
     }
-    p = uint16_t(p + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8));
+    at += low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
     break;
   }
-  return ScanTo(ws, p, [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
+  return ScanTo(ws, uint16_t(at), [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
 }
 
 uint16_t FindStatementEnd(const Workspace& ws, uint16_t p) { return ScanTo(ws, p, IsStatementEnd); }

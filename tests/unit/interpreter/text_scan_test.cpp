@@ -90,6 +90,16 @@ TEST_F(TextScan, TextWithoutALineEndIsAnErrorNotAHang) {
   } catch (const BasicError& e) {
     EXPECT_EQ(e.number, err::kSyntax);
   }
+  // The wide ELSE search stops at the segment's end and leaves the rest to
+  // the bounded byte loop, also when it starts on a 16-byte boundary.
+  for (const uint16_t start : {kStart, uint16_t(0xFFF0), uint16_t(0)}) {
+    try {
+      FindElseOrLineEnd(ws, start);
+      FAIL() << "from " << start;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number, err::kSyntax);
+    }
+  }
   std::memset(memory.data(), 0x0D, memory.size());  // every "line" has length 13
   EXPECT_FALSE(FindMatchingEndwhile(ws, kStart).found);
 }
