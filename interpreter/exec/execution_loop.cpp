@@ -105,12 +105,7 @@ void TraceLineEntry(Interpreter& in, uint16_t line) {
   PrintChar(in, ' ');
 }
 
-void SkipRestOfLine(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  uint16_t p = in.position;
-  for (uint32_t n = 0; base[p] != 0x0D && n < 0x10000; ++n) p = uint16_t(p + 1);
-  StartLine(in, uint16_t(p + 1));
-}
+void SkipRestOfLine(Interpreter& in) { StartLine(in, uint16_t(FindRawLineEnd(in.ws, in.position) + 1)); }
 
 bool AtStatementEnd(Interpreter& in) { return IsStatementEnd(SkipSpaces(in)); }
 

@@ -47,19 +47,28 @@ uint16_t SkipQuotedText(const Workspace& ws, uint16_t p) {
   RaiseUnendedText();
 }
 
+namespace {
+
 // Sixteen bytes of text, compared a lane at a time: a lane of a comparison
 // is all ones where the byte matched.
 typedef uint8_t Lanes __attribute__((vector_size(16)));
 
-// The lanes of the sixteen bytes at `at` that hold ELSE, a line end or a
-// quote, as two words (the lower eight bytes first), or both zero.
-inline void FindElseStops(const uint8_t* at, uint64_t& low, uint64_t& high) {
+inline Lanes LoadLanes(const uint8_t* at) {
   Lanes v;
   std::memcpy(&v, at, sizeof v);
-  const Lanes stops = Lanes(v == token::kElse) | Lanes(v == kCarriageReturn) | Lanes(v == kQuote);
+  return v;
+}
+
+// The first lane that is set, or 16 when none is.
+inline unsigned FirstLane(Lanes stops) {
+  uint64_t low, high;
   std::memcpy(&low, &stops, 8);
   std::memcpy(&high, reinterpret_cast<const uint8_t*>(&stops) + 8, 8);
+  if ((low | high) == 0) return sizeof(Lanes);
+  return low != 0 ? unsigned(std::countr_zero(low)) / 8 : 8 + unsigned(std::countr_zero(high)) / 8;
 }
+
+}  // namespace
 
 // An IF that is false scans the rest of its line for ELSE on every turn of
 // a loop: sixteen bytes are looked at a time while no quote, ELSE or line
@@ -71,16 +80,27 @@ uint16_t FindElseOrLineEnd(const Workspace& ws, uint16_t p) {
   const uint8_t* base = ws.base();
   uint32_t at = p;
   while (at + sizeof(Lanes) <= 0x10000) {
-    uint64_t low, high;
-    FindElseStops(base + at, low, high);
-    if ((low | high) == 0) {
-      at += sizeof(Lanes);
-      continue;
-    }
-    at += low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
-    break;
+    const Lanes v = LoadLanes(base + at);
+    const unsigned lane = FirstLane(Lanes(v == token::kElse) | Lanes(v == kCarriageReturn) | Lanes(v == kQuote));
+    at += lane;
+    if (lane < sizeof(Lanes)) break;
   }
   return ScanTo(ws, uint16_t(at), [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
+}
+
+// Sixteen bytes a time up to the segment's end, then byte by byte for what
+// is left of one lap.
+uint16_t FindRawLineEnd(const Workspace& ws, uint16_t p) {
+  const uint8_t* base = ws.base();
+  uint32_t at = p;
+  while (at + sizeof(Lanes) <= 0x10000) {
+    const unsigned lane = FirstLane(Lanes(LoadLanes(base + at) == kCarriageReturn));
+    at += lane;
+    if (lane < sizeof(Lanes)) return uint16_t(at);
+  }
+  uint16_t q = uint16_t(at);
+  for (uint32_t n = at - p; base[q] != kCarriageReturn && n < kScanLimit; ++n) q = uint16_t(q + 1);
+  return q;
 }
 
 uint16_t FindStatementEnd(const Workspace& ws, uint16_t p) { return ScanTo(ws, p, IsStatementEnd); }
