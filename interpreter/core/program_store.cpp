@@ -45,20 +45,36 @@ std::optional<uint16_t> MeasureProgram(const Workspace& ws) {
 
 static_assert(std::endian::native == std::endian::little, "line numbers are read as host words");
 
-// Every jump walks the lines from PAGE, so the walk reads a line number in
-// one piece where it cannot wrap past the end of the Workspace.
+// Every jump walks the lines from PAGE, so the walk's common part reads a
+// line's number as one word and tests the length once for the end marker
+// and once for the segment: while a line starts at 0xFFFC or below, its
+// whole head lies inside the segment. Near the end of the Workspace the
+// byte-wise walk takes over, which stops where a line would run past the end.
 LineSearch FindLine(const Workspace& ws, uint16_t n) {
   const uint8_t* base = ws.base();
   uint32_t line = ws.page();
-  if (ws.Byte(uint16_t(line)) == 0) return {uint16_t(line), false};
+  if (base[line] == 0) return {uint16_t(line), false};
+  constexpr uint32_t kLastWholeHead = kWorkspaceEnd - 4;
+  if (line <= kLastWholeHead) {
+    const uint8_t* at = base + line;
+    const uint8_t* const last_whole_head = base + kLastWholeHead;
+    for (;;) {
+      uint16_t number;
+      std::memcpy(&number, at + 1, 2);  // stored low byte first, as the host keeps it
+      if (number >= n) return {uint16_t(at - base), number == n};
+      const uint8_t length = *at;
+      if (length == 0) return {uint16_t(at - base), false};
+      if (at + length > last_whole_head) {
+        if (at + length >= base + kWorkspaceEnd) return {uint16_t(at - base), false};
+        line = uint32_t(at + length - base);
+        break;
+      }
+      at += length;
+    }
+  }
   for (;;) {
     const uint8_t length = base[line];
-    uint16_t number;
-    if (line <= kWorkspaceEnd - 3) {
-      std::memcpy(&number, base + line + 1, 2);  // stored low byte first, as the host keeps it
-    } else {
-      number = LineNumberAt(ws, uint16_t(line));
-    }
+    const uint16_t number = LineNumberAt(ws, uint16_t(line));
     // A zero length is the end marker; its own number (65535 when it is
     // whole) answers as every other line's does.
     if (number >= n || length == 0 || line + length >= kWorkspaceEnd) return {uint16_t(line), number == n};

@@ -15,6 +15,7 @@
 #include "interpreter/exec/assignment.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/text_scan.h"
 #include "interpreter/host/channels.h"
 #include "platform/machine/machine.h"
 
@@ -39,18 +40,6 @@ inline void PollPoint(Interpreter& in) {
 static_assert(std::endian::native == std::endian::little);
 
 inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
-inline uint16_t FixedWord(const uint8_t* base, uint16_t address) {
-  uint16_t v;
-  std::memcpy(&v, base + address, 2);
-  return v;
-}
-
-[[gnu::noinline]] void TraceLine(Interpreter& in, uint16_t number) {
-  PrintChar(in, '[');
-  PrintNumber(in, number);
-  PrintChar(in, ']');
-  PrintChar(in, ' ');
-}
 
 }  // namespace
 
@@ -62,20 +51,31 @@ void RunStatements(Interpreter& in) {
     PollPoint(in);
     uint8_t b = base[p];
     for (uint32_t n = 0; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
-    p = uint16_t(p + 1);
     if (b >= kFirstStatementToken) {
+      p = uint16_t(p + 1);
       if (b != token::kExtension) {
         while (base[p] == ' ') p = uint16_t(p + 1);
       }
       in.position = p;
-      kStatementTable[b - kFirstStatementToken](in);
+      kStatementTable[size_t(b) - kFirstStatementToken](in);
       continue;
     }
+    // A line's end, then letters and the other plain bytes from "A" up,
+    // which start assignments (to a variable, or to an unknown statement
+    // the assignment reports); the bytes below and the ELSE token are
+    // looked at one by one.
+    if (b == kCarriageReturn) {
+      StartLine(in, uint16_t(p + 1));
+      continue;
+    }
+    if (b >= 'A' && b < 0x80) {
+      in.position = p;
+      Assign(in);
+      continue;
+    }
+    p = uint16_t(p + 1);
     in.position = p;
     switch (b) {
-      case 0x0D:
-        StartLine(in, p);
-        break;
       case token::kElse:
         SkipRestOfLine(in);
         break;
@@ -96,23 +96,16 @@ void RunStatements(Interpreter& in) {
   }
 }
 
-void StartLine(Interpreter& in, uint16_t line) {
-  const Workspace& ws = in.ws;
-  if (ws.Byte(line) == 0) EndProgram(in);
-  const uint16_t trace = FixedWord(ws.base(), ws::kTraceLimit);
-  if (trace != 0) {
-    const uint16_t number = ws.Word(uint16_t(line + 1));
-    if (number <= trace) TraceLine(in, number);
-  }
-  in.position = uint16_t(line + 3);
+void TraceLineEntry(Interpreter& in, uint16_t line) {
+  const uint16_t number = in.ws.Word(uint16_t(line + 1));
+  if (number > in.ws.Word(ws::kTraceLimit)) return;
+  PrintChar(in, '[');
+  PrintNumber(in, number);
+  PrintChar(in, ']');
+  PrintChar(in, ' ');
 }
 
-void SkipRestOfLine(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  uint16_t p = in.position;
-  for (uint32_t n = 0; base[p] != 0x0D && n < 0x10000; ++n) p = uint16_t(p + 1);
-  StartLine(in, uint16_t(p + 1));
-}
+void SkipRestOfLine(Interpreter& in) { StartLine(in, uint16_t(FindRawLineEnd(in.ws, in.position) + 1)); }
 
 bool AtStatementEnd(Interpreter& in) { return IsStatementEnd(SkipSpaces(in)); }
 

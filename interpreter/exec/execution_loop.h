@@ -12,7 +12,9 @@
 //   - to end the program (END, STOP, the end marker): EndProgram, which
 //     throws WarmStart (interpreter/core/warm_start.h) back to the prompt;
 //   - errors are thrown as BasicError and reach the error entry.
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "interpreter/core/interpreter.h"
 
@@ -28,22 +30,38 @@ void RunStatements(Interpreter& in);
 // the FN's return position.
 void StatementFunctionReturn(Interpreter& in);
 
+// END: closes every file when a program line was running, then back to the prompt.
+[[noreturn]] void EndProgram(Interpreter& in);
+// TRACE's report of entering the line at `line`, when its number is within
+// the trace limit.
+void TraceLineEntry(Interpreter& in, uint16_t line);
+
 // Enters the line whose length byte is at `line`: TRACE output, then the
 // position is the first byte of its text. The end marker (length 0) ends the
-// program as END does.
-void StartLine(Interpreter& in, uint16_t line);
+// program as END does. Inline: every line end and every jump comes here.
+inline void StartLine(Interpreter& in, uint16_t line) {
+  const uint8_t* base = in.ws.base();
+  if (base[line] == 0) EndProgram(in);
+  uint16_t trace;
+  std::memcpy(&trace, base + ws::kTraceLimit, 2);  // a fixed word, low byte first as the host keeps it
+  if (trace != 0) TraceLineEntry(in, line);
+  in.position = uint16_t(line + 3);
+}
 // REM, DATA, DEF, ELSE: skip to the next CR and start the line after it.
 void SkipRestOfLine(Interpreter& in);
 
-// ":", CR or ELSE: where a statement ends.
-constexpr bool IsStatementEnd(uint8_t b) { return b == ':' || b == 0x0D || b == 0x8B; }
+// ":", CR or ELSE: where a statement ends. A table, so that the test is one
+// load wherever a statement's end is looked for.
+inline constexpr std::array<bool, 256> kStatementEndBytes = [] {
+  std::array<bool, 256> ends{};
+  ends[':'] = ends[0x0D] = ends[0x8B] = true;
+  return ends;
+}();
+constexpr bool IsStatementEnd(uint8_t b) { return kStatementEndBytes[b]; }
 // Skips blanks; true when the statement ends here.
 bool AtStatementEnd(Interpreter& in);
 // Skips blanks; "Syntax error" unless the statement ends here.
 void ExpectStatementEnd(Interpreter& in);
-
-// END: closes every file when a program line was running, then back to the prompt.
-[[noreturn]] void EndProgram(Interpreter& in);
 
 // The first line from `start` (a line's length byte) whose text begins with
 // `token`: the position of that token, or not found with the position of the

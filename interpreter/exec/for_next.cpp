@@ -1,7 +1,8 @@
 // FOR ... NEXT. The ForFrame, from the stack top: tag; the control
 // variable's address; the loop position; the step and the limit (five bytes
 // each, memory form); the variable's TypeCode.
-#include <optional>
+#include <bit>
+#include <cstring>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
@@ -16,18 +17,22 @@ namespace lum {
 
 namespace {
 
+// Frame words are kept low byte first, as the host keeps them.
+static_assert(std::endian::native == std::endian::little);
+
 namespace for_frame {
 constexpr uint16_t kAddress = 2, kLoop = 4, kStep = 6, kLimit = 11, kType = 16, kSize = 17;
 }
 
-// A FOR or NEXT target starts with a name or an indirection operator.
-bool StartsReference(Interpreter& in) {
-  const uint8_t b = in.ws.Byte(in.position);
+// A FOR or NEXT target starts with a name or an indirection operator. A
+// name is what FindName takes for one (a resident integer, or a byte that
+// heads a chain of variables); whether it exists does not matter here, so
+// no chain is walked.
+bool StartsReference(const Interpreter& in) {
+  const uint16_t p = in.position;
+  const uint8_t b = in.ws.Byte(p);
   if (b == '?' || b == '!' || b == '$') return true;
-  const uint16_t start = in.position;
-  const bool name = FindName(in).status != NameStatus::NotAName;
-  in.position = start;
-  return name;
+  return IsResidentIntegerName(in.ws, p) || ChainHeadFor(b) != 0;
 }
 
 void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
@@ -35,15 +40,20 @@ void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
   ++in.position;
 }
 
+// The frame lies below the old stack top, so its bytes never wrap: its
+// fields are written in place, words low byte first as the host keeps them.
 void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
-  const uint16_t f = ReserveStack(in, for_frame::kSize);
-  const Workspace& ws = in.ws;
-  ws.SetWord(f, uint16_t(FrameTag::For));
-  ws.SetWord(uint16_t(f + for_frame::kAddress), control.address);
-  ws.SetWord(uint16_t(f + for_frame::kLoop), in.position);
-  StoreNumber5(ws.At(uint16_t(f + for_frame::kStep)), step);
-  StoreNumber5(ws.At(uint16_t(f + for_frame::kLimit)), limit);
-  ws.SetByte(uint16_t(f + for_frame::kType), control.type);
+  uint8_t* frame = in.ws.At(ReserveStack(in, for_frame::kSize));
+  const uint16_t tag = uint16_t(FrameTag::For);
+  std::memcpy(frame, &tag, 2);
+  std::memcpy(frame + for_frame::kAddress, &control.address, 2);
+  std::memcpy(frame + for_frame::kLoop, &in.position, 2);
+  // Numbers in memory form: the four value bytes, then the exponent.
+  std::memcpy(frame + for_frame::kStep, &step.mantissa, 4);
+  frame[for_frame::kStep + 4] = step.exponent;
+  std::memcpy(frame + for_frame::kLimit, &limit.mantissa, 4);
+  frame[for_frame::kLimit + 4] = limit.exponent;
+  frame[for_frame::kType] = control.type;
 }
 
 // The address NEXT names, or that of the innermost loop. A name without a
@@ -56,7 +66,10 @@ uint16_t NextTarget(Interpreter& in) {
   // The name once looked up, as a target reference would resolve it.
   VariableRef place{lookup.match.value, lookup.match.type};
   if (lookup.match.array) place = ArrayElement(in, place.address, place.type);
-  return ApplyIndirectionSuffix(in, place).address;
+  // Only a ? or ! after the name can change the place.
+  const uint8_t suffix = in.ws.Byte(in.position);
+  if (suffix == '?' || suffix == '!') place = ApplyIndirectionSuffix(in, place);
+  return place.address;
 }
 
 // NEXT for an address: inner loops that do not use it are discarded.
@@ -67,23 +80,28 @@ void FindLoop(Interpreter& in, uint16_t address) {
   }
 }
 
+// What the whole-number step decided.
+enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
+
 // The common loop in integers: an integer in an integer or real variable,
 // an integer step and limit, and a sum that stays an integer. The general
 // path below gives the same result; this one skips the conversions. It
 // works on the variable's bytes in one piece, so a place that wraps past the
 // end of the Workspace takes the general path, which wraps byte by byte.
-std::optional<bool> StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step, NumericValue limit) {
+[[gnu::always_inline]] inline IntegerStep StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step,
+                                                          NumericValue limit) {
   if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
-    return std::nullopt;
+    return IntegerStep::NotWhole;
   }
   const uint16_t last_whole = control.type == type::kReal ? 0xFFFB : 0xFFFC;
-  if (control.address > last_whole) return std::nullopt;
+  if (control.address > last_whole) return IntegerStep::NotWhole;
   uint8_t* value = ws.At(control.address);
-  if (control.type == type::kReal && value[4] != 0) return std::nullopt;
-  const int64_t sum = int64_t(LoadInteger4(value)) + step.integer();
-  if (sum != int32_t(sum)) return std::nullopt;
-  StoreInteger4(value, int32_t(sum));
-  return step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
+  if (control.type == type::kReal && value[4] != 0) return IntegerStep::NotWhole;
+  int32_t sum;
+  if (__builtin_add_overflow(LoadInteger4(value), step.integer(), &sum)) return IntegerStep::NotWhole;
+  StoreInteger4(value, sum);
+  const bool finished = step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
+  return finished ? IntegerStep::Finished : IntegerStep::Continues;
 }
 
 // Steps the loop on top; true when it has run its course. An integer or
@@ -95,16 +113,59 @@ bool StepLoop(Interpreter& in) {
   const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
   const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
   const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
-  std::optional<bool> finished = StepIntegerLoop(ws, control, step, limit);
-  if (!finished) {
+  const IntegerStep whole = StepIntegerLoop(ws, control, step, limit);
+  bool finished = whole == IntegerStep::Finished;
+  if (whole == IntegerStep::NotWhole) {
     NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
     if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
     StoreNumber(in, control, sum);
     finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
                                   : ApplyOperator(op::kLess, limit, sum).integer() != 0;
   }
-  if (!*finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
-  return *finished;
+  if (!finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
+  return finished;
+}
+
+// NEXT alone on a whole-number loop, the usual case: the innermost frame is
+// read in place and stepped as StepLoop steps it. Nothing is done (false)
+// where the general path must decide: another frame or none on top, a name
+// after NEXT, a frame cut off by the end of the Workspace, or a step that
+// leaves whole numbers.
+bool StepInnermostInPlace(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  const uint16_t f = in.stack_top;
+  if (f == ws.himem() || f > 0x10000 - for_frame::kSize || !IsStatementEnd(ws.Byte(in.position))) return false;
+  const uint8_t* frame = ws.At(f);
+  uint16_t tag, address;
+  std::memcpy(&tag, frame, 2);
+  if (tag != uint16_t(FrameTag::For)) return false;
+  std::memcpy(&address, frame + for_frame::kAddress, 2);
+  const VariableRef control{address, frame[for_frame::kType]};
+  switch (StepIntegerLoop(ws, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
+    case IntegerStep::NotWhole:
+      return false;
+    case IntegerStep::Continues:
+      std::memcpy(&in.position, frame + for_frame::kLoop, 2);
+      return true;
+    case IntegerStep::Finished:
+      DropStack(in, for_frame::kSize);
+      return true;
+  }
+  return false;
+}
+
+// NEXT by name or list, or any loop the in-place step leaves alone.
+[[gnu::noinline]] void StepNamedLoops(Interpreter& in) {
+  for (;;) {
+    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+    FindLoop(in, NextTarget(in));
+    const uint16_t after = in.position;
+    if (!StepLoop(in)) return;
+    DropStack(in, for_frame::kSize);
+    in.position = after;
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
+  }
 }
 
 }  // namespace
@@ -126,16 +187,7 @@ void StatementFor(Interpreter& in) {
 }
 
 void StatementNext(Interpreter& in) {
-  for (;;) {
-    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
-    FindLoop(in, NextTarget(in));
-    const uint16_t after = in.position;
-    if (!StepLoop(in)) return;
-    DropStack(in, for_frame::kSize);
-    in.position = after;
-    if (SkipSpaces(in) != ',') return;
-    ++in.position;
-  }
+  if (!StepInnermostInPlace(in)) StepNamedLoops(in);
 }
 
 }  // namespace lum

@@ -1,6 +1,8 @@
 // GOTO, GOSUB, RETURN, ON ... GOTO / GOSUB and ON ERROR.
 #include "interpreter/exec/jumps.h"
 
+#include <cstring>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokeniser.h"
@@ -48,13 +50,14 @@ void OnOutOfRange(Interpreter& in) {
   ContinueAtBranch(in);
 }
 
-}  // namespace
-
-void JumpToLine(Interpreter& in, uint16_t n) {
-  const LineSearch line = FindLine(in.ws, n);
-  if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
-  StartLine(in, line.position);
+// The usual target: the line-number token at p with its statement ending
+// right after the number (GOTO 100, THEN 100, GOSUB 100), all of it inside
+// the segment, so that the number is decoded in place.
+[[gnu::always_inline]] inline bool EndsAfterLineNumber(const uint8_t* base, uint16_t p) {
+  return p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize]);
 }
+
+}  // namespace
 
 void GotoHere(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
@@ -62,13 +65,34 @@ void GotoHere(Interpreter& in) {
   JumpToLine(in, n);
 }
 
-void ContinueAtBranch(Interpreter& in) {
-  if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
+void JumpFromLineNumber(Interpreter& in, uint16_t p) {
+  const uint8_t* base = in.ws.base();
+  if (EndsAfterLineNumber(base, p)) {
+    in.position = uint16_t(p + kLineNumberGroupSize);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
+    return;
+  }
+  GotoHere(in);
 }
 
-void StatementGoto(Interpreter& in) { GotoHere(in); }
+void StatementGoto(Interpreter& in) {
+  if (in.ws.Byte(in.position) == token::kLineNumber) {
+    JumpFromLineNumber(in, in.position);
+    return;
+  }
+  GotoHere(in);
+}
 
 void StatementGosub(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  if (base[p] == token::kLineNumber && EndsAfterLineNumber(base, p)) {
+    const uint16_t after = uint16_t(p + kLineNumberGroupSize);
+    in.position = after;
+    PushPositionFrame(in, FrameTag::Gosub, after);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
+    return;
+  }
   const uint16_t n = EvaluateLineNumber(in);
   PushPositionFrame(in, FrameTag::Gosub, in.position);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
@@ -76,6 +100,16 @@ void StatementGosub(Interpreter& in) {
 }
 
 void StatementReturn(Interpreter& in) {
+  // The frame is read whole where it cannot wrap past the segment's end.
+  const uint16_t top = in.stack_top;
+  if (top <= 0x10000 - kPositionFrameSize && top != in.ws.himem()) {
+    uint32_t frame;
+    std::memcpy(&frame, in.ws.At(top), kPositionFrameSize);
+    if (uint16_t(frame) != uint16_t(FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
+    in.stack_top = uint16_t(top + kPositionFrameSize);
+    in.position = uint16_t(frame >> 16);
+    return;
+  }
   if (!TopFrameIs(in, FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
   in.position = PopPositionFrame(in);
 }

@@ -2,18 +2,44 @@
 // Jumps to a line by its number, shared by GOTO, GOSUB, ON, IF and ELSE.
 #include <cstdint>
 
+#include "interpreter/core/errors.h"
 #include "interpreter/core/interpreter.h"
+#include "interpreter/core/program_store.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/execution_loop.h"
 
 namespace lum {
 
 // Enters line n from its start (TRACE reports it); "No such line" unless a
-// line has exactly that number.
-void JumpToLine(Interpreter& in, uint16_t n);
+// line has exactly that number. Inline: every jump comes here.
+inline void JumpToLine(Interpreter& in, uint16_t n) {
+  const LineSearch line = FindLine(in.ws, n);
+  if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
+  StartLine(in, line.position);
+}
 
 // GOTO at the position: the target factor, the end of the statement, the jump.
 void GotoHere(Interpreter& in);
 
+// A jump whose line-number token is at p (in.position at it or at blanks
+// before it): the usual target, its statement ending right after the
+// number, is taken in place; anything else takes GotoHere's way, with its
+// errors.
+void JumpFromLineNumber(Interpreter& in, uint16_t p);
+
 // After THEN or ELSE: a line number jumps there, anything else runs on.
-void ContinueAtBranch(Interpreter& in);
+// Inline: the usual branch, THEN 20 with one blank or none before the
+// number, goes straight to the jump; other text (THEN PRINT, THEN =) runs on.
+inline void ContinueAtBranch(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  uint16_t p = in.position;
+  if (base[p] == ' ') p = uint16_t(p + 1);
+  if (base[p] == token::kLineNumber) {
+    JumpFromLineNumber(in, p);
+    return;
+  }
+  if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
+}
 
 }  // namespace lum

@@ -1,23 +1,40 @@
 #pragma once
 // The frames that hold a single position: GosubFrame, RepeatFrame,
 // WhileFrame, ProcFrame and FnFrame (tag on top, the position below it).
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "interpreter/exec/program_stack.h"
 
 namespace lum {
 
 constexpr uint16_t kPositionFrameSize = 4;
+static_assert(std::endian::native == std::endian::little);
 
+// One room test for the whole frame where there is room for it; at the
+// edge the two pushes go one at a time, so that "No room" leaves the stack
+// as it always has (the position pushed, the tag not).
 inline void PushPositionFrame(Interpreter& in, FrameTag tag, uint16_t position) {
+  const uint16_t top = in.stack_top;
+  if (top >= kPositionFrameSize && uint32_t(in.ws.vartop()) + kStackRoomMargin < uint32_t(top - kPositionFrameSize)) {
+    // The frame lies below the old top, so its four bytes never wrap; words
+    // are kept low byte first, as the host keeps them.
+    const uint16_t f = uint16_t(top - kPositionFrameSize);
+    const uint32_t frame = uint32_t(tag) | uint32_t(position) << 16;
+    std::memcpy(in.ws.At(f), &frame, kPositionFrameSize);
+    in.stack_top = f;
+    return;
+  }
   PushWord(in, position);
   PushTag(in, tag);
 }
 
 // The caller has checked the tag.
 inline uint16_t PopPositionFrame(Interpreter& in) {
-  DropStack(in, 2);
-  return PopWord(in);
+  const uint16_t position = in.ws.Word(uint16_t(in.stack_top + 2));
+  DropStack(in, kPositionFrameSize);
+  return position;
 }
 
 inline uint16_t TopFramePosition(const Interpreter& in) { return PeekStackWord(in, 2); }

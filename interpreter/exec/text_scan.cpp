@@ -47,33 +47,60 @@ uint16_t SkipQuotedText(const Workspace& ws, uint16_t p) {
   RaiseUnendedText();
 }
 
-// Bytes of the word equal to b: the lowest such byte has its top bit set in
-// the answer (higher ones may be flagged falsely, the lowest never is).
-constexpr uint64_t BytesEqualTo(uint64_t word, uint8_t b) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  const uint64_t x = word ^ (kOnes * b);
-  return (x - kOnes) & ~x & kTops;
+namespace {
+
+// Sixteen bytes of text, compared a lane at a time: a lane of a comparison
+// is all ones where the byte matched.
+typedef uint8_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const uint8_t* at) {
+  Lanes v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
 }
 
+// The first lane that is set, or 16 when none is.
+inline unsigned FirstLane(Lanes stops) {
+  uint64_t low, high;
+  std::memcpy(&low, &stops, 8);
+  std::memcpy(&high, reinterpret_cast<const uint8_t*>(&stops) + 8, 8);
+  if ((low | high) == 0) return sizeof(Lanes);
+  return low != 0 ? unsigned(std::countr_zero(low)) / 8 : 8 + unsigned(std::countr_zero(high)) / 8;
+}
+
+}  // namespace
+
 // An IF that is false scans the rest of its line for ELSE on every turn of
-// a loop: eight bytes are looked at a time while no quote, ELSE or line end
-// is among them and the scan stays inside the segment; the byte loop does
-// the rest, so the answer is the byte loop's.
+// a loop: sixteen bytes are looked at a time while no quote, ELSE or line
+// end is among them and the scan stays inside the segment; the byte loop
+// does the rest, so the answer is the byte loop's. The wide search does not
+// wrap: at the segment's end the byte loop, which is bounded, goes on, so
+// text without any line end ends in an error rather than a hang.
 uint16_t FindElseOrLineEnd(const Workspace& ws, uint16_t p) {
   const uint8_t* base = ws.base();
-  while (uint32_t(p) + 8 <= 0x10000) {
-    uint64_t word;
-    std::memcpy(&word, base + p, 8);
-    const uint64_t found = BytesEqualTo(word, token::kElse) | BytesEqualTo(word, kCarriageReturn) |
-                           BytesEqualTo(word, kQuote);
-    if (found == 0) {
-      p = uint16_t(p + 8);
-      continue;
-    }
-    p = uint16_t(p + std::countr_zero(found) / 8);
-    break;
+  uint32_t at = p;
+  while (at + sizeof(Lanes) <= 0x10000) {
+    const Lanes v = LoadLanes(base + at);
+    const unsigned lane = FirstLane(Lanes(v == token::kElse) | Lanes(v == kCarriageReturn) | Lanes(v == kQuote));
+    at += lane;
+    if (lane < sizeof(Lanes)) break;
   }
-  return ScanTo(ws, p, [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
+  return ScanTo(ws, uint16_t(at), [](uint8_t b) { return b == token::kElse || b == kCarriageReturn; });
+}
+
+// Sixteen bytes a time up to the segment's end, then byte by byte for what
+// is left of one lap.
+uint16_t FindRawLineEnd(const Workspace& ws, uint16_t p) {
+  const uint8_t* base = ws.base();
+  uint32_t at = p;
+  while (at + sizeof(Lanes) <= 0x10000) {
+    const unsigned lane = FirstLane(Lanes(LoadLanes(base + at) == kCarriageReturn));
+    at += lane;
+    if (lane < sizeof(Lanes)) return uint16_t(at);
+  }
+  uint16_t q = uint16_t(at);
+  for (uint32_t n = at - p; base[q] != kCarriageReturn && n < kScanLimit; ++n) q = uint16_t(q + 1);
+  return q;
 }
 
 uint16_t FindStatementEnd(const Workspace& ws, uint16_t p) { return ScanTo(ws, p, IsStatementEnd); }

@@ -27,6 +27,11 @@ uint16_t FindStatementEnd(const Workspace& ws, uint16_t p);
 // The first carriage return at or after p (the end of the line).
 uint16_t FindLineEnd(const Workspace& ws, uint16_t p);
 
+// The first carriage return at or after p, byte for byte with no regard to
+// quotes, as REM, DATA and the text after a taken branch's ELSE are passed;
+// p itself after one lap of the Workspace without one.
+uint16_t FindRawLineEnd(const Workspace& ws, uint16_t p);
+
 // For ON: passes `commas` commas from p; the position after the last one, or
 // nothing (the statement ends first) as the end of the statement with found
 // left false.

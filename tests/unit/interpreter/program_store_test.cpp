@@ -289,5 +289,47 @@ TEST(ProgramStoreFuzz, ArbitraryWorkspaceContents) {
   }
 }
 
+// The walk as the rule states it, a byte and a wrapping word at a time: the
+// word-wide walk of FindLine must answer the same for any memory.
+LineSearch FindLineByBytes(const Workspace& ws, uint16_t n) {
+  uint32_t line = ws.page();
+  if (ws.Byte(uint16_t(line)) == 0) return {uint16_t(line), false};
+  for (;;) {
+    const uint8_t length = ws.Byte(uint16_t(line));
+    const uint16_t number = ws.Word(uint16_t(line + 1));
+    if (number >= n || length == 0 || line + length >= 0x10000) return {uint16_t(line), number == n};
+    line += length;
+  }
+}
+
+TEST(ProgramStoreFuzz, FindLineAgreesWithTheByteWalk) {
+  std::mt19937 rng(4242);
+  std::vector<uint8_t> mem(0x10000);
+  Workspace ws(mem.data());
+  for (int round = 0; round < 400; ++round) {
+    // Short lines with rising numbers reach the end of the segment, where
+    // the last heads are cut off by it; a few zero lengths end walks early.
+    for (auto& b : mem) b = uint8_t(rng());
+    const uint32_t page = round % 2 ? 0xF000 + rng() % 0x1000 : 0xFF00 + rng() % 0x100;
+    uint16_t number = uint16_t(rng() % 16);
+    for (uint32_t line = page; line < 0x10000;) {
+      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : 1 + rng() % 24);
+      mem[line] = length;
+      if (line + 1 < 0x10000) mem[line + 1] = uint8_t(number);
+      if (line + 2 < 0x10000) mem[line + 2] = uint8_t(number >> 8);
+      number = uint16_t(number + rng() % 8);
+      line += length ? length : 1 + rng() % 24;
+    }
+    mem[0] = uint8_t(rng());  // the high byte of a number cut off at 0xFFFF
+    ws.SetWord(ws::kPage, uint16_t(page));
+    for (int i = 0; i < 40; ++i) {
+      const uint16_t n = i % 4 ? uint16_t(rng() % (number + 16u)) : uint16_t(rng());
+      const LineSearch fast = FindLine(ws, n), exact = FindLineByBytes(ws, n);
+      ASSERT_EQ(fast.position, exact.position) << "round " << round << " line " << n;
+      ASSERT_EQ(fast.found, exact.found) << "round " << round << " line " << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lum

@@ -67,6 +67,26 @@ TEST_F(TextScan, ElseSearchGivesWhatTheByteLoopGives) {
   }
 }
 
+// The wide raw search for a line end against the byte loop of one lap it
+// stands for: quotes and ELSE do not matter, the search runs into the end of
+// the segment and wraps, and a Workspace without a line end gives p back.
+TEST_F(TextScan, RawLineEndGivesWhatTheByteLoopGives) {
+  const auto byte_loop = [&](uint16_t p) {
+    for (uint32_t n = 0; ws.Byte(p) != 0x0D && n < 0x10000; ++n) ++p;
+    return p;
+  };
+  uint32_t seed = 777;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 600; ++round) {
+    std::fill(memory.begin(), memory.end(), '"');
+    const unsigned ends = round % 5 == 0 ? 0 : 1 + next() % 4;
+    for (unsigned i = 0; i < ends; ++i) ws.SetByte(uint16_t(next() >> 8), 0x0D);
+    for (unsigned i = 0; i < 50; ++i) ws.SetByte(uint16_t(next() >> 8), token::kElse);
+    const uint16_t start = round % 3 == 0 ? uint16_t(0x10000 - (next() % 40)) : uint16_t(next() >> 8);
+    ASSERT_EQ(FindRawLineEnd(ws, start), byte_loop(start)) << "round " << round;
+  }
+}
+
 TEST_F(TextScan, ElseAndStatementEndsSkipQuotedText) {
   Put({'"', token::kElse, ':', '"', ':', token::kElse, 0x0D});
   EXPECT_EQ(FindElseOrLineEnd(ws, kStart), kStart + 5);
@@ -89,6 +109,16 @@ TEST_F(TextScan, TextWithoutALineEndIsAnErrorNotAHang) {
     FAIL();
   } catch (const BasicError& e) {
     EXPECT_EQ(e.number, err::kSyntax);
+  }
+  // The wide ELSE search stops at the segment's end and leaves the rest to
+  // the bounded byte loop, also when it starts on a 16-byte boundary.
+  for (const uint16_t start : {kStart, uint16_t(0xFFF0), uint16_t(0)}) {
+    try {
+      FindElseOrLineEnd(ws, start);
+      FAIL() << "from " << start;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number, err::kSyntax);
+    }
   }
   std::memset(memory.data(), 0x0D, memory.size());  // every "line" has length 13
   EXPECT_FALSE(FindMatchingEndwhile(ws, kStart).found);
