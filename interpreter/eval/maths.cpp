@@ -4,6 +4,7 @@
 #include "interpreter/eval/maths.h"
 
 #include <array>
+#include <utility>
 #include <bit>
 #include <cstddef>
 #include <cmath>
@@ -20,17 +21,24 @@ using namespace maths;
 using real::ClearSign;
 using real::kImpliedBit;
 
-// Horner's rule down a decoded table; a template so that each table's loop
-// unrolls around its constants.
+// Horner's rule down a decoded table, unrolled at compile time so that
+// every step sees its coefficient as a constant: c0.y + c1, then (p.y + ci)
+// for each further term, rounded at every step as the table's routine did.
+template <const Polynomial& kPolynomial, std::size_t... kStep>
+[[gnu::always_inline]] inline real::Unpacked HornerSteps(real::Unpacked y, std::index_sequence<kStep...>) {
+  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), y);
+  ((p = real::SumConstant<kPolynomial.terms[kStep + 1]>(kStep == 0 ? p : real::Product(p, y))), ...);
+  return p;
+}
+
+template <const Polynomial& kPolynomial>
+real::Unpacked PolynomialValue(real::Unpacked y) {
+  return HornerSteps<kPolynomial>(y, std::make_index_sequence<std::size_t(kPolynomial.count - 1)>());
+}
+
 template <const Polynomial& kPolynomial>
 NumericValue PolynomialValue(NumericValue y) {
-  const real::Unpacked x = real::Open(y);
-  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), x);
-  for (int i = 1;; ++i) {
-    p = real::Sum(p, real::Open(kPolynomial.terms[i]));
-    if (i == kPolynomial.count - 1) return real::Close(p);
-    p = real::Product(p, x);
-  }
+  return real::Close(PolynomialValue<kPolynomial>(real::Open(y)));
 }
 
 struct Reduction {

@@ -84,6 +84,32 @@ namespace real {
   return Round(difference << shift, exponent, sign);
 }
 
+// a + kTerm for a constant real kTerm: the Horner steps, where the constant
+// is nearly always the larger, so that it needs no swap and a difference
+// cannot change sign. Any other case takes the general sum.
+template <NumericValue kTerm>
+[[gnu::always_inline]] constexpr Unpacked SumConstant(Unpacked a) {
+  constexpr Unpacked b = Unpack(kTerm);
+  static_assert(kTerm.exponent > 48 && kTerm.exponent < 254, "a constant whose sum can leave the range");
+  if (a.magnitude == 0 || a.exponent >= b.exponent) [[unlikely]] return Sum(a, b);
+  const unsigned distance = unsigned(b.exponent - a.exponent);
+  constexpr uint64_t large = uint64_t(b.magnitude) << 16;
+  const uint64_t small = (uint64_t(a.magnitude) << 16) >> (distance < 63 ? distance : 63);
+  if (a.sign == b.sign) {
+    uint64_t sum = large + small;
+    int exponent = b.exponent;
+    if (sum >> 48) {
+      sum >>= 1;
+      ++exponent;
+    }
+    return Round(sum, exponent, b.sign);
+  }
+  // small < 2^47 <= large: the difference is positive and keeps b's sign.
+  const uint64_t difference = large - small;
+  const int shift = std::countl_zero(difference) - 16;
+  return Round(difference << shift, b.exponent - shift, b.sign);
+}
+
 [[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
   if (a.magnitude == 0 || b.magnitude == 0) return {0, 0, 0};
   uint64_t product = uint64_t(a.magnitude) * b.magnitude;

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/maths.h"
+#include "interpreter/eval/maths_constants.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/power_of_ten.h"
@@ -232,6 +234,49 @@ TEST(ReferenceMathsTest, EveryMathsFunctionGivesTheSameBits) {
           [&](ref::NumericValue x) { return f.old({x.mantissa, 0x7F}); });
     }
   }
+}
+
+// The Horner steps add each coefficient by a routine of its own; it must
+// give the general sum's bits for every addend: every exponent byte, both
+// signs, zero, mantissas next to the rounding ties.
+template <const maths::Polynomial& kPolynomial, std::size_t... kTerm>
+void ExpectSumsOfCoefficients(const char* table, OperandSource& source, long count, std::index_sequence<kTerm...>) {
+  (
+      [&] {
+        constexpr NumericValue c = kPolynomial.terms[kTerm];
+        long mismatches = 0;
+        for (long i = 0; i < count && mismatches < 5; ++i) {
+          NumericValue a = i % 3 == 0 ? source.Real(uint8_t(c.exponent - 50 + source.Pick(53)))
+                           : i % 3 == 1 ? source.Real(uint8_t(1 + source.Pick(255)))
+                                        : IntegerToReal(source.Any());
+          if (i % 7 == 0) a.mantissa = (a.mantissa & ~0xFFFFu) | 0x8000u;  // a tie when shifted 16 places
+          if (i % 11 == 0) a = kZero;
+          Outcome now = Capture([&] { return real::Close(real::SumConstant<c>(real::Open(a))); });
+          Outcome before = Capture([&] { return ref::RealAdd(Frozen(a), Frozen(c)); });
+          if (!(now == before)) {
+            ++mismatches;
+            ADD_FAILURE() << table << " term " << kTerm << ": " << Describe(a) << " + " << Describe(c) << ": "
+                          << Describe(now) << ", was " << Describe(before);
+          }
+        }
+      }(),
+      ...);
+}
+
+template <const maths::Polynomial& kPolynomial>
+void ExpectSumsOfCoefficients(const char* table, OperandSource& source, long count) {
+  ExpectSumsOfCoefficients<kPolynomial>(table, source, count,
+                                        std::make_index_sequence<std::size_t(kPolynomial.count)>());
+}
+
+TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
+  OperandSource source(17);
+  const long count = 100000 * Rounds();
+  ExpectSumsOfCoefficients<maths::kSinePolynomial>("sine", source, count);
+  ExpectSumsOfCoefficients<maths::kCosinePolynomial>("cosine", source, count);
+  ExpectSumsOfCoefficients<maths::kExponentialPolynomial>("exponential", source, count);
+  ExpectSumsOfCoefficients<maths::kLogarithmPolynomial>("logarithm", source, count);
+  ExpectSumsOfCoefficients<maths::kArctangentPolynomial>("arctangent", source, count);
 }
 
 // The root's last bits are decided at exact squares and next to them.
