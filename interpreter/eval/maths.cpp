@@ -158,19 +158,32 @@ NumericValue Sqr(NumericValue x) {
   return {uint32_t(rounded) & ~kSignBit, uint8_t(result_exponent)};
 }
 
+// ln x = k.ln 2 + ln m, m in [sqrt(1/2), sqrt 2), and ln m = z.P(z^2) with
+// z = (m - 1) / (m + 1). m - 1 is exact; m + 1 loses its last bit, which
+// sets bit 0 as a tie does, so both are built here from the fraction
+// bits without the general sum.
 NumericValue Ln(NumericValue x) {
   x = IntegerToReal(x);
   if (x.is_zero() || x.is_negative()) RaiseErrorNumber(err::kLogRange);
   int k = int(x.exponent) - 128;
-  NumericValue m{x.mantissa, 0x80};
-  if (m.mantissa >= kSqrt2Fraction) {
-    m.exponent = 0x7F;
+  const uint32_t fraction = x.mantissa;
+  if (fraction == 0) return k == 0 ? kZero : kMultiplesOfLn2[std::size_t(k - kLeastLnScale)];
+  real::Unpacked numerator, denominator;
+  if (fraction < kSqrt2Fraction) {  // m = 1.fraction in [1, sqrt 2)
+    const int shift = std::countl_zero(fraction);
+    numerator = {fraction << shift, 0x80 - shift, 0};
+    denominator = {kImpliedBit | fraction >> 1 | (fraction & 1), 0x81, 0};
+  } else {  // m = 0.1fraction in [sqrt(1/2), 1): one place down, k one up
     ++k;
+    const uint32_t below_one = 0u - (fraction | kImpliedBit);  // (1 - m) scaled by 2^32
+    const int shift = std::countl_zero(below_one);
+    numerator = {below_one << shift, 0x7F - shift, kSignBit};
+    denominator = {kImpliedBit | (fraction | kImpliedBit) >> 1 | (fraction & 1), 0x80, 0};
   }
-  NumericValue z = RealDivide(RealSubtract(m, kOne), RealAdd(m, kOne));
-  NumericValue result = RealMultiply(z, PolynomialValue<kLogarithmPolynomial>(RealMultiply(z, z)));
-  if (k != 0) result = RealAdd(result, kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]);
-  return result;
+  const real::Unpacked z = real::Quotient(numerator, denominator);
+  real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
+  if (k != 0) result = real::Sum(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
+  return real::Close(result);
 }
 
 NumericValue Log(NumericValue x) { return RealMultiply(Ln(x), kOneOverLn10); }

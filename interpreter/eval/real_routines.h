@@ -125,6 +125,23 @@ template <NumericValue kTerm>
   return {magnitude, exponent, a.sign ^ b.sign};
 }
 
+// a / b for nonzero a and b: the 32 quotient bits from the first one set,
+// rounded up when the remainder is half the divisor or more.
+[[gnu::always_inline]] constexpr Unpacked Quotient(Unpacked a, Unpacked b) {
+  const unsigned below = a.magnitude < b.magnitude;
+  const uint64_t dividend = uint64_t(a.magnitude) << (31 + below);
+  int exponent = a.exponent - b.exponent + 128 - int(below);
+  uint32_t quotient = uint32_t(dividend / b.magnitude);
+  const uint64_t remainder = dividend % b.magnitude;
+  if (remainder * 2 >= b.magnitude && ++quotient == 0) {
+    quotient = kImpliedBit;
+    ++exponent;
+  }
+  if (exponent < 1) return {0, 0, 0};
+  if (exponent > 255) RaiseErrorNumber(err::kTooBig);
+  return {quotient, exponent, a.sign ^ b.sign};
+}
+
 }  // namespace real
 
 [[gnu::always_inline]] constexpr NumericValue RealAdd(NumericValue a, NumericValue b) {
@@ -140,19 +157,7 @@ constexpr NumericValue RealSubtract(NumericValue a, NumericValue b) { return Rea
 inline NumericValue RealDivide(NumericValue a, NumericValue b) {
   if (b.is_zero()) RaiseErrorNumber(err::kDivisionByZero);
   if (a.is_zero()) return kZero;
-  const uint32_t dividend_magnitude = a.mantissa | real::kImpliedBit;
-  const uint32_t divisor = b.mantissa | real::kImpliedBit;
-  // 32 quotient bits with the first one set, and the remainder beyond them.
-  const unsigned below = dividend_magnitude < divisor;
-  const uint64_t dividend = uint64_t(dividend_magnitude) << (31 + below);
-  int exponent = int(a.exponent) - b.exponent + 128 - int(below);
-  uint32_t quotient = uint32_t(dividend / divisor);
-  const uint64_t remainder = dividend % divisor;
-  if (remainder * 2 >= divisor && ++quotient == 0) {
-    quotient = real::kImpliedBit;
-    ++exponent;
-  }
-  return real::Pack(quotient, exponent, (a.mantissa ^ b.mantissa) & kSignBit);
+  return real::Close(real::Quotient(real::Unpack(a), real::Unpack(b)));
 }
 
 }  // namespace lum

@@ -279,6 +279,34 @@ TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
   ExpectSumsOfCoefficients<maths::kArctangentPolynomial>("arctangent", source, count);
 }
 
+// LN builds m - 1 and m + 1 from the fraction bits: every exponent byte,
+// fractions next to sqrt 2 (where m moves one place down), next to 0 and to
+// the top (where m - 1 has few bits), odd and even last bits.
+TEST(ReferenceMathsTest, LnOverEveryExponentAndTheReductionBoundary) {
+  OperandSource source(18);
+  const long count = 20000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    uint32_t fraction;
+    switch (i % 5) {
+      case 0: fraction = maths::kSqrt2Fraction + source.Pick(257) - 128; break;
+      case 1: fraction = source.Pick(1024); break;
+      case 2: fraction = 0x7FFFFFFFu - source.Pick(1024); break;
+      case 3: fraction = source.Word() >> source.Pick(31) & 0x7FFFFFFFu; break;
+      default: fraction = source.Word() & 0x7FFFFFFFu; break;
+    }
+    for (int exponent = 1; exponent <= 255 && mismatches < 5; ++exponent) {
+      const NumericValue x{fraction, uint8_t(exponent)};
+      Outcome now = Capture([&] { return Ln(x); });
+      Outcome before = Capture([&] { return ref::Ln(Frozen(x)); });
+      if (!(now == before)) {
+        ++mismatches;
+        ADD_FAILURE() << "LN(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
+      }
+    }
+  }
+}
+
 // The root's last bits are decided at exact squares and next to them.
 TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
   OperandSource source(16);
