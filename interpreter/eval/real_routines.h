@@ -41,8 +41,15 @@ namespace real {
 
 // A 48-bit magnitude with bit 47 set, rounded on its low 16 bits.
 [[gnu::always_inline]] constexpr Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
-  uint32_t magnitude = uint32_t(extended >> 16);
-  RoundOnGuard(magnitude, exponent, uint32_t(extended) & 0xFFFF);
+  // Adding just under half of the guard carries into the magnitude exactly
+  // when the guard is above half.
+  const uint32_t tie = (extended & 0xFFFF) == 0x8000;
+  const uint64_t rounded = extended + 0x7FFF;
+  uint32_t magnitude = uint32_t(rounded >> 16) | tie;
+  if (rounded >> 48) [[unlikely]] {
+    magnitude = kImpliedBit;
+    ++exponent;
+  }
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   return {magnitude, exponent, sign};
 }
@@ -118,8 +125,17 @@ template <NumericValue kTerm>
   const unsigned low = unsigned(~product >> 63);
   product <<= low;
   int exponent = a.exponent + b.exponent - 127 - int(low);
-  uint32_t magnitude = uint32_t(product >> 32);
-  RoundOnGuard(magnitude, exponent, uint32_t(product >> 16) & 0xFFFF);
+  // The guard is bits 16-31; adding just under half of it carries into the
+  // top word exactly when it is above half. Bits 0-15 play no part.
+  const uint32_t tie = (uint32_t(product) & 0xFFFF0000u) == 0x80000000u;
+  uint64_t rounded;
+  uint32_t magnitude;
+  if (__builtin_add_overflow(product, uint64_t(0x7FFF0000u), &rounded)) [[unlikely]] {
+    magnitude = kImpliedBit;
+    ++exponent;
+  } else {
+    magnitude = uint32_t(rounded >> 32) | tie;
+  }
   if (exponent < 1) return {0, 0, 0};
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   return {magnitude, exponent, a.sign ^ b.sign};
