@@ -43,7 +43,7 @@ NumericValue PolynomialValue(NumericValue y) {
 
 struct Reduction {
   uint8_t quotient;  // low eight bits; bit 7 sticks once the quotient passes 255
-  NumericValue remainder;
+  real::Unpacked remainder;
 };
 
 // floor(n / k) for n below 2^64, leaving the remainder in n. The reciprocal
@@ -65,9 +65,9 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
 // the same remainder and quotient bits. Compiled in place: its small result,
 // returned through memory, would stall on the byte-wide stores.
 [[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
-  if (x.is_zero()) return {0, kZero};
+  if (x.is_zero()) return {0, {0, 0, 0}};
   int places = int(x.exponent) - k.exponent;
-  if (places < 0) return {0, ClearSign(x)};
+  if (places < 0) return {0, real::Unpack(ClearSign(x))};
   // Both mantissas have bit 47 set, so the first place gives one bit.
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
   unsigned quotient = 0;
@@ -85,7 +85,10 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
     quotient &= 0xFF;
   }
   if (overflowed) quotient |= 0x80;
-  return {uint8_t(quotient), real::PackExtended(remainder, k.exponent, 0)};
+  if (remainder == 0) return {uint8_t(quotient), {0, 0, 0}};
+  // remainder < k: normalised at most 47 places left, which leaves it in range.
+  const int shift = std::countl_zero(remainder) - 16;
+  return {uint8_t(quotient), real::Round(remainder << shift, k.exponent - shift, 0)};
 }
 
 // LN's k x ln 2 (k converted to a real, times the 32-bit ln 2) for every
@@ -110,22 +113,22 @@ NumericValue SineOfOctant(NumericValue x, bool cosine) {
   if (x.exponent > 0x96) RaiseErrorNumber(err::kAccuracyLost);
   Reduction reduced = ReduceByConstant(x, kWideQuarterPi);
   unsigned octant = reduced.quotient + (!cosine && x.is_negative() ? 4 : 0) + (cosine ? 2 : 0);
-  NumericValue r = reduced.remainder;
-  if (octant & 1) r = RealSubtract(kQuarterPi, r);
-  NumericValue r2 = RealMultiply(r, r);
-  NumericValue v = (octant & 3) == 0 || (octant & 3) == 3 ? RealMultiply(r, PolynomialValue<kSinePolynomial>(r2))
-                                                           : PolynomialValue<kCosinePolynomial>(r2);
-  if ((octant & 4) && !v.is_zero()) v = Negate(v);
-  return v;
+  real::Unpacked r = reduced.remainder;
+  if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
+  const real::Unpacked r2 = real::Product(r, r);
+  real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3 ? real::Product(r, PolynomialValue<kSinePolynomial>(r2))
+                                                             : PolynomialValue<kCosinePolynomial>(r2);
+  if (octant & 4) v.sign ^= kSignBit;
+  return real::Close(v);
 }
 
 // Shifts a real's exponent byte by q, with the real range's errors.
-NumericValue ScaleByPowerOfTwo(NumericValue v, int q) {
-  if (v.is_zero()) return v;
-  int exponent = int(v.exponent) + q;
+NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
+  if (v.magnitude == 0) return kZero;
+  const int exponent = v.exponent + q;
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   if (exponent < 1) return kZero;
-  return {v.mantissa, uint8_t(exponent)};
+  return real::Close({v.magnitude, exponent, v.sign});
 }
 
 }  // namespace
@@ -195,9 +198,10 @@ NumericValue Exp(NumericValue x) {
     if (x.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  NumericValue p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
+  const real::Unpacked p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
   if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
-  return ScaleByPowerOfTwo(RealDivide(kOne, p), reduced.quotient);
+  if (p.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
+  return ScaleByPowerOfTwo(real::Quotient(real::Unpack(kOne), p), reduced.quotient);
 }
 
 NumericValue Sin(NumericValue x) { return SineOfOctant(x, false); }

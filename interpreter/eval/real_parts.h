@@ -39,20 +39,6 @@ constexpr void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) 
   magnitude |= guard == 0x8000;
 }
 
-// A 48-bit magnitude (top bit at bit 47, or zero) rounded to a real.
-constexpr NumericValue PackExtended(uint64_t extended, int exponent, uint32_t sign) {
-  if (extended == 0) return kZero;
-  int shift = __builtin_clzll(extended) - 16;
-  if (shift > 0) {
-    extended <<= shift;
-    exponent -= shift;
-  }
-  if (exponent < 1) return kZero;
-  uint32_t magnitude = uint32_t(extended >> 16);
-  RoundOnGuard(magnitude, exponent, uint32_t(extended & 0xFFFF));
-  return Pack(magnitude, exponent, sign);
-}
-
 // |v| of a real (not of an integer).
 constexpr NumericValue ClearSign(NumericValue v) { return {v.mantissa & ~kSignBit, v.exponent}; }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -302,6 +303,45 @@ TEST(ReferenceMathsTest, LnOverEveryExponentAndTheReductionBoundary) {
       if (!(now == before)) {
         ++mismatches;
         ADD_FAILURE() << "LN(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
+      }
+    }
+  }
+}
+
+// SIN, COS and EXP reduce by pi/4 and ln 2: arguments a few units from
+// the multiples of them, where the remainder is tiny or just short of the
+// constant, both signs, up to and past the largest arguments allowed.
+TEST(ReferenceMathsTest, SinCosExpNextToTheirReductionBoundaries) {
+  struct Function {
+    const char* name;
+    NumericValue (*live)(NumericValue);
+    ref::NumericValue (*old)(ref::NumericValue);
+    double step;
+    double largest_multiple;
+  };
+  const Function functions[] = {
+      {"SIN", Sin, ref::Sin, M_PI / 4, 0x1p26},
+      {"COS", Cos, ref::Cos, M_PI / 4, 0x1p26},
+      {"EXP", Exp, ref::Exp, M_LN2, 140},
+  };
+  OperandSource source(19);
+  const long count = 40000 * Rounds();
+  for (const Function& f : functions) {
+    long mismatches = 0;
+    for (long i = 0; i < count && mismatches < 5; ++i) {
+      const double multiple = i % 2 ? double(source.Pick(64)) : std::floor(std::ldexp(f.largest_multiple, -int(source.Pick(30))));
+      const double value = multiple * f.step;
+      if (value == 0) continue;
+      int exponent;
+      const double fraction = std::frexp(value, &exponent);  // [0.5, 1)
+      const uint32_t mantissa = uint32_t(std::ldexp(fraction, 32)) + source.Pick(9) - 4;
+      if (!(mantissa & kSignBit) || exponent + 128 > 255) continue;
+      const NumericValue x{(mantissa & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(exponent + 128)};
+      Outcome now = Capture([&] { return f.live(x); });
+      Outcome before = Capture([&] { return f.old(Frozen(x)); });
+      if (!(now == before)) {
+        ++mismatches;
+        ADD_FAILURE() << f.name << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
       }
     }
   }
