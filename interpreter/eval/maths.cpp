@@ -131,6 +131,45 @@ NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
   return real::Close({v.magnitude, exponent, v.sign});
 }
 
+// ln x = k.ln 2 + ln m, m in [sqrt(1/2), sqrt 2), and ln m = z.P(z^2) with
+// z = (m - 1) / (m + 1). m - 1 is exact; m + 1 loses its last bit, which
+// sets bit 0 as a tie does, so both are built here from the fraction
+// bits without the general sum.
+[[gnu::always_inline]] inline NumericValue LogarithmOfPositive(NumericValue x) {
+  int k = int(x.exponent) - 128;
+  const uint32_t fraction = x.mantissa;
+  if (fraction == 0) return k == 0 ? kZero : kMultiplesOfLn2[std::size_t(k - kLeastLnScale)];
+  real::Unpacked numerator, denominator;
+  if (fraction < kSqrt2Fraction) {  // m = 1.fraction in [1, sqrt 2)
+    const int shift = std::countl_zero(fraction);
+    numerator = {fraction << shift, 0x80 - shift, 0};
+    denominator = {kImpliedBit | fraction >> 1 | (fraction & 1), 0x81, 0};
+  } else {  // m = 0.1fraction in [sqrt(1/2), 1): one place down, k one up
+    ++k;
+    const uint32_t below_one = 0u - (fraction | kImpliedBit);  // (1 - m) scaled by 2^32
+    const int shift = std::countl_zero(below_one);
+    numerator = {below_one << shift, 0x7F - shift, kSignBit};
+    denominator = {kImpliedBit | (fraction | kImpliedBit) >> 1 | (fraction & 1), 0x80, 0};
+  }
+  const real::Unpacked z = real::Quotient(numerator, denominator);
+  real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
+  if (k != 0) result = real::Sum(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
+  return real::Close(result);
+}
+
+// The last logarithm worked out, by its argument: a power with a fractional
+// exponent takes the logarithm of its base, and programs raise one base to
+// many powers (2^(N/12), 10^(X/20)) or take LN of what they also raise. LN
+// is a function of its argument's bits alone, so no program can tell.
+// Both held as one word each, mantissa low, exponent above.
+struct LastLogarithm {
+  uint64_t argument;
+  uint64_t value;
+};
+thread_local LastLogarithm last_logarithm{0, 0};  // zero is no argument of LN
+
+constexpr uint64_t Word(NumericValue v) { return v.mantissa | uint64_t(v.exponent) << 32; }
+
 }  // namespace
 
 // The root is the 33-bit integer root of the mantissa scaled to 2^64 or 2^66
@@ -161,32 +200,16 @@ NumericValue Sqr(NumericValue x) {
   return {uint32_t(rounded) & ~kSignBit, uint8_t(result_exponent)};
 }
 
-// ln x = k.ln 2 + ln m, m in [sqrt(1/2), sqrt 2), and ln m = z.P(z^2) with
-// z = (m - 1) / (m + 1). m - 1 is exact; m + 1 loses its last bit, which
-// sets bit 0 as a tie does, so both are built here from the fraction
-// bits without the general sum.
 NumericValue Ln(NumericValue x) {
   x = IntegerToReal(x);
   if (x.is_zero() || x.is_negative()) RaiseErrorNumber(err::kLogRange);
-  int k = int(x.exponent) - 128;
-  const uint32_t fraction = x.mantissa;
-  if (fraction == 0) return k == 0 ? kZero : kMultiplesOfLn2[std::size_t(k - kLeastLnScale)];
-  real::Unpacked numerator, denominator;
-  if (fraction < kSqrt2Fraction) {  // m = 1.fraction in [1, sqrt 2)
-    const int shift = std::countl_zero(fraction);
-    numerator = {fraction << shift, 0x80 - shift, 0};
-    denominator = {kImpliedBit | fraction >> 1 | (fraction & 1), 0x81, 0};
-  } else {  // m = 0.1fraction in [sqrt(1/2), 1): one place down, k one up
-    ++k;
-    const uint32_t below_one = 0u - (fraction | kImpliedBit);  // (1 - m) scaled by 2^32
-    const int shift = std::countl_zero(below_one);
-    numerator = {below_one << shift, 0x7F - shift, kSignBit};
-    denominator = {kImpliedBit | (fraction | kImpliedBit) >> 1 | (fraction & 1), 0x80, 0};
+  if (Word(x) == last_logarithm.argument) {
+    const uint64_t value = last_logarithm.value;
+    return {uint32_t(value), uint8_t(value >> 32)};
   }
-  const real::Unpacked z = real::Quotient(numerator, denominator);
-  real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
-  if (k != 0) result = real::Sum(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
-  return real::Close(result);
+  const NumericValue value = LogarithmOfPositive(x);
+  last_logarithm = {Word(x), Word(value)};
+  return value;
 }
 
 NumericValue Log(NumericValue x) { return RealMultiply(Ln(x), kOneOverLn10); }

@@ -347,6 +347,38 @@ TEST(ReferenceMathsTest, SinCosExpNextToTheirReductionBoundaries) {
   }
 }
 
+// LN keeps its last result by argument: arguments drawn from a small pool,
+// so that most repeat the one before or the one before that, with errors,
+// integers and the equal reals, reals that differ only in the exponent,
+// and powers (which take LN of the base) between them.
+TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
+  OperandSource source(20);
+  NumericValue pool[8];
+  for (NumericValue& v : pool) v = source.MathsArgument();
+  pool[0] = NumericValue::Integer(7);
+  pool[1] = IntegerToReal(NumericValue::Integer(7));
+  pool[2] = kZero;
+  pool[3] = NumericValue::Integer(-3);
+  pool[4] = {source.Word() & ~kSignBit, 0x81};
+  pool[5] = {pool[4].mantissa, 0x85};  // the same mantissa, another exponent
+  const long count = 100000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    const NumericValue x = pool[source.Pick(8)];
+    const bool power = source.Pick(3) == 0;
+    const NumericValue b = source.Real(uint8_t(0x7C + source.Pick(8)));
+    Outcome now = Capture([&] { return power ? ApplyOperator(op::kPower, x, b) : Ln(x); });
+    Outcome before = Capture([&] {
+      return power ? ref::ApplyOperator(op::kPower, Frozen(x), Frozen(b)) : ref::Ln(Frozen(x));
+    });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << (power ? "power " : "LN ") << Describe(x) << ", " << Describe(b) << ": " << Describe(now)
+                    << ", was " << Describe(before);
+    }
+  }
+}
+
 // The root's last bits are decided at exact squares and next to them.
 TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
   OperandSource source(16);
