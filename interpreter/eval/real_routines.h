@@ -31,7 +31,8 @@ constexpr NumericValue Negate(NumericValue v) {
 namespace real {
 
 // The routines work on reals taken apart, so that a chain of them (Horner's
-// rule) packs and unpacks nothing between its steps. Zero is magnitude 0.
+// rule) packs and unpacks nothing between its steps. Zero is magnitude 0,
+// whatever its exponent and sign.
 [[gnu::always_inline]] constexpr Unpacked Open(NumericValue v) { return v.is_zero() ? Unpacked{0, 0, 0} : Unpack(v); }
 
 [[gnu::always_inline]] constexpr NumericValue Close(Unpacked u) {
@@ -117,8 +118,9 @@ template <NumericValue kTerm>
   return Round(difference << shift, b.exponent - shift, b.sign);
 }
 
+// A zero operand gives a zero product (magnitude 0) without a test of its
+// own: only its exponent, which then means nothing, can pass 255.
 [[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
-  if (a.magnitude == 0 || b.magnitude == 0) return {0, 0, 0};
   uint64_t product = uint64_t(a.magnitude) * b.magnitude;
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
   // place of normalisation.
@@ -137,7 +139,10 @@ template <NumericValue kTerm>
     magnitude = uint32_t(rounded >> 32) | tie;
   }
   if (exponent < 1) return {0, 0, 0};
-  if (exponent > 255) RaiseErrorNumber(err::kTooBig);
+  if (exponent > 255) [[unlikely]] {
+    if (magnitude == 0) return {0, 0, 0};
+    RaiseErrorNumber(err::kTooBig);
+  }
   return {magnitude, exponent, a.sign ^ b.sign};
 }
 
