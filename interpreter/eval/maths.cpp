@@ -59,6 +59,14 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
   return quotient;
 }
 
+// The remainder (below k) normalised, at most 47 places left, which leaves
+// it in range, and rounded.
+[[gnu::always_inline]] inline real::Unpacked RemainderAsReal(uint64_t remainder, const WideConstant& k) {
+  if (remainder == 0) return {0, 0, 0};
+  const int shift = std::countl_zero(remainder) - 16;
+  return real::Round(remainder << shift, k.exponent - shift, 0);
+}
+
 // |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
 // gives it: one quotient bit per place from x's exponent down to k's. The
 // places are taken sixteen at a time by one wide division each, which leaves
@@ -68,8 +76,14 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
   if (x.is_zero()) return {0, {0, 0, 0}};
   int places = int(x.exponent) - k.exponent;
   if (places < 0) return {0, real::Unpack(ClearSign(x))};
-  // Both mantissas have bit 47 set, so the first place gives one bit.
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
+  if (places <= 16) {  // the usual arguments: one division below 2^64 does it
+    remainder <<= places;
+    const uint64_t whole = remainder / k.mantissa;
+    remainder %= k.mantissa;
+    return {uint8_t(whole > 0xFF ? (whole & 0x7F) | 0x80 : whole), RemainderAsReal(remainder, k)};
+  }
+  // Both mantissas have bit 47 set, so the first place gives one bit.
   unsigned quotient = 0;
   if (remainder >= k.mantissa) {
     remainder -= k.mantissa;
@@ -85,10 +99,7 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
     quotient &= 0xFF;
   }
   if (overflowed) quotient |= 0x80;
-  if (remainder == 0) return {uint8_t(quotient), {0, 0, 0}};
-  // remainder < k: normalised at most 47 places left, which leaves it in range.
-  const int shift = std::countl_zero(remainder) - 16;
-  return {uint8_t(quotient), real::Round(remainder << shift, k.exponent - shift, 0)};
+  return {uint8_t(quotient), RemainderAsReal(remainder, k)};
 }
 
 // LN's k x ln 2 (k converted to a real, times the 32-bit ln 2) for every
