@@ -46,19 +46,6 @@ struct Reduction {
   real::Unpacked remainder;
 };
 
-// floor(n / k) for n below 2^64, leaving the remainder in n. The reciprocal
-// is short of 2^111 / k by less than one, so the estimate is the quotient or
-// one below it, and never above.
-uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
-  uint64_t quotient = uint64_t((static_cast<unsigned __int128>(n) * k.reciprocal) >> 111);
-  n -= quotient * k.mantissa;
-  while (n >= k.mantissa) {
-    n -= k.mantissa;
-    ++quotient;
-  }
-  return quotient;
-}
-
 // The remainder (below k) normalised, at most 47 places left, which leaves
 // it in range, and rounded.
 [[gnu::always_inline]] inline real::Unpacked RemainderAsReal(uint64_t remainder, const WideConstant& k) {
@@ -69,35 +56,26 @@ uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
 
 // |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
 // gives it: one quotient bit per place from x's exponent down to k's. The
-// places are taken sixteen at a time by one wide division each, which leaves
-// the same remainder and quotient bits. Compiled in place: its small result,
-// returned through memory, would stall on the byte-wide stores.
+// places are taken sixteen at a time by one 64-bit division each, which
+// leaves the same remainder and quotient bits; the usual arguments need one.
+// Compiled in place: its small result, returned through memory, would stall
+// on the byte-wide stores.
 [[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
   if (x.is_zero()) return {0, {0, 0, 0}};
   int places = int(x.exponent) - k.exponent;
   if (places < 0) return {0, real::Unpack(ClearSign(x))};
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
-  if (places <= 16) {  // the usual arguments: one division below 2^64 does it
-    remainder <<= places;
-    const uint64_t whole = remainder / k.mantissa;
-    remainder %= k.mantissa;
-    return {uint8_t(whole > 0xFF ? (whole & 0x7F) | 0x80 : whole), RemainderAsReal(remainder, k)};
-  }
-  // Both mantissas have bit 47 set, so the first place gives one bit.
   unsigned quotient = 0;
-  if (remainder >= k.mantissa) {
-    remainder -= k.mantissa;
-    quotient = 1;
-  }
   bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
-  while (places > 0) {
+  do {
     const int chunk = places < 16 ? places : 16;
     places -= chunk;
-    remainder <<= chunk;  // below 2^64: remainder < k < 2^48
-    quotient = (quotient << chunk) + unsigned(DivideByWide(remainder, k));
+    remainder <<= chunk;  // below 2^64: remainder < 2^48
+    quotient = (quotient << chunk) + unsigned(remainder / k.mantissa);
+    remainder %= k.mantissa;
     if (quotient > 0xFF) overflowed = true;
     quotient &= 0xFF;
-  }
+  } while (places > 0);
   if (overflowed) quotient |= 0x80;
   return {uint8_t(quotient), RemainderAsReal(remainder, k)};
 }
