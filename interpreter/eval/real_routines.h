@@ -99,10 +99,12 @@ template <NumericValue kTerm>
 [[gnu::always_inline]] constexpr Unpacked SumConstant(Unpacked a) {
   constexpr Unpacked b = Unpack(kTerm);
   static_assert(kTerm.exponent > 48 && kTerm.exponent < 254, "a constant whose sum can leave the range");
-  if (a.magnitude == 0 || a.exponent >= b.exponent) [[unlikely]] return Sum(a, b);
+  // The usual case: the constant larger by 1 to 47 places. A zero a (any
+  // exponent) that falls in it adds nothing and gives kTerm, as it should.
   const unsigned distance = unsigned(b.exponent - a.exponent);
+  if (distance - 1 >= 47) [[unlikely]] return Sum(a, b);
   constexpr uint64_t large = uint64_t(b.magnitude) << 16;
-  const uint64_t small = (uint64_t(a.magnitude) << 16) >> (distance < 63 ? distance : 63);
+  const uint64_t small = (uint64_t(a.magnitude) << 16) >> distance;
   if (a.sign == b.sign) {
     uint64_t sum = large + small;
     int exponent = b.exponent;

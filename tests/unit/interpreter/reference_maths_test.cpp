@@ -252,7 +252,11 @@ void ExpectSumsOfCoefficients(const char* table, OperandSource& source, long cou
                                         : IntegerToReal(source.Any());
           if (i % 7 == 0) a.mantissa = (a.mantissa & ~0xFFFFu) | 0x8000u;  // a tie when shifted 16 places
           if (i % 11 == 0) a = kZero;
-          Outcome now = Capture([&] { return real::Close(real::SumConstant<c>(real::Open(a))); });
+          real::Unpacked unpacked = real::Open(a);
+          // A zero product keeps whatever exponent and sign it was given.
+          if (i % 13 == 0) unpacked = {0, int(c.exponent) - int(source.Pick(60)), source.Pick(2) ? kSignBit : 0};
+          if (i % 13 == 0) a = kZero;
+          Outcome now = Capture([&] { return real::Close(real::SumConstant<c>(unpacked)); });
           Outcome before = Capture([&] { return ref::RealAdd(Frozen(a), Frozen(c)); });
           if (!(now == before)) {
             ++mismatches;
