@@ -131,14 +131,15 @@ template <NumericValue kTerm>
   int exponent = a.exponent + b.exponent - 127 - int(low);
   // The guard is bits 16-31; adding just under half of it carries into the
   // top word exactly when it is above half. Bits 0-15 play no part.
-  const uint32_t tie = (uint32_t(product) & 0xFFFF0000u) == 0x80000000u;
+  // A tie (rare in a product, unlike a sum) takes a branch.
   uint64_t rounded;
   uint32_t magnitude;
   if (__builtin_add_overflow(product, uint64_t(0x7FFF0000u), &rounded)) [[unlikely]] {
     magnitude = kImpliedBit;
     ++exponent;
   } else {
-    magnitude = uint32_t(rounded >> 32) | tie;
+    magnitude = uint32_t(rounded >> 32);
+    if ((uint32_t(product) & 0xFFFF0000u) == 0x80000000u) [[unlikely]] magnitude |= 1;
   }
   if (exponent < 1) return {0, 0, 0};
   if (exponent > 255) [[unlikely]] {

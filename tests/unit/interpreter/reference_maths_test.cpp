@@ -383,6 +383,36 @@ TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
   }
 }
 
+// Products whose guard is exactly half (a tie, which sets bit 0) are rare
+// among random operands; here b is solved for from a (odd, so invertible
+// modulo 2^32) to make one, with and without the place of normalisation.
+TEST(ReferenceMathsTest, ProductsOnARoundingTieGiveTheSameBits) {
+  OperandSource source(21);
+  const long count = 200000 * Rounds();
+  long mismatches = 0, ties = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    const uint32_t a = source.Word() | kSignBit | 1;
+    uint32_t inverse = a;  // Newton's iteration doubles the correct low bits
+    for (int k = 0; k < 5; ++k) inverse *= 2 - a * inverse;
+    const uint32_t low_word = i % 2 ? 0x80000000u | source.Pick(0x10000) : 0x40000000u | source.Pick(0x8000);
+    const uint32_t b = low_word * inverse;
+    if (!(b & kSignBit)) continue;
+    uint64_t product = uint64_t(a) * b;
+    if (!(product >> 63)) product <<= 1;
+    if (((product >> 16) & 0xFFFF) != 0x8000) continue;
+    ++ties;
+    const NumericValue x{(a & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(1 + source.Pick(255))};
+    const NumericValue y{(b & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(1 + source.Pick(255))};
+    Outcome now = Capture([&] { return ApplyOperator(op::kMultiply, x, y); });
+    Outcome before = Capture([&] { return ref::RealMultiply(Frozen(x), Frozen(y)); });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << Describe(x) << " * " << Describe(y) << ": " << Describe(now) << ", was " << Describe(before);
+    }
+  }
+  EXPECT_GT(ties, count / 8);
+}
+
 // The root's last bits are decided at exact squares and next to them.
 TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
   OperandSource source(16);
