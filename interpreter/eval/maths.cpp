@@ -142,7 +142,7 @@ NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
   }
   const real::Unpacked z = real::Quotient(numerator, denominator);
   real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
-  if (k != 0) result = real::Sum(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
+  if (k != 0) result = real::SumOntoLarger(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
   return real::Close(result);
 }
 

@@ -92,18 +92,11 @@ namespace real {
   return Round(difference << shift, exponent, sign);
 }
 
-// a + kTerm for a constant real kTerm: the Horner steps, where the constant
-// is nearly always the larger, so that it needs no swap and a difference
-// cannot change sign. Any other case takes the general sum.
-template <NumericValue kTerm>
-[[gnu::always_inline]] constexpr Unpacked SumConstant(Unpacked a) {
-  constexpr Unpacked b = Unpack(kTerm);
-  static_assert(kTerm.exponent > 48 && kTerm.exponent < 254, "a constant whose sum can leave the range");
-  // The usual case: the constant larger by 1 to 47 places. A zero a (any
-  // exponent) that falls in it adds nothing and gives kTerm, as it should.
-  const unsigned distance = unsigned(b.exponent - a.exponent);
-  if (distance - 1 >= 47) [[unlikely]] return Sum(a, b);
-  constexpr uint64_t large = uint64_t(b.magnitude) << 16;
+// a + b where b has the larger exponent by distance = 1..47 places: no
+// swap, and a difference keeps b's sign. A zero a (magnitude 0, whatever
+// its exponent) adds nothing and gives b, as it should.
+[[gnu::always_inline]] constexpr Unpacked SumBelow(Unpacked a, unsigned distance, Unpacked b) {
+  const uint64_t large = uint64_t(b.magnitude) << 16;
   const uint64_t small = (uint64_t(a.magnitude) << 16) >> distance;
   if (a.sign == b.sign) {
     uint64_t sum = large + small;
@@ -114,10 +107,27 @@ template <NumericValue kTerm>
     }
     return Round(sum, exponent, b.sign);
   }
-  // small < 2^47 <= large: the difference is positive and keeps b's sign.
+  // small < 2^47 <= large: the difference is positive.
   const uint64_t difference = large - small;
   const int shift = std::countl_zero(difference) - 16;
-  return Round(difference << shift, b.exponent - shift, b.sign);
+  const int exponent = b.exponent - shift;
+  if (exponent < 1) return {0, 0, 0};
+  return Round(difference << shift, exponent, b.sign);
+}
+
+// a + b, quicker where b is the larger by 1 to 47 places, as a Horner
+// step's constant and LN's multiple of ln 2 nearly always are.
+[[gnu::always_inline]] constexpr Unpacked SumOntoLarger(Unpacked a, Unpacked b) {
+  const unsigned distance = unsigned(b.exponent - a.exponent);
+  if (distance - 1 >= 47 || b.magnitude == 0) [[unlikely]] return Sum(a, b);
+  return SumBelow(a, distance, b);
+}
+
+// a + kTerm for a constant real kTerm.
+template <NumericValue kTerm>
+[[gnu::always_inline]] constexpr Unpacked SumConstant(Unpacked a) {
+  static_assert(kTerm.exponent > 48 && kTerm.exponent < 254, "a constant whose sum can leave the range");
+  return SumOntoLarger(a, Unpack(kTerm));
 }
 
 // A zero operand gives a zero product (magnitude 0) without a test of its
