@@ -133,19 +133,22 @@ class OperandSource {
   std::mt19937 engine_;
 };
 
+// One function on x, live and frozen; a difference is counted and reported.
+template <typename Live, typename Old>
+void ExpectSame(const char* what, NumericValue x, Live live, Old old, long& mismatches) {
+  Outcome now = Capture([&] { return live(x); });
+  Outcome before = Capture([&] { return old(Frozen(x)); });
+  if (!(now == before)) {
+    ++mismatches;
+    ADD_FAILURE() << what << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
+  }
+}
+
 template <typename Live, typename Old>
 void ExpectSameOnOperands(const char* what, long count, OperandSource& source, NumericValue (OperandSource::*make)(),
                           Live live, Old old) {
   long mismatches = 0;
-  for (long i = 0; i < count && mismatches < 5; ++i) {
-    NumericValue x = (source.*make)();
-    Outcome now = Capture([&] { return live(x); });
-    Outcome before = Capture([&] { return old(Frozen(x)); });
-    if (!(now == before)) {
-      ++mismatches;
-      ADD_FAILURE() << what << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
-    }
-  }
+  for (long i = 0; i < count && mismatches < 5; ++i) ExpectSame(what, (source.*make)(), live, old, mismatches);
 }
 
 TEST(ReferenceMathsTest, EveryOperatorGivesTheSameBits) {
@@ -301,13 +304,7 @@ TEST(ReferenceMathsTest, LnOverEveryExponentAndTheReductionBoundary) {
       default: fraction = source.Word() & 0x7FFFFFFFu; break;
     }
     for (int exponent = 1; exponent <= 255 && mismatches < 5; ++exponent) {
-      const NumericValue x{fraction, uint8_t(exponent)};
-      Outcome now = Capture([&] { return Ln(x); });
-      Outcome before = Capture([&] { return ref::Ln(Frozen(x)); });
-      if (!(now == before)) {
-        ++mismatches;
-        ADD_FAILURE() << "LN(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
-      }
+      ExpectSame("LN", {fraction, uint8_t(exponent)}, Ln, ref::Ln, mismatches);
     }
   }
 }
@@ -341,12 +338,7 @@ TEST(ReferenceMathsTest, SinCosExpNextToTheirReductionBoundaries) {
       const uint32_t mantissa = uint32_t(std::ldexp(fraction, 32)) + source.Pick(9) - 4;
       if (!(mantissa & kSignBit) || exponent + 128 > 255) continue;
       const NumericValue x{(mantissa & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(exponent + 128)};
-      Outcome now = Capture([&] { return f.live(x); });
-      Outcome before = Capture([&] { return f.old(Frozen(x)); });
-      if (!(now == before)) {
-        ++mismatches;
-        ADD_FAILURE() << f.name << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
-      }
+      ExpectSame(f.name, x, f.live, f.old, mismatches);
     }
   }
 }
@@ -426,13 +418,7 @@ TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
     const uint32_t top = uint32_t(length > 32 ? square >> (length - 32) : square << (32 - length));
     const uint32_t mantissa = top + source.Pick(5) - 2;
     if (!(mantissa & kSignBit)) continue;
-    const NumericValue x{mantissa & ~kSignBit, uint8_t(0x70 + source.Pick(0x20))};
-    Outcome now = Capture([&] { return Sqr(x); });
-    Outcome before = Capture([&] { return ref::Sqr(Frozen(x)); });
-    if (!(now == before)) {
-      ++mismatches;
-      ADD_FAILURE() << "SQR(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
-    }
+    ExpectSame("SQR", {mantissa & ~kSignBit, uint8_t(0x70 + source.Pick(0x20))}, Sqr, ref::Sqr, mismatches);
   }
 }
 
