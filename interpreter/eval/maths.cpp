@@ -123,8 +123,9 @@ NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
 // ln x = k.ln 2 + ln m, m in [sqrt(1/2), sqrt 2), and ln m = z.P(z^2) with
 // z = (m - 1) / (m + 1). m - 1 is exact; m + 1 loses its last bit, which
 // sets bit 0 as a tie does, so both are built here from the fraction
-// bits without the general sum.
-[[gnu::always_inline]] inline NumericValue LogarithmOfPositive(NumericValue x) {
+// bits without the general sum. Out of line, so that LN's remembered
+// result is returned without this chain's register saves.
+[[gnu::noinline]] NumericValue LogarithmOfPositive(NumericValue x) {
   int k = int(x.exponent) - 128;
   const uint32_t fraction = x.mantissa;
   if (fraction == 0) return k == 0 ? kZero : kMultiplesOfLn2[std::size_t(k - kLeastLnScale)];
