@@ -40,7 +40,10 @@ namespace real {
   return {(u.magnitude & ~kImpliedBit) | u.sign, uint8_t(u.exponent)};
 }
 
-// A 48-bit magnitude with bit 47 set, rounded on its low 16 bits.
+// A 48-bit magnitude with bit 47 set, rounded to nearest on its low 16
+// bits, a tie setting bit 0. A sum's guard is as good as random, so the
+// rounding takes no branch (one would be mispredicted half the time); only
+// the rare carry out of the top, which leaves 2^31 one place higher, does.
 [[gnu::always_inline]] constexpr Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
   // Adding just under half of the guard carries into the magnitude exactly
   // when the guard is above half.
