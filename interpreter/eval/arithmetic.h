@@ -42,7 +42,8 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
 // Sums, differences and comparisons of two integers are the commonest
 // operations of all; they are done here, in place wherever an operator is
 // applied, and only an overflow or another operator goes through the tables
-// (with the same results).
+// (with the same results). Sums, differences and products of reals are done
+// in place too, saving the call through the table.
 [[gnu::always_inline]] inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
   code &= 15;
   if ((a.exponent | b.exponent) == 0) {
@@ -65,7 +66,13 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
     }
     return kIntegerRoutines[code](a, b);
   }
-  return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
+  const NumericValue x = IntegerToReal(a), y = IntegerToReal(b);
+  switch (code) {
+    case op::kAdd: return RealAdd(x, y);
+    case op::kSubtract: return RealAdd(x, Negate(y));
+    case op::kMultiply: return RealMultiply(x, y);
+    default: return kRealRoutines[code](x, y);
+  }
 }
 
 // The real routines by name (RealAdd, RealSubtract, RealMultiply and

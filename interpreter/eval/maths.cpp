@@ -4,6 +4,7 @@
 #include "interpreter/eval/maths.h"
 
 #include <array>
+#include <utility>
 #include <bit>
 #include <cstddef>
 #include <cmath>
@@ -20,64 +21,63 @@ using namespace maths;
 using real::ClearSign;
 using real::kImpliedBit;
 
-// Horner's rule down a decoded table; a template so that each table's loop
-// unrolls around its constants.
+// Horner's rule down a decoded table, unrolled at compile time so that
+// every step sees its coefficient as a constant: c0.y + c1, then (p.y + ci)
+// for each further term, rounded at every step as the table's routine did.
+template <const Polynomial& kPolynomial, std::size_t... kStep>
+[[gnu::always_inline]] inline real::Unpacked HornerSteps(real::Unpacked y, std::index_sequence<kStep...>) {
+  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), y);
+  ((p = real::SumConstant<kPolynomial.terms[kStep + 1]>(kStep == 0 ? p : real::Product(p, y))), ...);
+  return p;
+}
+
+template <const Polynomial& kPolynomial>
+real::Unpacked PolynomialValue(real::Unpacked y) {
+  return HornerSteps<kPolynomial>(y, std::make_index_sequence<std::size_t(kPolynomial.count - 1)>());
+}
+
 template <const Polynomial& kPolynomial>
 NumericValue PolynomialValue(NumericValue y) {
-  const real::Unpacked x = real::Open(y);
-  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), x);
-  for (int i = 1;; ++i) {
-    p = real::Sum(p, real::Open(kPolynomial.terms[i]));
-    if (i == kPolynomial.count - 1) return real::Close(p);
-    p = real::Product(p, x);
-  }
+  return real::Close(PolynomialValue<kPolynomial>(real::Open(y)));
 }
 
 struct Reduction {
   uint8_t quotient;  // low eight bits; bit 7 sticks once the quotient passes 255
-  NumericValue remainder;
+  real::Unpacked remainder;
 };
 
-// floor(n / k) for n below 2^64, leaving the remainder in n. The reciprocal
-// is short of 2^111 / k by less than one, so the estimate is the quotient or
-// one below it, and never above.
-uint64_t DivideByWide(uint64_t& n, const WideConstant& k) {
-  uint64_t quotient = uint64_t((static_cast<unsigned __int128>(n) * k.reciprocal) >> 111);
-  n -= quotient * k.mantissa;
-  while (n >= k.mantissa) {
-    n -= k.mantissa;
-    ++quotient;
-  }
-  return quotient;
+// The remainder (below k) normalised, at most 47 places left, which leaves
+// it in range, and rounded.
+[[gnu::always_inline]] inline real::Unpacked RemainderAsReal(uint64_t remainder, const WideConstant& k) {
+  if (remainder == 0) return {0, 0, 0};
+  const int shift = std::countl_zero(remainder) - 16;
+  return real::Round(remainder << shift, k.exponent - shift, 0);
 }
 
 // |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
 // gives it: one quotient bit per place from x's exponent down to k's. The
-// places are taken sixteen at a time by one wide division each, which leaves
-// the same remainder and quotient bits. Compiled in place: its small result,
-// returned through memory, would stall on the byte-wide stores.
+// places are taken sixteen at a time by one 64-bit division each, which
+// leaves the same remainder and quotient bits; the usual arguments need one.
+// Compiled in place: its small result, returned through memory, would stall
+// on the byte-wide stores.
 [[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
-  if (x.is_zero()) return {0, kZero};
+  if (x.is_zero()) return {0, {0, 0, 0}};
   int places = int(x.exponent) - k.exponent;
-  if (places < 0) return {0, ClearSign(x)};
-  // Both mantissas have bit 47 set, so the first place gives one bit.
+  if (places < 0) return {0, real::Unpack(ClearSign(x))};
   uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
   unsigned quotient = 0;
-  if (remainder >= k.mantissa) {
-    remainder -= k.mantissa;
-    quotient = 1;
-  }
   bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
-  while (places > 0) {
+  do {
     const int chunk = places < 16 ? places : 16;
     places -= chunk;
-    remainder <<= chunk;  // below 2^64: remainder < k < 2^48
-    quotient = (quotient << chunk) + unsigned(DivideByWide(remainder, k));
+    remainder <<= chunk;  // below 2^64: remainder < 2^48
+    quotient = (quotient << chunk) + unsigned(remainder / k.mantissa);
+    remainder %= k.mantissa;
     if (quotient > 0xFF) overflowed = true;
     quotient &= 0xFF;
-  }
+  } while (places > 0);
   if (overflowed) quotient |= 0x80;
-  return {uint8_t(quotient), real::PackExtended(remainder, k.exponent, 0)};
+  return {uint8_t(quotient), RemainderAsReal(remainder, k)};
 }
 
 // LN's k x ln 2 (k converted to a real, times the 32-bit ln 2) for every
@@ -102,23 +102,63 @@ NumericValue SineOfOctant(NumericValue x, bool cosine) {
   if (x.exponent > 0x96) RaiseErrorNumber(err::kAccuracyLost);
   Reduction reduced = ReduceByConstant(x, kWideQuarterPi);
   unsigned octant = reduced.quotient + (!cosine && x.is_negative() ? 4 : 0) + (cosine ? 2 : 0);
-  NumericValue r = reduced.remainder;
-  if (octant & 1) r = RealSubtract(kQuarterPi, r);
-  NumericValue r2 = RealMultiply(r, r);
-  NumericValue v = (octant & 3) == 0 || (octant & 3) == 3 ? RealMultiply(r, PolynomialValue<kSinePolynomial>(r2))
-                                                           : PolynomialValue<kCosinePolynomial>(r2);
-  if ((octant & 4) && !v.is_zero()) v = Negate(v);
-  return v;
+  real::Unpacked r = reduced.remainder;
+  if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
+  const real::Unpacked r2 = real::Product(r, r);
+  real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3 ? real::Product(r, PolynomialValue<kSinePolynomial>(r2))
+                                                             : PolynomialValue<kCosinePolynomial>(r2);
+  if (octant & 4) v.sign ^= kSignBit;
+  return real::Close(v);
 }
 
 // Shifts a real's exponent byte by q, with the real range's errors.
-NumericValue ScaleByPowerOfTwo(NumericValue v, int q) {
-  if (v.is_zero()) return v;
-  int exponent = int(v.exponent) + q;
+NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
+  if (v.magnitude == 0) return kZero;
+  const int exponent = v.exponent + q;
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   if (exponent < 1) return kZero;
-  return {v.mantissa, uint8_t(exponent)};
+  return real::Close({v.magnitude, exponent, v.sign});
 }
+
+// ln x = k.ln 2 + ln m, m in [sqrt(1/2), sqrt 2), and ln m = z.P(z^2) with
+// z = (m - 1) / (m + 1). m - 1 is exact; m + 1 loses its last bit, which
+// sets bit 0 as a tie does, so both are built here from the fraction
+// bits without the general sum. Out of line, so that LN's remembered
+// result is returned without this chain's register saves.
+[[gnu::noinline]] NumericValue LogarithmOfPositive(NumericValue x) {
+  int k = int(x.exponent) - 128;
+  const uint32_t fraction = x.mantissa;
+  if (fraction == 0) return k == 0 ? kZero : kMultiplesOfLn2[std::size_t(k - kLeastLnScale)];
+  real::Unpacked numerator, denominator;
+  if (fraction < kSqrt2Fraction) {  // m = 1.fraction in [1, sqrt 2)
+    const int shift = std::countl_zero(fraction);
+    numerator = {fraction << shift, 0x80 - shift, 0};
+    denominator = {kImpliedBit | fraction >> 1 | (fraction & 1), 0x81, 0};
+  } else {  // m = 0.1fraction in [sqrt(1/2), 1): one place down, k one up
+    ++k;
+    const uint32_t below_one = 0u - (fraction | kImpliedBit);  // (1 - m) scaled by 2^32
+    const int shift = std::countl_zero(below_one);
+    numerator = {below_one << shift, 0x7F - shift, kSignBit};
+    denominator = {kImpliedBit | (fraction | kImpliedBit) >> 1 | (fraction & 1), 0x80, 0};
+  }
+  const real::Unpacked z = real::Quotient(numerator, denominator);
+  real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
+  if (k != 0) result = real::SumOntoLarger(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
+  return real::Close(result);
+}
+
+// The last logarithm worked out, by its argument: a power with a fractional
+// exponent takes the logarithm of its base, and programs raise one base to
+// many powers (2^(N/12), 10^(X/20)) or take LN of what they also raise. LN
+// is a function of its argument's bits alone, so no program can tell.
+// Both held as one word each, mantissa low, exponent above.
+struct LastLogarithm {
+  uint64_t argument;
+  uint64_t value;
+};
+thread_local LastLogarithm last_logarithm{0, 0};  // zero is no argument of LN
+
+constexpr uint64_t Word(NumericValue v) { return v.mantissa | uint64_t(v.exponent) << 32; }
 
 }  // namespace
 
@@ -153,16 +193,13 @@ NumericValue Sqr(NumericValue x) {
 NumericValue Ln(NumericValue x) {
   x = IntegerToReal(x);
   if (x.is_zero() || x.is_negative()) RaiseErrorNumber(err::kLogRange);
-  int k = int(x.exponent) - 128;
-  NumericValue m{x.mantissa, 0x80};
-  if (m.mantissa >= kSqrt2Fraction) {
-    m.exponent = 0x7F;
-    ++k;
+  if (Word(x) == last_logarithm.argument) {
+    const uint64_t value = last_logarithm.value;
+    return {uint32_t(value), uint8_t(value >> 32)};
   }
-  NumericValue z = RealDivide(RealSubtract(m, kOne), RealAdd(m, kOne));
-  NumericValue result = RealMultiply(z, PolynomialValue<kLogarithmPolynomial>(RealMultiply(z, z)));
-  if (k != 0) result = RealAdd(result, kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]);
-  return result;
+  const NumericValue value = LogarithmOfPositive(x);
+  last_logarithm = {Word(x), Word(value)};
+  return value;
 }
 
 NumericValue Log(NumericValue x) { return RealMultiply(Ln(x), kOneOverLn10); }
@@ -174,9 +211,10 @@ NumericValue Exp(NumericValue x) {
     if (x.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  NumericValue p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
+  const real::Unpacked p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
   if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
-  return ScaleByPowerOfTwo(RealDivide(kOne, p), reduced.quotient);
+  if (p.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
+  return ScaleByPowerOfTwo(real::Quotient(real::Unpack(kOne), p), reduced.quotient);
 }
 
 NumericValue Sin(NumericValue x) { return SineOfOctant(x, false); }

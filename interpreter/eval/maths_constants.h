@@ -17,17 +17,12 @@ constexpr NumericValue kOneOverLn10 = NumericValue::Real(0x5E5BD8A9u, 0x7E);
 constexpr NumericValue kTanEighthPi = NumericValue::Real(0x5413CCD0u, 0x7E);
 constexpr NumericValue kTanThreeEighthsPi = NumericValue::Real(0x1A82799Au, 0x81);
 
-// A reduction constant to 48 bits: mantissa (top bit set) and exponent byte,
-// with floor(2^111 / mantissa), which lets the reduction divide by it with a
-// multiplication.
+// A reduction constant to 48 bits: mantissa (top bit set) and exponent byte.
 struct WideConstant {
   uint64_t mantissa;
   int exponent;
-  uint64_t reciprocal;
 };
-constexpr WideConstant Wide(uint64_t mantissa, int exponent) {
-  return {mantissa, exponent, uint64_t((static_cast<unsigned __int128>(1) << 111) / mantissa)};
-}
+constexpr WideConstant Wide(uint64_t mantissa, int exponent) { return {mantissa, exponent}; }
 constexpr WideConstant kWideQuarterPi = Wide(0xC90FDAA22169u, 0x7F);
 constexpr WideConstant kWideLn2 = Wide(0xB17217F7D1CFu, 0x7F);
 

@@ -26,33 +26,6 @@ constexpr NumericValue Pack(uint32_t magnitude, int exponent, uint32_t sign) {
   return {(magnitude & ~kImpliedBit) | sign, uint8_t(exponent)};
 }
 
-// Round to nearest on the 16 bits below the magnitude: a tie sets bit 0. The
-// guard is as good as random, so the rounding itself takes no branch (one
-// on it would be mispredicted half the time); only the rare carry out of the
-// top, which leaves 2^31 one place higher, does.
-constexpr void RoundOnGuard(uint32_t& magnitude, int& exponent, uint32_t guard) {
-  magnitude += guard > 0x8000;
-  if (magnitude == 0) [[unlikely]] {
-    magnitude = kImpliedBit;
-    ++exponent;
-  }
-  magnitude |= guard == 0x8000;
-}
-
-// A 48-bit magnitude (top bit at bit 47, or zero) rounded to a real.
-constexpr NumericValue PackExtended(uint64_t extended, int exponent, uint32_t sign) {
-  if (extended == 0) return kZero;
-  int shift = __builtin_clzll(extended) - 16;
-  if (shift > 0) {
-    extended <<= shift;
-    exponent -= shift;
-  }
-  if (exponent < 1) return kZero;
-  uint32_t magnitude = uint32_t(extended >> 16);
-  RoundOnGuard(magnitude, exponent, uint32_t(extended & 0xFFFF));
-  return Pack(magnitude, exponent, sign);
-}
-
 // |v| of a real (not of an integer).
 constexpr NumericValue ClearSign(NumericValue v) { return {v.mantissa & ~kSignBit, v.exponent}; }
 

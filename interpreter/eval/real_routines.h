@@ -31,7 +31,8 @@ constexpr NumericValue Negate(NumericValue v) {
 namespace real {
 
 // The routines work on reals taken apart, so that a chain of them (Horner's
-// rule) packs and unpacks nothing between its steps. Zero is magnitude 0.
+// rule) packs and unpacks nothing between its steps. Zero is magnitude 0,
+// whatever its exponent and sign.
 [[gnu::always_inline]] constexpr Unpacked Open(NumericValue v) { return v.is_zero() ? Unpacked{0, 0, 0} : Unpack(v); }
 
 [[gnu::always_inline]] constexpr NumericValue Close(Unpacked u) {
@@ -39,10 +40,20 @@ namespace real {
   return {(u.magnitude & ~kImpliedBit) | u.sign, uint8_t(u.exponent)};
 }
 
-// A 48-bit magnitude with bit 47 set, rounded on its low 16 bits.
+// A 48-bit magnitude with bit 47 set, rounded to nearest on its low 16
+// bits, a tie setting bit 0. A sum's guard is as good as random, so the
+// rounding takes no branch (one would be mispredicted half the time); only
+// the rare carry out of the top, which leaves 2^31 one place higher, does.
 [[gnu::always_inline]] constexpr Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
-  uint32_t magnitude = uint32_t(extended >> 16);
-  RoundOnGuard(magnitude, exponent, uint32_t(extended) & 0xFFFF);
+  // Adding just under half of the guard carries into the magnitude exactly
+  // when the guard is above half.
+  const uint32_t tie = (extended & 0xFFFF) == 0x8000;
+  const uint64_t rounded = extended + 0x7FFF;
+  uint32_t magnitude = uint32_t(rounded >> 16) | tie;
+  if (rounded >> 48) [[unlikely]] {
+    magnitude = kImpliedBit;
+    ++exponent;
+  }
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
   return {magnitude, exponent, sign};
 }
@@ -84,19 +95,88 @@ namespace real {
   return Round(difference << shift, exponent, sign);
 }
 
+// a + b where b has the larger exponent by distance = 1..47 places: no
+// swap, and a difference keeps b's sign. A zero a (magnitude 0, whatever
+// its exponent) adds nothing and gives b, as it should.
+[[gnu::always_inline]] constexpr Unpacked SumBelow(Unpacked a, unsigned distance, Unpacked b) {
+  const uint64_t large = uint64_t(b.magnitude) << 16;
+  const uint64_t small = (uint64_t(a.magnitude) << 16) >> distance;
+  if (a.sign == b.sign) {
+    uint64_t sum = large + small;
+    int exponent = b.exponent;
+    if (sum >> 48) {
+      sum >>= 1;
+      ++exponent;
+    }
+    return Round(sum, exponent, b.sign);
+  }
+  // small < 2^47 <= large: the difference is positive.
+  const uint64_t difference = large - small;
+  const int shift = std::countl_zero(difference) - 16;
+  const int exponent = b.exponent - shift;
+  if (exponent < 1) return {0, 0, 0};
+  return Round(difference << shift, exponent, b.sign);
+}
+
+// a + b, quicker where b is the larger by 1 to 47 places, as a Horner
+// step's constant and LN's multiple of ln 2 nearly always are.
+[[gnu::always_inline]] constexpr Unpacked SumOntoLarger(Unpacked a, Unpacked b) {
+  const unsigned distance = unsigned(b.exponent - a.exponent);
+  if (distance - 1 >= 47 || b.magnitude == 0) [[unlikely]] return Sum(a, b);
+  return SumBelow(a, distance, b);
+}
+
+// a + kTerm for a constant real kTerm.
+template <NumericValue kTerm>
+[[gnu::always_inline]] constexpr Unpacked SumConstant(Unpacked a) {
+  static_assert(kTerm.exponent > 48 && kTerm.exponent < 254, "a constant whose sum can leave the range");
+  return SumOntoLarger(a, Unpack(kTerm));
+}
+
+// A zero operand gives a zero product (magnitude 0) without a test of its
+// own: only its exponent, which then means nothing, can pass 255.
 [[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
-  if (a.magnitude == 0 || b.magnitude == 0) return {0, 0, 0};
   uint64_t product = uint64_t(a.magnitude) * b.magnitude;
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
   // place of normalisation.
   const unsigned low = unsigned(~product >> 63);
   product <<= low;
   int exponent = a.exponent + b.exponent - 127 - int(low);
-  uint32_t magnitude = uint32_t(product >> 32);
-  RoundOnGuard(magnitude, exponent, uint32_t(product >> 16) & 0xFFFF);
+  // The guard is bits 16-31; adding just under half of it carries into the
+  // top word exactly when it is above half. Bits 0-15 play no part.
+  // A tie (rare in a product, unlike a sum) takes a branch.
+  uint64_t rounded;
+  uint32_t magnitude;
+  if (__builtin_add_overflow(product, uint64_t(0x7FFF0000u), &rounded)) [[unlikely]] {
+    magnitude = kImpliedBit;
+    ++exponent;
+  } else {
+    magnitude = uint32_t(rounded >> 32);
+    if ((uint32_t(product) & 0xFFFF0000u) == 0x80000000u) [[unlikely]] magnitude |= 1;
+  }
+  if (exponent < 1) return {0, 0, 0};
+  if (exponent > 255) [[unlikely]] {
+    if (magnitude == 0) return {0, 0, 0};
+    RaiseErrorNumber(err::kTooBig);
+  }
+  return {magnitude, exponent, a.sign ^ b.sign};
+}
+
+// a / b for nonzero a and b: the 32 quotient bits from the first one set,
+// rounded up when the remainder is half the divisor or more.
+[[gnu::always_inline]] constexpr Unpacked Quotient(Unpacked a, Unpacked b) {
+  const unsigned below = a.magnitude < b.magnitude;
+  const uint64_t dividend = uint64_t(a.magnitude) << (31 + below);
+  int exponent = a.exponent - b.exponent + 128 - int(below);
+  uint32_t quotient = uint32_t(dividend / b.magnitude);
+  const uint64_t remainder = dividend % b.magnitude;
+  if (remainder * 2 >= b.magnitude && ++quotient == 0) {
+    quotient = kImpliedBit;
+    ++exponent;
+  }
   if (exponent < 1) return {0, 0, 0};
   if (exponent > 255) RaiseErrorNumber(err::kTooBig);
-  return {magnitude, exponent, a.sign ^ b.sign};
+  return {quotient, exponent, a.sign ^ b.sign};
 }
 
 }  // namespace real
@@ -114,19 +194,7 @@ constexpr NumericValue RealSubtract(NumericValue a, NumericValue b) { return Rea
 inline NumericValue RealDivide(NumericValue a, NumericValue b) {
   if (b.is_zero()) RaiseErrorNumber(err::kDivisionByZero);
   if (a.is_zero()) return kZero;
-  const uint32_t dividend_magnitude = a.mantissa | real::kImpliedBit;
-  const uint32_t divisor = b.mantissa | real::kImpliedBit;
-  // 32 quotient bits with the first one set, and the remainder beyond them.
-  const unsigned below = dividend_magnitude < divisor;
-  const uint64_t dividend = uint64_t(dividend_magnitude) << (31 + below);
-  int exponent = int(a.exponent) - b.exponent + 128 - int(below);
-  uint32_t quotient = uint32_t(dividend / divisor);
-  const uint64_t remainder = dividend % divisor;
-  if (remainder * 2 >= divisor && ++quotient == 0) {
-    quotient = real::kImpliedBit;
-    ++exponent;
-  }
-  return real::Pack(quotient, exponent, (a.mantissa ^ b.mantissa) & kSignBit);
+  return real::Close(real::Quotient(real::Unpack(a), real::Unpack(b)));
 }
 
 }  // namespace lum

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/maths.h"
+#include "interpreter/eval/maths_constants.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/power_of_ten.h"
@@ -130,19 +133,22 @@ class OperandSource {
   std::mt19937 engine_;
 };
 
+// One function on x, live and frozen; a difference is counted and reported.
+template <typename Live, typename Old>
+void ExpectSame(const char* what, NumericValue x, Live live, Old old, long& mismatches) {
+  Outcome now = Capture([&] { return live(x); });
+  Outcome before = Capture([&] { return old(Frozen(x)); });
+  if (!(now == before)) {
+    ++mismatches;
+    ADD_FAILURE() << what << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
+  }
+}
+
 template <typename Live, typename Old>
 void ExpectSameOnOperands(const char* what, long count, OperandSource& source, NumericValue (OperandSource::*make)(),
                           Live live, Old old) {
   long mismatches = 0;
-  for (long i = 0; i < count && mismatches < 5; ++i) {
-    NumericValue x = (source.*make)();
-    Outcome now = Capture([&] { return live(x); });
-    Outcome before = Capture([&] { return old(Frozen(x)); });
-    if (!(now == before)) {
-      ++mismatches;
-      ADD_FAILURE() << what << "(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
-    }
-  }
+  for (long i = 0; i < count && mismatches < 5; ++i) ExpectSame(what, (source.*make)(), live, old, mismatches);
 }
 
 TEST(ReferenceMathsTest, EveryOperatorGivesTheSameBits) {
@@ -234,6 +240,171 @@ TEST(ReferenceMathsTest, EveryMathsFunctionGivesTheSameBits) {
   }
 }
 
+// The Horner steps add each coefficient by a routine of its own; it must
+// give the general sum's bits for every addend: every exponent byte, both
+// signs, zero, mantissas next to the rounding ties.
+template <const maths::Polynomial& kPolynomial, std::size_t... kTerm>
+void ExpectSumsOfCoefficients(const char* table, OperandSource& source, long count, std::index_sequence<kTerm...>) {
+  (
+      [&] {
+        constexpr NumericValue c = kPolynomial.terms[kTerm];
+        long mismatches = 0;
+        for (long i = 0; i < count && mismatches < 5; ++i) {
+          NumericValue a = i % 3 == 0 ? source.Real(uint8_t(c.exponent - 50 + source.Pick(53)))
+                           : i % 3 == 1 ? source.Real(uint8_t(1 + source.Pick(255)))
+                                        : IntegerToReal(source.Any());
+          if (i % 7 == 0) a.mantissa = (a.mantissa & ~0xFFFFu) | 0x8000u;  // a tie when shifted 16 places
+          if (i % 11 == 0) a = kZero;
+          real::Unpacked unpacked = real::Open(a);
+          // A zero product keeps whatever exponent and sign it was given.
+          if (i % 13 == 0) unpacked = {0, int(c.exponent) - int(source.Pick(60)), source.Pick(2) ? kSignBit : 0};
+          if (i % 13 == 0) a = kZero;
+          Outcome now = Capture([&] { return real::Close(real::SumConstant<c>(unpacked)); });
+          Outcome before = Capture([&] { return ref::RealAdd(Frozen(a), Frozen(c)); });
+          if (!(now == before)) {
+            ++mismatches;
+            ADD_FAILURE() << table << " term " << kTerm << ": " << Describe(a) << " + " << Describe(c) << ": "
+                          << Describe(now) << ", was " << Describe(before);
+          }
+        }
+      }(),
+      ...);
+}
+
+template <const maths::Polynomial& kPolynomial>
+void ExpectSumsOfCoefficients(const char* table, OperandSource& source, long count) {
+  ExpectSumsOfCoefficients<kPolynomial>(table, source, count,
+                                        std::make_index_sequence<std::size_t(kPolynomial.count)>());
+}
+
+TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
+  OperandSource source(17);
+  const long count = 100000 * Rounds();
+  ExpectSumsOfCoefficients<maths::kSinePolynomial>("sine", source, count);
+  ExpectSumsOfCoefficients<maths::kCosinePolynomial>("cosine", source, count);
+  ExpectSumsOfCoefficients<maths::kExponentialPolynomial>("exponential", source, count);
+  ExpectSumsOfCoefficients<maths::kLogarithmPolynomial>("logarithm", source, count);
+  ExpectSumsOfCoefficients<maths::kArctangentPolynomial>("arctangent", source, count);
+}
+
+// LN builds m - 1 and m + 1 from the fraction bits: every exponent byte,
+// fractions next to sqrt 2 (where m moves one place down), next to 0 and to
+// the top (where m - 1 has few bits), odd and even last bits.
+TEST(ReferenceMathsTest, LnOverEveryExponentAndTheReductionBoundary) {
+  OperandSource source(18);
+  const long count = 20000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    uint32_t fraction;
+    switch (i % 5) {
+      case 0: fraction = maths::kSqrt2Fraction + source.Pick(257) - 128; break;
+      case 1: fraction = source.Pick(1024); break;
+      case 2: fraction = 0x7FFFFFFFu - source.Pick(1024); break;
+      case 3: fraction = source.Word() >> source.Pick(31) & 0x7FFFFFFFu; break;
+      default: fraction = source.Word() & 0x7FFFFFFFu; break;
+    }
+    for (int exponent = 1; exponent <= 255 && mismatches < 5; ++exponent) {
+      ExpectSame("LN", {fraction, uint8_t(exponent)}, Ln, ref::Ln, mismatches);
+    }
+  }
+}
+
+// SIN, COS and EXP reduce by pi/4 and ln 2: arguments a few units from
+// the multiples of them, where the remainder is tiny or just short of the
+// constant, both signs, up to and past the largest arguments allowed.
+TEST(ReferenceMathsTest, SinCosExpNextToTheirReductionBoundaries) {
+  struct Function {
+    const char* name;
+    NumericValue (*live)(NumericValue);
+    ref::NumericValue (*old)(ref::NumericValue);
+    double step;
+    double largest_multiple;
+  };
+  const Function functions[] = {
+      {"SIN", Sin, ref::Sin, M_PI / 4, 0x1p26},
+      {"COS", Cos, ref::Cos, M_PI / 4, 0x1p26},
+      {"EXP", Exp, ref::Exp, M_LN2, 140},
+  };
+  OperandSource source(19);
+  const long count = 40000 * Rounds();
+  for (const Function& f : functions) {
+    long mismatches = 0;
+    for (long i = 0; i < count && mismatches < 5; ++i) {
+      const double multiple = i % 2 ? double(source.Pick(64)) : std::floor(std::ldexp(f.largest_multiple, -int(source.Pick(30))));
+      const double value = multiple * f.step;
+      if (value == 0) continue;
+      int exponent;
+      const double fraction = std::frexp(value, &exponent);  // [0.5, 1)
+      const uint32_t mantissa = uint32_t(std::ldexp(fraction, 32)) + source.Pick(9) - 4;
+      if (!(mantissa & kSignBit) || exponent + 128 > 255) continue;
+      const NumericValue x{(mantissa & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(exponent + 128)};
+      ExpectSame(f.name, x, f.live, f.old, mismatches);
+    }
+  }
+}
+
+// LN keeps its last result by argument: arguments drawn from a small pool,
+// so that most repeat the one before or the one before that, with errors,
+// integers and the equal reals, reals that differ only in the exponent,
+// and powers (which take LN of the base) between them.
+TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
+  OperandSource source(20);
+  NumericValue pool[8];
+  for (NumericValue& v : pool) v = source.MathsArgument();
+  pool[0] = NumericValue::Integer(7);
+  pool[1] = IntegerToReal(NumericValue::Integer(7));
+  pool[2] = kZero;
+  pool[3] = NumericValue::Integer(-3);
+  pool[4] = {source.Word() & ~kSignBit, 0x81};
+  pool[5] = {pool[4].mantissa, 0x85};  // the same mantissa, another exponent
+  const long count = 100000 * Rounds();
+  long mismatches = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    const NumericValue x = pool[source.Pick(8)];
+    const bool power = source.Pick(3) == 0;
+    const NumericValue b = source.Real(uint8_t(0x7C + source.Pick(8)));
+    Outcome now = Capture([&] { return power ? ApplyOperator(op::kPower, x, b) : Ln(x); });
+    Outcome before = Capture([&] {
+      return power ? ref::ApplyOperator(op::kPower, Frozen(x), Frozen(b)) : ref::Ln(Frozen(x));
+    });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << (power ? "power " : "LN ") << Describe(x) << ", " << Describe(b) << ": " << Describe(now)
+                    << ", was " << Describe(before);
+    }
+  }
+}
+
+// Products whose guard is exactly half (a tie, which sets bit 0) are rare
+// among random operands; here b is solved for from a (odd, so invertible
+// modulo 2^32) to make one, with and without the place of normalisation.
+TEST(ReferenceMathsTest, ProductsOnARoundingTieGiveTheSameBits) {
+  OperandSource source(21);
+  const long count = 200000 * Rounds();
+  long mismatches = 0, ties = 0;
+  for (long i = 0; i < count && mismatches < 5; ++i) {
+    const uint32_t a = source.Word() | kSignBit | 1;
+    uint32_t inverse = a;  // Newton's iteration doubles the correct low bits
+    for (int k = 0; k < 5; ++k) inverse *= 2 - a * inverse;
+    const uint32_t low_word = i % 2 ? 0x80000000u | source.Pick(0x10000) : 0x40000000u | source.Pick(0x8000);
+    const uint32_t b = low_word * inverse;
+    if (!(b & kSignBit)) continue;
+    uint64_t product = uint64_t(a) * b;
+    if (!(product >> 63)) product <<= 1;
+    if (((product >> 16) & 0xFFFF) != 0x8000) continue;
+    ++ties;
+    const NumericValue x{(a & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(1 + source.Pick(255))};
+    const NumericValue y{(b & ~kSignBit) | (source.Pick(2) ? kSignBit : 0), uint8_t(1 + source.Pick(255))};
+    Outcome now = Capture([&] { return ApplyOperator(op::kMultiply, x, y); });
+    Outcome before = Capture([&] { return ref::RealMultiply(Frozen(x), Frozen(y)); });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << Describe(x) << " * " << Describe(y) << ": " << Describe(now) << ", was " << Describe(before);
+    }
+  }
+  EXPECT_GT(ties, count / 8);
+}
+
 // The root's last bits are decided at exact squares and next to them.
 TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
   OperandSource source(16);
@@ -247,13 +418,7 @@ TEST(ReferenceMathsTest, SqrOfSquaresAndTheirNeighboursGivesTheSameBits) {
     const uint32_t top = uint32_t(length > 32 ? square >> (length - 32) : square << (32 - length));
     const uint32_t mantissa = top + source.Pick(5) - 2;
     if (!(mantissa & kSignBit)) continue;
-    const NumericValue x{mantissa & ~kSignBit, uint8_t(0x70 + source.Pick(0x20))};
-    Outcome now = Capture([&] { return Sqr(x); });
-    Outcome before = Capture([&] { return ref::Sqr(Frozen(x)); });
-    if (!(now == before)) {
-      ++mismatches;
-      ADD_FAILURE() << "SQR(" << Describe(x) << "): " << Describe(now) << ", was " << Describe(before);
-    }
+    ExpectSame("SQR", {mantissa & ~kSignBit, uint8_t(0x70 + source.Pick(0x20))}, Sqr, ref::Sqr, mismatches);
   }
 }
 
