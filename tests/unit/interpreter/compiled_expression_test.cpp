@@ -179,6 +179,35 @@ TEST_F(CompiledExpressions, EdgesOfTheGrammar) {
   }
 }
 
+// An entry is checked a word at a time, the last word under a mask: for
+// texts that end on either side of a word's edge, a byte poked anywhere in
+// what the compiler read (the stop byte included) must make the compiled
+// run give what the evaluator gives on the new text, and a byte poked just
+// past it must change nothing.
+TEST_F(CompiledExpressions, EveryKeptByteIsChecked) {
+  Run("A=2:B=3:AB=5:I=7");
+  const char* const texts[] = {"I+1", "A+B+123", "A+B+1234", "A+B+12345", "A*B-1234567+AB",
+                               "A*B-12345678+AB", "I<123456789+AB*B", "I<1234567+AB*B-12345"};
+  const uint8_t replacements[] = {'9', '-', 'B', ' ', 0x0D, '.'};
+  for (const char* text : texts) {
+    Tokenise(text);
+    const size_t read = std::strlen(text) + 1;  // the stop byte too
+    uint8_t* line = in.ws.At(ws::kLineBuffer);
+    for (size_t k = 0; k <= read; ++k) {
+      for (const uint8_t r : replacements) {
+        Tokenise(text);
+        if (line[k] == r) continue;
+        EvaluateOnce(true);  // compiles
+        line[k] = r;
+        const Outcome compiled = EvaluateOnce(true);
+        const Outcome reference = EvaluateOnce(false);
+        ASSERT_EQ(compiled, reference) << "\"" << text << "\" byte " << k << " made " << int(r) << ": "
+                                       << Describe(compiled) << " against " << Describe(reference);
+      }
+    }
+  }
+}
+
 // The compiled form of "X+Y" keeps reading the variables it names: after a
 // CLEAR the names live elsewhere, after a poke of a chain head the first
 // record is another one, and an unknown name is the evaluator's to report.
