@@ -47,12 +47,13 @@ struct CompiledStep {
   CompiledOp op;
   uint8_t code;       // operator or subscript number
   uint8_t type;       // Scalar/ArrayStart/ArrayElement: the TypeCode expected
-  uint8_t dimensions; // ArrayStart/ArrayElement: the dimensions expected; Scalar: 1 for a one-letter name
+  uint8_t dimensions; // ArrayStart/ArrayElement: the dimensions expected; Scalar: 1 for a one-letter real
   uint16_t address;   // Resident: the place; Scalar/ArrayStart: the name's text position
   uint16_t end;       // Scalar/ArrayStart: the text position after the name
   uint16_t head;      // Scalar/ArrayStart: the name's ChainHead
   NumericValue value; // Constant
   FactorKernel kernel = nullptr;  // Function
+  NumericValue real_value = {};   // Constant: IntegerToReal(value), the form a real operator takes it in
 };
 
 struct CompiledExpression;
@@ -62,6 +63,10 @@ struct CompiledExpression;
 // instead: a name no longer found as it was, a room or nesting limit that
 // would be reached on the way.
 using CompiledRunner = bool (*)(Interpreter& in, const CompiledExpression& e);
+// Carries out a compiled assignment of `e` to `target`: false, with nothing
+// changed, when Assign must (the target or a name no longer found as it
+// was, a limit).
+using CompiledAssigner = bool (*)(Interpreter& in, const CompiledStep& target, const CompiledExpression& e);
 
 struct CompiledExpression {
   static constexpr uint16_t kLongestText = 80;  // bytes from the start to the stop byte
@@ -73,8 +78,14 @@ struct CompiledExpression {
   uint8_t step_count = 0;
   CompiledShape shape = CompiledShape::General;
   CompiledRunner run = nullptr;  // made for the shape and its steps
+  CompiledAssigner assign = nullptr;  // the same, storing into an assignment's target
   uint8_t most_pending = 0;    // pending operands at the deepest point
   uint8_t most_nesting = 0;    // factors inside one another at the deepest point
+  // What the deepest point needs, made from the two above: the stack room
+  // (the parked operands and the margin above VARTOP) and the deepest
+  // factor depth the run may start at.
+  uint16_t room = 0;
+  uint32_t deepest_start = 0;
   CompiledStep steps[kMostSteps];
 };
 
@@ -87,13 +98,13 @@ bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out)
 // the expression (its text, kept for the cache, starts at the name).
 bool CompileAssignment(Interpreter& in, uint16_t start, CompiledStep& target, CompiledExpression& value);
 
-// Carries out a compiled assignment: false, with nothing changed, when
-// Assign must (the target or a name no longer found as it was, a limit).
-bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value);
-
-// The runner for a compiled expression's shape and steps.
-CompiledRunner RunnerFor(const CompiledExpression& e);
+// Makes e.run and e.assign for the shape and steps of `e`, and what they
+// check first (e.room, e.deepest_start).
+void MakeRunners(CompiledExpression& e);
 
 inline bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) { return e.run(in, e); }
+inline bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value) {
+  return value.assign(in, target, value);
+}
 
 }  // namespace lum

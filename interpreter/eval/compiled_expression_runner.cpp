@@ -60,12 +60,18 @@ constexpr uint16_t kPendingNumberSize = 8;
   return LookUpAgain(in, s, false, place);
 }
 
+// The value of a Scalar step's variable; a one-letter name is a real's.
+[[gnu::always_inline]] inline bool ScalarValue(const Interpreter& in, const CompiledStep& s, NumericValue& v) {
+  uint16_t place;
+  if (!ScalarPlace(in, s, place)) return false;
+  v = LoadPlace(in.ws, place, s.dimensions == 1 ? type::kReal : s.type);
+  return true;
+}
+
 int32_t AsInteger(NumericValue v) { return v.is_integer() ? v.integer() : RealToInteger(v); }
 
 constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 
-// A stack slot left uninitialised: every slot is written before it is read,
-// and clearing forty of them would cost more than the expression.
 // Where the evaluator parks a left operand with `pending` others below it.
 [[gnu::always_inline]] inline void Park(const Workspace& ws, uint16_t stack_top, unsigned pending, NumericValue v,
                                         uint8_t code) {
@@ -74,6 +80,16 @@ constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
   at[5] = code;
 }
 
+// ApplyOperator with a constant right operand: a real left operand goes
+// straight to the real routine with the constant's real form, made once,
+// which is what ApplyOperator would convert the constant to every time.
+[[gnu::always_inline]] inline NumericValue CombineWithConstant(uint8_t code, NumericValue a, const CompiledStep& s) {
+  if (a.exponent != 0) return kRealRoutines[code & 15](a, s.real_value);
+  return ApplyOperator(code, a, s.value);
+}
+
+// A stack slot left uninitialised: every slot is written before it is read,
+// and clearing forty of them would cost more than the expression.
 union ValueSlot {
   ValueSlot() {}
   NumericValue v;
@@ -105,20 +121,21 @@ union ValueSlot {
     case CompiledOp::CombineResident:
       v = LoadPlace(in.ws, s.address, type::kInteger);
       return true;
-    default: {
-      uint16_t place;
-      if (!ScalarPlace(in, s, place)) return false;
-      v = LoadPlace(in.ws, place, s.type);
-      return true;
-    }
+    default:
+      return ScalarValue(in, s, v);
   }
 }
 
-[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e) {
+// The step loop. The top value is held in `top`, the values below it in
+// `below`: most steps change only the top.
+[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
   const Workspace& ws = in.ws;
-  ValueSlot slots[CompiledExpression::kMostSteps];
-  NumericValue* const values = &slots[0].v;
-  int top = -1;  // index of the top value
+  ValueSlot slots[CompiledExpression::kMostSteps + 1];
+  NumericValue* const below = &slots[0].v;
+  // Index of the value just below the top. The first push puts the empty
+  // top in below[0], where nothing reads it.
+  int under = -1;
+  NumericValue top{};
   unsigned pending = 0;
   // Held in locals: the parks write through byte pointers, which would
   // otherwise have every field read again after each of them.
@@ -128,164 +145,240 @@ union ValueSlot {
     const CompiledStep& s = *step;
     switch (s.op) {
       case CompiledOp::Constant:
-        values[++top] = s.value;
+        below[++under] = top;
+        top = s.value;
         break;
       case CompiledOp::Resident:
-        values[++top] = LoadPlace(ws, s.address, type::kInteger);
+        below[++under] = top;
+        top = LoadPlace(ws, s.address, type::kInteger);
         break;
       case CompiledOp::Scalar: {
-        uint16_t place;
-        if (!ScalarPlace(in, s, place)) return false;
-        values[++top] = LoadPlace(ws, place, s.type);
+        NumericValue v;
+        if (!ScalarValue(in, s, v)) return false;
+        below[++under] = top;
+        top = v;
         break;
       }
-      case CompiledOp::StringLength:
-        if (!StringLengthValue(in, s, values[++top])) return false;
+      case CompiledOp::StringLength: {
+        NumericValue v;
+        if (!StringLengthValue(in, s, v)) return false;
+        below[++under] = top;
+        top = v;
         break;
+      }
       case CompiledOp::ArrayStart: {
         uint16_t header;
         if (!LookUpAgain(in, s, true, header) || ws.Byte(header) != s.dimensions) return false;
-        values[++top] = NumericValue::Integer(header);
-        values[++top] = NumericValue::Integer(0);
+        below[++under] = top;
+        below[++under] = NumericValue::Integer(header);
+        top = NumericValue::Integer(0);
         break;
       }
       case CompiledOp::Subscript: {
-        const uint16_t subscript = uint16_t(AsInteger(values[top--]));
-        const uint16_t header = uint16_t(values[top - 1].integer());
+        // The subscript on top, the index so far below it, the header below that.
+        const uint16_t subscript = uint16_t(AsInteger(top));
+        const uint16_t header = uint16_t(below[under - 1].integer());
         const uint16_t size = ws.Word(uint16_t(header + 1 + 2 * s.code));
-        values[top] = NumericValue::Integer(uint16_t(uint16_t(values[top].integer()) * size + subscript));
+        top = NumericValue::Integer(uint16_t(uint16_t(below[under].integer()) * size + subscript));
+        --under;
         if (subscript >= size) RaiseErrorNumber(err::kSubscript);
         break;
       }
       case CompiledOp::ArrayElement: {
-        const uint16_t index = uint16_t(values[top--].integer());
-        const uint16_t header = uint16_t(values[top].integer());
+        const uint16_t index = uint16_t(top.integer());
+        const uint16_t header = uint16_t(below[under--].integer());
         const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
-        values[top] = LoadPlace(ws, uint16_t(first + index * ElementSize(s.type)), s.type);
+        top = LoadPlace(ws, uint16_t(first + index * ElementSize(s.type)), s.type);
         break;
       }
       case CompiledOp::Park:
-        Park(ws, stack_top, pending++, values[top], s.code);
+        Park(ws, stack_top, pending++, top, s.code);
         break;
       case CompiledOp::Binary:
-        --top;
-        values[top] = ApplyOperator(s.code, values[top], values[top + 1]);
+        top = ApplyOperator(s.code, below[under--], top);
         --pending;
         break;
       case CompiledOp::CombineConstant:
-        Park(ws, stack_top, pending, values[top], s.code);
-        values[top] = ApplyOperator(s.code, values[top], s.value);
+        Park(ws, stack_top, pending, top, s.code);
+        top = CombineWithConstant(s.code, top, s);
         break;
       case CompiledOp::CombineResident:
-        Park(ws, stack_top, pending, values[top], s.code);
-        values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, s.address, type::kInteger));
+        Park(ws, stack_top, pending, top, s.code);
+        top = ApplyOperator(s.code, top, LoadPlace(ws, s.address, type::kInteger));
         break;
       case CompiledOp::CombineScalar: {
-        Park(ws, stack_top, pending, values[top], s.code);
-        uint16_t place;
-        if (!ScalarPlace(in, s, place)) return false;
-        values[top] = ApplyOperator(s.code, values[top], LoadPlace(ws, place, s.type));
+        Park(ws, stack_top, pending, top, s.code);
+        NumericValue v;
+        if (!ScalarValue(in, s, v)) return false;
+        top = ApplyOperator(s.code, top, v);
         break;
       }
       case CompiledOp::CombineStringLength: {
-        Park(ws, stack_top, pending, values[top], s.code);
+        Park(ws, stack_top, pending, top, s.code);
         NumericValue length;
         if (!StringLengthValue(in, s, length)) return false;
-        values[top] = ApplyOperator(s.code, values[top], length);
+        top = ApplyOperator(s.code, top, length);
         break;
       }
       case CompiledOp::Negate:
-        values[top] = Negate(values[top]);
+        top = Negate(top);
         break;
       case CompiledOp::Function:
-        values[top] = s.kernel(values[top]);
+        top = s.kernel(top);
         break;
     }
   }
-  in.number = values[0];
+  result = top;
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // The room and nesting the evaluator would need, checked once.
 [[gnu::always_inline]] inline bool WithinLimits(const Interpreter& in, const CompiledExpression& e) {
-  const int32_t deepest = int32_t(in.stack_top) - kPendingNumberSize * e.most_pending;
   uint16_t vartop;
   std::memcpy(&vartop, in.ws.At(ws::kVartop), 2);  // a fixed word, low byte first as the host keeps it
-  if (deepest < 0 || uint32_t(vartop) + kStackRoomMargin >= uint32_t(deepest)) return false;
-  return in.factor_depth + e.most_nesting <= kMaxFactorDepth;
+  return uint32_t(vartop) + e.room < in.stack_top && in.factor_depth <= e.deepest_start;
 }
 
-bool RunGeneral(Interpreter& in, const CompiledExpression& e) {
-  if (!WithinLimits(in, e) || !RunSteps(in, e)) return false;
-  in.position = e.end;
-  return true;
+// The value of a compiled expression, by one of the functions below, chosen
+// for its shape: false when the evaluator must compute it.
+using ValueOf = bool (*)(Interpreter& in, const CompiledExpression& e, NumericValue& v);
+
+// The operator of a two-operand expression, fixed in its runner, or taken
+// from its step.
+constexpr int kAnyOperator = -1;
+
+bool GeneralValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  return WithinLimits(in, e) && RunSteps(in, e, v);
 }
 
 // "x": one operand step.
 template <CompiledOp kOperand>
-bool RunSingle(Interpreter& in, const CompiledExpression& e) {
-  if (!WithinLimits(in, e) || !OperandValue(in, e.steps[0], kOperand, in.number)) return false;
-  in.position = e.end;
-  return true;
+[[gnu::always_inline]] inline bool SingleValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  return WithinLimits(in, e) && OperandValue(in, e.steps[0], kOperand, v);
 }
 
 // "x op y": an operand step and a Combine step.
-template <CompiledOp kLeft, CompiledOp kRight>
-bool RunPair(Interpreter& in, const CompiledExpression& e) {
+template <CompiledOp kLeft, CompiledOp kRight, int kCode>
+[[gnu::always_inline]] inline bool PairValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
   if (!WithinLimits(in, e)) return false;
   const CompiledStep& right = e.steps[1];
-  NumericValue a, b;
+  const uint8_t code = kCode == kAnyOperator ? right.code : uint8_t(kCode);
+  NumericValue a;
   if (!OperandValue(in, e.steps[0], kLeft, a)) return false;
-  Park(in.ws, in.stack_top, 0, a, right.code);
-  if (!OperandValue(in, right, kRight, b)) return false;
-  in.number = ApplyOperator(right.code, a, b);
+  Park(in.ws, in.stack_top, 0, a, code);
+  if constexpr (kRight == CompiledOp::CombineConstant) {
+    v = CombineWithConstant(code, a, right);
+  } else {
+    NumericValue b;
+    if (!OperandValue(in, right, kRight, b)) return false;
+    v = ApplyOperator(code, a, b);
+  }
+  return true;
+}
+
+template <ValueOf kValue>
+bool Run(Interpreter& in, const CompiledExpression& e) {
+  NumericValue v;
+  if (!kValue(in, e, v)) return false;
+  in.number = v;
   in.position = e.end;
   return true;
 }
 
-template <CompiledOp kLeft>
-CompiledRunner PairRunner(CompiledOp right) {
-  switch (right) {
-    case CompiledOp::CombineConstant: return RunPair<kLeft, CompiledOp::CombineConstant>;
-    case CompiledOp::CombineResident: return RunPair<kLeft, CompiledOp::CombineResident>;
-    case CompiledOp::CombineStringLength: return RunPair<kLeft, CompiledOp::CombineStringLength>;
-    default: return RunPair<kLeft, CompiledOp::CombineScalar>;
+// StoreNumber, with its commonest cases written in place: a real or an
+// integer into a place of its own type that does not wrap.
+[[gnu::always_inline]] inline void Store(Interpreter& in, VariableRef place, NumericValue v) {
+  if (place.type == type::kReal && place.address <= 0xFFFB) {
+    StoreNumber5(in.ws.At(place.address), v);
+  } else if (place.type == type::kInteger && v.is_integer() && place.address <= 0xFFFC) {
+    StoreInteger4(in.ws.At(place.address), v.integer());
+  } else {
+    StoreNumber(in, place, v);
   }
 }
 
-}  // namespace
-
-bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value) {
+// The target is looked up before the value is computed, as Assign does.
+template <ValueOf kValue>
+bool AssignWith(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   VariableRef place{target.address, type::kInteger};
   if (target.op == CompiledOp::Scalar) {
     place.type = target.type;
     if (!ScalarPlace(in, target, place.address)) return false;
   }
-  if (!value.run(in, value)) return false;
-  StoreNumber(in, place, in.number);
+  NumericValue v;
+  if (!kValue(in, e, v)) return false;
+  in.number = v;
+  in.position = e.end;
+  Store(in, place, v);
   return true;
 }
 
-CompiledRunner RunnerFor(const CompiledExpression& e) {
+struct Runners {
+  CompiledRunner run;
+  CompiledAssigner assign;
+};
+
+template <ValueOf kValue>
+constexpr Runners RunnersOf() {
+  return {Run<kValue>, AssignWith<kValue>};
+}
+
+// "variable op constant" with the operators of loops and their tests
+// fixed in the runner.
+template <CompiledOp kLeft>
+Runners ConstantPairRunners(uint8_t code) {
+  switch (code) {
+    case op::kAdd: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kAdd>>();
+    case op::kSubtract: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kSubtract>>();
+    case op::kLess: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kLess>>();
+    case op::kGreater: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kGreater>>();
+    case op::kEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kEqual>>();
+    case op::kNotEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kNotEqual>>();
+    case op::kLessEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kLessEqual>>();
+    case op::kGreaterEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kGreaterEqual>>();
+    default: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
+  }
+}
+
+template <CompiledOp kLeft>
+Runners PairRunners(const CompiledStep& right) {
+  switch (right.op) {
+    case CompiledOp::CombineConstant:
+      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ConstantPairRunners<kLeft>(right.code);
+      return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
+    case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
+    case CompiledOp::CombineStringLength:
+      return RunnersOf<PairValue<kLeft, CompiledOp::CombineStringLength, kAnyOperator>>();
+    default: return RunnersOf<PairValue<kLeft, CompiledOp::CombineScalar, kAnyOperator>>();
+  }
+}
+
+Runners RunnersFor(const CompiledExpression& e) {
   const CompiledOp first = e.steps[0].op;
   switch (e.shape) {
     case CompiledShape::Single:
-      if (first == CompiledOp::Constant) return RunSingle<CompiledOp::Constant>;
-      if (first == CompiledOp::Resident) return RunSingle<CompiledOp::Resident>;
-      if (first == CompiledOp::StringLength) return RunSingle<CompiledOp::StringLength>;
-      return RunSingle<CompiledOp::Scalar>;
+      if (first == CompiledOp::Constant) return RunnersOf<SingleValue<CompiledOp::Constant>>();
+      if (first == CompiledOp::Resident) return RunnersOf<SingleValue<CompiledOp::Resident>>();
+      if (first == CompiledOp::StringLength) return RunnersOf<SingleValue<CompiledOp::StringLength>>();
+      return RunnersOf<SingleValue<CompiledOp::Scalar>>();
     case CompiledShape::Pair:
-      if (first == CompiledOp::Constant) return PairRunner<CompiledOp::Constant>(e.steps[1].op);
-      if (first == CompiledOp::Resident) return PairRunner<CompiledOp::Resident>(e.steps[1].op);
-      if (first == CompiledOp::StringLength) return PairRunner<CompiledOp::StringLength>(e.steps[1].op);
-      return PairRunner<CompiledOp::Scalar>(e.steps[1].op);
+      if (first == CompiledOp::Constant) return PairRunners<CompiledOp::Constant>(e.steps[1]);
+      if (first == CompiledOp::Resident) return PairRunners<CompiledOp::Resident>(e.steps[1]);
+      if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[1]);
+      return PairRunners<CompiledOp::Scalar>(e.steps[1]);
     default:
-      return RunGeneral;
+      return RunnersOf<GeneralValue>();
   }
+}
+
+}  // namespace
+
+void MakeRunners(CompiledExpression& e) {
+  e.room = uint16_t(kPendingNumberSize * e.most_pending + kStackRoomMargin);
+  e.deepest_start = kMaxFactorDepth - e.most_nesting;
+  const Runners r = RunnersFor(e);
+  e.run = r.run;
+  e.assign = r.assign;
 }
 
 }  // namespace lum

@@ -12,6 +12,7 @@
 #include "interpreter/eval/factor_bytes.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/operator_levels.h"
+#include "interpreter/eval/real_routines.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/variables.h"
 
@@ -72,7 +73,7 @@ class ExpressionCompiler {
     out_.most_pending = uint8_t(most_pending_);
     out_.most_nesting = uint8_t(most_nesting_);
     out_.shape = ShapeOf(out_);
-    out_.run = RunnerFor(out_);
+    MakeRunners(out_);
     return true;
   }
 
@@ -180,7 +181,11 @@ class ExpressionCompiler {
     const uint8_t next = At(q);
     if (digits == 0 || digits > 9 || next == '.' || next == 'E') return false;
     p_ = q;
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, NumericValue::Integer(int32_t(value))});
+    return EmitConstant(NumericValue::Integer(int32_t(value)));
+  }
+
+  bool EmitConstant(NumericValue v) {
+    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, v, nullptr, IntegerToReal(v)});
   }
 
   bool DecimalNumber() {
@@ -188,7 +193,7 @@ class ExpressionCompiler {
     if (r.length == 0) return false;
     At(uint32_t(p_ + r.length));  // the byte that stopped the reader
     p_ += uint32_t(r.length);
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, r.value});
+    return EmitConstant(r.value);
   }
 
   bool HexConstant() {
@@ -196,7 +201,7 @@ class ExpressionCompiler {
     int digits = 0;
     for (int d; (d = HexDigit(At(p_))) >= 0 && !failed_; ++digits, ++p_) value = value << 4 | uint32_t(d);
     if (digits == 0) return false;
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, NumericValue::Integer(int32_t(value))});
+    return EmitConstant(NumericValue::Integer(int32_t(value)));
   }
 
   bool OtherFactor(uint8_t b) {
@@ -229,7 +234,7 @@ class ExpressionCompiler {
     const CompiledFunction f = CompiledFunctionOf(token);
     switch (f.kind) {
       case CompiledFunction::Kind::Constant:
-        return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, f.value});
+        return EmitConstant(f.value);
       case CompiledFunction::Kind::LengthOfString:
         return LengthOfStringVariable();
       case CompiledFunction::Kind::OfFactor:
@@ -283,7 +288,11 @@ class ExpressionCompiler {
     if (failed_) return false;
     p_ = m.end;
     if (m.array) return ArrayElement(p, head, m);
-    return !FollowedByIndirection() && Emit(CompiledStep{CompiledOp::Scalar, 0, m.type, uint8_t(m.end == p + 1), p, m.end, head, {}});
+    return !FollowedByIndirection() && Emit(CompiledStep{CompiledOp::Scalar, 0, m.type, OneLetterReal(p, m), p, m.end, head, {}});
+  }
+
+  static uint8_t OneLetterReal(uint16_t name, const ChainMatch& m) {
+    return m.end == name + 1 && m.type == type::kReal;
   }
 
   bool ArrayElement(uint16_t name, uint16_t head, const ChainMatch& m) {

@@ -142,15 +142,14 @@ TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
 // The same through assignments: "name = expression" for a resident, a
 // one-letter, a longer and an integer variable, compared by the stored
 // bytes, the report of an error and the parked bytes.
-TEST_F(CompiledExpressions, RandomAssignmentsStoreWhatAssignStores) {
-  Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
-  Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:T=0:TT=0:t%=0:T%=0");
-  ExpressionMaker maker(20261222);
-  const char* const targets[] = {"T", "TT", "t%", "T%", "Q"};
-  for (int i = 0; i < 2000; ++i) {
-    const std::string expression = maker.Expression();
-    if (expression.size() > 180) continue;
-    const std::string line = std::string(targets[i % 5]) + "=" + expression;
+class CompiledAssignments : public CompiledExpressions {
+ protected:
+  void SetUp() override {
+    Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
+    Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:T=0:TT=0:t%=0:T%=0");
+  }
+
+  void ExpectSameAssignment(const std::string& line) {
     std::vector<std::string> runs;
     for (int run = 0; run < 3; ++run) {
       in.expressions.set_enabled(run > 0);
@@ -165,6 +164,40 @@ TEST_F(CompiledExpressions, RandomAssignmentsStoreWhatAssignStores) {
       runs.push_back(seen);
     }
     for (int run = 1; run < 3; ++run) ASSERT_EQ(runs[run], runs[0]) << "\"" << line << "\" run " << run;
+  }
+
+  static constexpr const char* kTargets[] = {"T", "TT", "t%", "T%", "Q"};
+};
+
+TEST_F(CompiledAssignments, RandomAssignmentsStoreWhatAssignStores) {
+  ExpressionMaker maker(20261222);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string expression = maker.Expression();
+    if (expression.size() > 180) continue;
+    ExpectSameAssignment(std::string(kTargets[i % 5]) + "=" + expression);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// "variable op constant" has runners of its own for the operators of loops
+// and their tests, and takes a real left operand to the real routine with
+// the constant's real form made once: every operator, with integers and
+// reals on the left and constants of both kinds on the right, in an
+// expression and assigned to every kind of target.
+TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
+  const char* const lefts[] = {"A", "I", "A%", "B%", "X1", "aa", "N", "Z", "T", "T%"};
+  const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
+                                   "<", "<=", "=", "<>", ">", ">="};
+  const char* const rights[] = {"0", "1", "7", "2147483647", "2.5", "0.1", "1E38", "&80000000", "PI", "T", "T%"};
+  for (const char* left : lefts) {
+    for (const char* op : operators) {
+      for (const char* right : rights) {
+        const std::string expression = std::string(left) + op + right;
+        ExpectSameEveryWay(expression);
+        for (const char* target : kTargets) ExpectSameAssignment(std::string(target) + "=" + expression);
+        if (HasFatalFailure()) return;
+      }
+    }
   }
 }
 
