@@ -26,6 +26,7 @@ enum class CompiledOp : uint8_t {
   ArrayStart,    // look up the array named at `address`, push its header and index 0
   Subscript,     // fold subscript `code` (the value on top) into the index
   ArrayElement,  // replace header and index by the element's value
+  ArrayPlace,    // replace header and index by the element's address: an assignment's target
   Park,          // write the top value and operator `code` where the evaluator parks it
   Binary,        // combine the two top values by operator `code`
   Negate,        // unary minus on the top value
@@ -47,10 +48,14 @@ struct CompiledStep {
   CompiledOp op;
   uint8_t code;       // operator or subscript number
   uint8_t type;       // Scalar/ArrayStart/ArrayElement: the TypeCode expected
-  uint8_t dimensions; // ArrayStart/ArrayElement: the dimensions expected; Scalar: 1 for a one-letter real
-  uint16_t address;   // Resident: the place; Scalar/ArrayStart: the name's text position
-  uint16_t end;       // Scalar/ArrayStart: the text position after the name
-  uint16_t head;      // Scalar/ArrayStart: the name's ChainHead
+  uint8_t dimensions; // ArrayStart/ArrayElement/ArrayPlace: the dimensions expected
+  uint16_t address;   // Resident: the place; Scalar/ArrayStart/StringLength: the name's text position
+  uint16_t end;       // Scalar/ArrayStart/StringLength: the text position after the name (an array's "(")
+  uint16_t head;      // Scalar/ArrayStart/StringLength: the name's ChainHead
+  // Scalar/ArrayStart/StringLength: the length of the name's tail (the
+  // bytes after its first character, an array's "(" included) plus one,
+  // when it is at most two bytes; else 0.
+  uint8_t short_tail;
   NumericValue value; // Constant
   FactorKernel kernel = nullptr;  // Function
   NumericValue real_value = {};   // Constant: IntegerToReal(value), the form a real operator takes it in
@@ -94,13 +99,15 @@ struct CompiledExpression {
 bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out);
 
 // "name = expression" at `start`, as Assign would read it now, for a numeric
-// variable that exists: `target` is its Resident or Scalar step, `value`
-// the expression (its text, kept for the cache, starts at the name).
+// variable or array element that exists: `target` is its Resident, Scalar
+// or ArrayPlace step, `value` the expression, after the element's steps
+// for an element (its text, kept for the cache, starts at the name).
 bool CompileAssignment(Interpreter& in, uint16_t start, CompiledStep& target, CompiledExpression& value);
 
 // Makes e.run and e.assign for the shape and steps of `e`, and what they
-// check first (e.room, e.deepest_start).
-void MakeRunners(CompiledExpression& e);
+// check first (e.room, e.deepest_start); `element_target` when the steps
+// begin with an assignment's target element.
+void MakeRunners(CompiledExpression& e, bool element_target);
 
 inline bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) { return e.run(in, e); }
 inline bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value) {

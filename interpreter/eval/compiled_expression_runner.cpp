@@ -44,11 +44,40 @@ constexpr uint16_t kPendingNumberSize = 8;
   return true;
 }
 
-// A one-letter real is found in the first record of its chain, when that
-// record's tail is empty: the walk would stop there too. Anything else
-// takes the whole lookup.
-[[gnu::always_inline]] inline bool ScalarPlace(const Interpreter& in, const CompiledStep& s, uint16_t& place) {
-  if (s.dimensions == 1) {
+// A name with a short tail (see CompiledStep::short_tail) is found in the
+// first record of its chain when that record's stored tail is exactly the
+// name's: the walk would stop there too, with the same end and type, since
+// the bytes after the name are among those the entry checks. Anything
+// else takes the whole lookup. For a tail of one or two bytes the stored
+// tail must be those bytes and its zero.
+[[gnu::always_inline]] inline bool ShortTailPlace(const uint8_t* base, uint16_t record, const CompiledStep& s,
+                                                  uint16_t& place) {
+  const uint16_t stored = uint16_t(record + 2);
+  const uint8_t* tail = base + s.address + 1;  // compiled text ends well below the segment's end
+  if (record == 0 || base[stored] != tail[0]) return false;
+  const uint16_t zero = uint16_t(stored + s.short_tail - 1);
+  if (s.short_tail == 3 && base[uint16_t(stored + 1)] != tail[1]) return false;
+  if (base[zero] != 0) return false;
+  place = uint16_t(zero + 1);
+  return true;
+}
+
+// The place of a named step's variable (an array's header) other than a
+// lone letter's: by the first record for a short tail, else by the whole
+// lookup. Out of line, so that the lone letter's check stays a small leaf.
+[[gnu::noinline]] bool OtherNamePlace(const Interpreter& in, const CompiledStep& s, bool array, uint16_t& place) {
+  if (s.short_tail > 1) {
+    const uint8_t* base = in.ws.base();
+    uint16_t record;
+    std::memcpy(&record, base + s.head, 2);  // a head never wraps
+    if (ShortTailPlace(base, record, s, place)) return true;
+  }
+  return LookUpAgain(in, s, array, place);
+}
+
+[[gnu::always_inline]] inline bool NamePlace(const Interpreter& in, const CompiledStep& s, bool array,
+                                             uint16_t& place) {
+  if (s.short_tail == 1) {  // a lone letter, the commonest name of all
     const uint8_t* base = in.ws.base();
     uint16_t record;
     std::memcpy(&record, base + s.head, 2);
@@ -57,14 +86,18 @@ constexpr uint16_t kPendingNumberSize = 8;
       return true;
     }
   }
-  return LookUpAgain(in, s, false, place);
+  return OtherNamePlace(in, s, array, place);
 }
 
-// The value of a Scalar step's variable; a one-letter name is a real's.
+[[gnu::always_inline]] inline bool ScalarPlace(const Interpreter& in, const CompiledStep& s, uint16_t& place) {
+  return NamePlace(in, s, false, place);
+}
+
+// The value of a Scalar step's variable; a lone letter names a real.
 [[gnu::always_inline]] inline bool ScalarValue(const Interpreter& in, const CompiledStep& s, NumericValue& v) {
   uint16_t place;
   if (!ScalarPlace(in, s, place)) return false;
-  v = LoadPlace(in.ws, place, s.dimensions == 1 ? type::kReal : s.type);
+  v = LoadPlace(in.ws, place, s.short_tail == 1 ? type::kReal : s.type);
   return true;
 }
 
@@ -99,7 +132,7 @@ union ValueSlot {
 // LEN's factor leaves it there, and its length is the value.
 [[gnu::noinline]] bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v) {
   uint16_t place;
-  if (!LookUpAgain(in, s, false, place)) return false;  // s.type is the string type
+  if (!ScalarPlace(in, s, place)) return false;  // s.type is the string type
   LoadVariable(in, VariableRef{place, type::kString});
   v = NumericValue::Integer(in.string_length);
   return true;
@@ -127,8 +160,10 @@ union ValueSlot {
 }
 
 // The step loop. The top value is held in `top`, the values below it in
-// `below`: most steps change only the top.
-[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
+// `below`: most steps change only the top. `beneath`, when given, receives
+// the value below the result (an assignment's element address).
+[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
+                                NumericValue* beneath = nullptr) {
   const Workspace& ws = in.ws;
   ValueSlot slots[CompiledExpression::kMostSteps + 1];
   NumericValue* const below = &slots[0].v;
@@ -168,7 +203,7 @@ union ValueSlot {
       }
       case CompiledOp::ArrayStart: {
         uint16_t header;
-        if (!LookUpAgain(in, s, true, header) || ws.Byte(header) != s.dimensions) return false;
+        if (!OtherNamePlace(in, s, true, header) || ws.Byte(header) != s.dimensions) return false;
         below[++under] = top;
         below[++under] = NumericValue::Integer(header);
         top = NumericValue::Integer(0);
@@ -189,6 +224,13 @@ union ValueSlot {
         const uint16_t header = uint16_t(below[under--].integer());
         const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
         top = LoadPlace(ws, uint16_t(first + index * ElementSize(s.type)), s.type);
+        break;
+      }
+      case CompiledOp::ArrayPlace: {
+        const uint16_t index = uint16_t(top.integer());
+        const uint16_t header = uint16_t(below[under--].integer());
+        const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
+        top = NumericValue::Integer(uint16_t(first + index * ElementSize(s.type)));
         break;
       }
       case CompiledOp::Park:
@@ -229,6 +271,7 @@ union ValueSlot {
     }
   }
   result = top;
+  if (beneath != nullptr) *beneath = below[under];
   return true;
 }
 
@@ -313,6 +356,16 @@ bool AssignWith(Interpreter& in, const CompiledStep& target, const CompiledExpre
   return true;
 }
 
+// "element = expression": the element's steps leave its address below the value.
+bool AssignToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  NumericValue v, address;
+  if (!WithinLimits(in, e) || !RunSteps(in, e, v, &address)) return false;
+  in.number = v;
+  in.position = e.end;
+  Store(in, VariableRef{uint16_t(address.integer()), target.type}, v);
+  return true;
+}
+
 struct Runners {
   CompiledRunner run;
   CompiledAssigner assign;
@@ -373,10 +426,11 @@ Runners RunnersFor(const CompiledExpression& e) {
 
 }  // namespace
 
-void MakeRunners(CompiledExpression& e) {
+void MakeRunners(CompiledExpression& e, bool element_target) {
   e.room = uint16_t(kPendingNumberSize * e.most_pending + kStackRoomMargin);
   e.deepest_start = kMaxFactorDepth - e.most_nesting;
-  const Runners r = RunnersFor(e);
+  // Expressions are never run from an assignment's entry: only the assigner counts.
+  const Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, AssignToElement} : RunnersFor(e);
   e.run = r.run;
   e.assign = r.assign;
 }

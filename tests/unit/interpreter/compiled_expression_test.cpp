@@ -150,10 +150,16 @@ class CompiledAssignments : public CompiledExpressions {
   }
 
   void ExpectSameAssignment(const std::string& line) {
+    // Every run starts from the same variables: a run may change an element
+    // that the next one's subscripts read.
+    const uint16_t lomem = in.ws.lomem(), vartop = in.ws.vartop();
+    const std::vector<uint8_t> variables(in.ws.At(lomem), in.ws.At(vartop));
     std::vector<std::string> runs;
     for (int run = 0; run < 3; ++run) {
       in.expressions.set_enabled(run > 0);
-      Run("T=1:TT=2:t%=3:T%=4:Q=-2.5");
+      std::memcpy(in.ws.At(lomem), variables.data(), variables.size());
+      in.ws.SetWord(ws::kVartop, vartop);
+      Run("T%=4");  // the resident integers live below the variables
       ResetProgramStack(in);
       std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
       std::string seen = Run(line);
@@ -161,20 +167,36 @@ class CompiledAssignments : public CompiledExpressions {
       seen += "|" + Eval("T") + "," + Eval("TT") + "," + Eval("t%") + "," + Eval("T%") + "," + Eval("Q") + "|";
       const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
       seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+      // Every variable's bytes, the arrays' elements among them.
+      seen.append(reinterpret_cast<const char*>(in.ws.At(lomem)), in.ws.vartop() - lomem);
       runs.push_back(seen);
     }
     for (int run = 1; run < 3; ++run) ASSERT_EQ(runs[run], runs[0]) << "\"" << line << "\" run " << run;
   }
 
-  static constexpr const char* kTargets[] = {"T", "TT", "t%", "T%", "Q"};
+  static constexpr const char* kTargets[] = {"T", "TT", "t%", "T%", "Q", "C(2)", "E%(1,2)", "C(A%)", "E%(B%+8, A%-3)"};
 };
 
 TEST_F(CompiledAssignments, RandomAssignmentsStoreWhatAssignStores) {
   ExpressionMaker maker(20261222);
-  for (int i = 0; i < 2000; ++i) {
+  constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
+  for (int i = 0; i < 3000; ++i) {
     const std::string expression = maker.Expression();
-    if (expression.size() > 180) continue;
-    ExpectSameAssignment(std::string(kTargets[i % 5]) + "=" + expression);
+    if (expression.size() > 160) continue;
+    ExpectSameAssignment(std::string(kTargets[i % kTargetCount]) + "=" + expression);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// An element as the target, its subscripts random: out of range, too big,
+// reals, errors of their own, names the compiler leaves to the evaluator.
+TEST_F(CompiledAssignments, RandomElementTargetsStoreWhatAssignStores) {
+  ExpressionMaker maker(20261223);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string a = maker.Expression(2), b = maker.Expression(2), value = maker.Expression(2);
+    const std::string line = i % 2 ? "C(" + a + ")=" + value : "E%(" + a + "," + b + ")=" + value;
+    if (line.size() > 180) continue;
+    ExpectSameAssignment(line);
     if (HasFatalFailure()) return;
   }
 }
@@ -199,6 +221,24 @@ TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
       }
     }
   }
+}
+
+// A name of one to three characters is looked for in the first record of
+// its chain; a longer name that begins the same way and was made first (so
+// its record comes first) must be passed over, as the walk passes it. The
+// chains of these letters are empty before.
+TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
+  Run("k12=1:k1=2:mnop=3:mno=4:DIM GHI(2),GH(2),W$(2):GHI(1)=5:GH(1)=6:W$=\"hello\":W$(1)=\"ab\":pqx=7:pqr=8");
+  for (const char* text : {"k1+mno", "mno*k1", "LEN(W$)+GH(1)", "GH(1)-GHI(1)", "k12+mnop", "LEN W$", "pqr-pqx"}) {
+    ExpectSameEveryWay(text);
+  }
+  EXPECT_EQ(Eval("k1+mno+LEN(W$)+GH(1)"), "17");
+  EXPECT_EQ(Eval("pqr-pqx"), "1");
+  for (const char* line : {"k1=mno+1", "mno=k1*2", "GH(1)=k1", "GH(k1-1)=mno", "k1=LEN(W$)", "mno=mno+1", "pqr=pqr+1"}) {
+    ExpectSameAssignment(line);
+  }
+  Run("k1=2:mno=4:k1=mno+1:GH(2)=k1+1:mno=mno+LEN(W$)");
+  EXPECT_EQ(Eval("k1") + "," + Eval("mno") + "," + Eval("GH(2)") + "," + Eval("k12") + "," + Eval("mnop"), "5,9,6,1,3");
 }
 
 // Relations that read two characters, spaces everywhere, and operators the
