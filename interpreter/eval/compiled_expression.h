@@ -40,6 +40,17 @@ enum class CompiledOp : uint8_t {
   CombineStringLength,
 };
 
+// Steps that push one value of their own, and the fused forms that combine
+// one with the value below.
+constexpr bool IsOperandStep(CompiledOp op) {
+  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar ||
+         op == CompiledOp::StringLength;
+}
+constexpr bool IsCombineStep(CompiledOp op) {
+  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar ||
+         op == CompiledOp::CombineStringLength;
+}
+
 // Expressions of one operand, or of two joined by one operator, are run
 // without the step loop.
 enum class CompiledShape : uint8_t { General, Single, Pair };

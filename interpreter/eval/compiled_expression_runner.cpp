@@ -366,6 +366,92 @@ bool AssignToElement(Interpreter& in, const CompiledStep& target, const Compiled
   return true;
 }
 
+// A Combine step applied to `v`, the value before it, with nothing pending
+// below: v parked, the step's operand read, the two combined.
+[[gnu::always_inline]] inline bool CombineOnce(Interpreter& in, const CompiledStep& right, NumericValue& v) {
+  Park(in.ws, in.stack_top, 0, v, right.code);
+  if (right.op == CompiledOp::CombineConstant) {
+    v = CombineWithConstant(right.code, v, right);
+    return true;
+  }
+  NumericValue b;
+  if (!OperandValue(in, right, right.op, b)) return false;
+  v = ApplyOperator(right.code, v, b);
+  return true;
+}
+
+// A short value: an operand step, and for kLength 2 a Combine step after
+// it, nothing pending below (a subscript or an assigned value of that shape).
+template <int kLength>
+[[gnu::always_inline]] inline bool ShortValue(Interpreter& in, const CompiledStep* s, NumericValue& v) {
+  if (!OperandValue(in, s[0], s[0].op, v)) return false;
+  return kLength == 1 || CombineOnce(in, s[1], v);
+}
+
+constexpr bool IsShortValue(const CompiledStep* s, int length) {
+  return length == 1 ? IsOperandStep(s[0].op) : length == 2 && IsOperandStep(s[0].op) && IsCombineStep(s[1].op);
+}
+
+// The place of a one-dimensional element whose subscript is a short value:
+// ArrayStart, the subscript's kSubscript steps, Subscript, then the
+// element's step. What those steps do, without the loop.
+template <int kSubscript>
+[[gnu::always_inline]] inline bool ShortElementPlace(Interpreter& in, const CompiledExpression& e, uint16_t& place) {
+  const CompiledStep& array = e.steps[0];
+  uint16_t header;
+  if (!OtherNamePlace(in, array, true, header) || in.ws.Byte(header) != 1) return false;
+  NumericValue value;
+  if (!ShortValue<kSubscript>(in, e.steps + 1, value)) return false;
+  const uint16_t subscript = uint16_t(AsInteger(value));
+  const uint16_t size = in.ws.Word(uint16_t(header + 1));
+  if (subscript >= size) RaiseErrorNumber(err::kSubscript);
+  place = uint16_t(header + 3 + subscript * ElementSize(array.type));
+  return true;
+}
+
+// The subscript's length when `e` begins with such an element, its last
+// step `element`; else 0.
+int ShortElementSubscript(const CompiledExpression& e, CompiledOp element) {
+  if (e.steps[0].op != CompiledOp::ArrayStart || e.steps[0].dimensions != 1) return 0;
+  for (int n = 1; n <= 2; ++n) {
+    if (e.step_count >= n + 3 && IsShortValue(e.steps + 1, n) && e.steps[n + 1].op == CompiledOp::Subscript &&
+        e.steps[n + 2].op == element) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+// "element" or "element op operand".
+template <int kSubscript, bool kCombine>
+bool ShortElementValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  uint16_t place;
+  if (!WithinLimits(in, e) || !ShortElementPlace<kSubscript>(in, e, place)) return false;
+  v = LoadPlace(in.ws, place, e.steps[0].type);
+  return !kCombine || CombineOnce(in, e.steps[kSubscript + 3], v);
+}
+
+// "element = short value".
+template <int kSubscript, int kValue>
+bool AssignToShortElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  uint16_t place;
+  if (!WithinLimits(in, e) || !ShortElementPlace<kSubscript>(in, e, place)) return false;
+  NumericValue v;
+  if (!ShortValue<kValue>(in, e.steps + kSubscript + 3, v)) return false;
+  in.number = v;
+  in.position = e.end;
+  Store(in, VariableRef{place, target.type}, v);
+  return true;
+}
+
+CompiledAssigner ElementAssigner(const CompiledExpression& e) {
+  const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
+  const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
+  if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
+  if (subscript == 1) return value == 1 ? AssignToShortElement<1, 1> : AssignToShortElement<1, 2>;
+  return value == 1 ? AssignToShortElement<2, 1> : AssignToShortElement<2, 2>;
+}
+
 struct Runners {
   CompiledRunner run;
   CompiledAssigner assign;
@@ -420,8 +506,17 @@ Runners RunnersFor(const CompiledExpression& e) {
       if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[1]);
       return PairRunners<CompiledOp::Scalar>(e.steps[1]);
     default:
-      return RunnersOf<GeneralValue>();
+      break;
   }
+  const int subscript = ShortElementSubscript(e, CompiledOp::ArrayElement);
+  const int rest = e.step_count - (subscript + 3);
+  if (subscript != 0 && rest == 0) {
+    return subscript == 1 ? RunnersOf<ShortElementValue<1, false>>() : RunnersOf<ShortElementValue<2, false>>();
+  }
+  if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
+    return subscript == 1 ? RunnersOf<ShortElementValue<1, true>>() : RunnersOf<ShortElementValue<2, true>>();
+  }
+  return RunnersOf<GeneralValue>();
 }
 
 }  // namespace
@@ -430,7 +525,7 @@ void MakeRunners(CompiledExpression& e, bool element_target) {
   e.room = uint16_t(kPendingNumberSize * e.most_pending + kStackRoomMargin);
   e.deepest_start = kMaxFactorDepth - e.most_nesting;
   // Expressions are never run from an assignment's entry: only the assigner counts.
-  const Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, AssignToElement} : RunnersFor(e);
+  const Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, ElementAssigner(e)} : RunnersFor(e);
   e.run = r.run;
   e.assign = r.assign;
 }

@@ -20,15 +20,6 @@ namespace lum {
 
 namespace {
 
-bool IsOperandStep(CompiledOp op) {
-  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar ||
-         op == CompiledOp::StringLength;
-}
-bool IsCombineStep(CompiledOp op) {
-  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar ||
-         op == CompiledOp::CombineStringLength;
-}
-
 CompiledShape ShapeOf(const CompiledExpression& e) {
   if (e.step_count == 1 && IsOperandStep(e.steps[0].op)) return CompiledShape::Single;
   if (e.step_count == 2 && IsOperandStep(e.steps[0].op) && IsCombineStep(e.steps[1].op)) return CompiledShape::Pair;

@@ -111,7 +111,7 @@ class ExpressionMaker {
   const char* Pick(const char* const (&table)[N]) { return table[random_() % N]; }
 
   std::string Factor(int depth) {
-    switch (random_() % (depth > 3 ? 4 : 9)) {
+    switch (random_() % (depth > 3 ? 4 : 10)) {
       case 0:
       case 1: return Pick(kNames);
       case 2: return Pick(kLiterals);
@@ -120,6 +120,7 @@ class ExpressionMaker {
       case 5: return std::string("E%(") + Expression(depth + 1) + "," + Expression(depth + 1) + ")";
       case 6: return std::string(Pick(kFunctions)) + (random_() % 2 ? "(" + Expression(depth + 1) + ")" : Factor(depth + 1));
       case 7: return (random_() % 2 ? "-" : "+") + Factor(depth + 1);
+      case 8: return "D%(" + Expression(depth + 1) + ")";
       default: return "(" + Expression(depth + 1) + ")";
     }
   }
@@ -129,7 +130,7 @@ class ExpressionMaker {
 
 TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
   Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\":E$=\"\"");
-  Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3");
+  Run("DIM C(20),E%(3,4),D%(6):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:D%(1)=-4:D%(5)=1000000:D%(6)=6");
   ExpressionMaker maker(20261221);
   for (int i = 0; i < 4000; ++i) {
     const std::string text = maker.Expression();
@@ -146,7 +147,8 @@ class CompiledAssignments : public CompiledExpressions {
  protected:
   void SetUp() override {
     Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
-    Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:T=0:TT=0:t%=0:T%=0");
+    Run("DIM C(20),E%(3,4),D%(6):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:D%(1)=-4:D%(5)=1000000:D%(6)=6");
+    Run("T=0:TT=0:t%=0:T%=0");
   }
 
   void ExpectSameAssignment(const std::string& line) {
@@ -174,7 +176,9 @@ class CompiledAssignments : public CompiledExpressions {
     for (int run = 1; run < 3; ++run) ASSERT_EQ(runs[run], runs[0]) << "\"" << line << "\" run " << run;
   }
 
-  static constexpr const char* kTargets[] = {"T", "TT", "t%", "T%", "Q", "C(2)", "E%(1,2)", "C(A%)", "E%(B%+8, A%-3)"};
+  static constexpr const char* kTargets[] = {"T",       "TT",     "t%",     "T%",    "Q",
+                                             "C(2)",    "E%(1,2)", "C(A%)", "D%(A%)", "D%(T%+2)",
+                                             "E%(B%+8, A%-3)"};
 };
 
 TEST_F(CompiledAssignments, RandomAssignmentsStoreWhatAssignStores) {
@@ -194,7 +198,9 @@ TEST_F(CompiledAssignments, RandomElementTargetsStoreWhatAssignStores) {
   ExpressionMaker maker(20261223);
   for (int i = 0; i < 1500; ++i) {
     const std::string a = maker.Expression(2), b = maker.Expression(2), value = maker.Expression(2);
-    const std::string line = i % 2 ? "C(" + a + ")=" + value : "E%(" + a + "," + b + ")=" + value;
+    const std::string line = i % 3 == 0   ? "C(" + a + ")=" + value
+                             : i % 3 == 1 ? "D%(" + a + ")=" + value
+                                          : "E%(" + a + "," + b + ")=" + value;
     if (line.size() > 180) continue;
     ExpectSameAssignment(line);
     if (HasFatalFailure()) return;
@@ -239,6 +245,19 @@ TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
   }
   Run("k1=2:mno=4:k1=mno+1:GH(2)=k1+1:mno=mno+LEN(W$)");
   EXPECT_EQ(Eval("k1") + "," + Eval("mno") + "," + Eval("GH(2)") + "," + Eval("k12") + "," + Eval("mnop"), "5,9,6,1,3");
+}
+
+// Subscripts at the edges of one- and two-dimensional arrays of both
+// kinds, read and assigned.
+TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
+  for (const char* text : {"C(20)", "C(21)", "C(-1)", "D%(6)", "D%(7)", "D%(6)+1", "D%(7)+1", "D%(A%+1)*2",
+                           "D%(A%+2)*2", "C(20.9)", "C(&10000)", "D%(1E10)", "E%(3,4)", "E%(4,0)", "E%(0,5)"}) {
+    ExpectSameEveryWay(text);
+  }
+  for (const char* line : {"C(20)=1", "C(21)=1", "D%(6)=2", "D%(7)=2", "D%(-1)=2", "D%(A%+1)=3.75",
+                           "D%(A%+2)=3", "D%(0)=1E10", "C(A%-5)=D%(6)", "D%(D%(6))=D%(1)-1"}) {
+    ExpectSameAssignment(line);
+  }
 }
 
 // Relations that read two characters, spaces everywhere, and operators the
