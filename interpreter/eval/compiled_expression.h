@@ -116,9 +116,9 @@ bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out)
 bool CompileAssignment(Interpreter& in, uint16_t start, CompiledStep& target, CompiledExpression& value);
 
 // Makes e.run and e.assign for the shape and steps of `e`, and what they
-// check first (e.room, e.deepest_start); `element_target` when the steps
-// begin with an assignment's target element.
-void MakeRunners(CompiledExpression& e, bool element_target);
+// check first (e.room, e.deepest_start). `target`: the assignment's, or
+// null for an expression; for an element, its steps begin e's.
+void MakeRunners(CompiledExpression& e, const CompiledStep* target);
 
 inline bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) { return e.run(in, e); }
 inline bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value) {

@@ -452,6 +452,59 @@ CompiledAssigner ElementAssigner(const CompiledExpression& e) {
   return value == 1 ? AssignToShortElement<2, 1> : AssignToShortElement<2, 2>;
 }
 
+// "X = X op y" for a lone letter X: the target's place, found in the first
+// record of its chain, is the left operand's too, since nothing between
+// the two lookups changes memory and both look at the same chain the
+// same way. Found any other way, the two are looked up as Assign does.
+bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpression& e) {
+  const CompiledStep& left = e.steps[0];
+  return e.shape == CompiledShape::Pair && target.op == CompiledOp::Scalar && target.short_tail == 1 &&
+         left.op == CompiledOp::Scalar && left.short_tail == 1 && left.head == target.head;
+}
+
+template <CompiledOp kRight, int kCode>
+bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  uint16_t record;
+  std::memcpy(&record, base + target.head, 2);
+  if (record == 0 || base[uint16_t(record + 2)] != 0) {
+    return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
+  }
+  const uint16_t place = uint16_t(record + 3);
+  if (!WithinLimits(in, e)) return false;
+  const CompiledStep& right = e.steps[1];
+  const uint8_t code = kCode == kAnyOperator ? right.code : uint8_t(kCode);
+  const NumericValue a = LoadPlace(in.ws, place, type::kReal);
+  NumericValue v;
+  Park(in.ws, in.stack_top, 0, a, code);
+  if constexpr (kRight == CompiledOp::CombineConstant) {
+    v = CombineWithConstant(code, a, right);
+  } else {
+    NumericValue b;
+    if (!OperandValue(in, right, kRight, b)) return false;
+    v = ApplyOperator(code, a, b);
+  }
+  in.number = v;
+  in.position = e.end;
+  Store(in, VariableRef{place, type::kReal}, v);
+  return true;
+}
+
+CompiledAssigner SelfAssigner(const CompiledStep& right) {
+  switch (right.op) {
+    case CompiledOp::CombineConstant:
+      switch (right.code) {
+        case op::kAdd: return AssignToItsFirstOperand<CompiledOp::CombineConstant, op::kAdd>;
+        case op::kSubtract: return AssignToItsFirstOperand<CompiledOp::CombineConstant, op::kSubtract>;
+        default: return AssignToItsFirstOperand<CompiledOp::CombineConstant, kAnyOperator>;
+      }
+    case CompiledOp::CombineResident: return AssignToItsFirstOperand<CompiledOp::CombineResident, kAnyOperator>;
+    case CompiledOp::CombineStringLength:
+      return AssignToItsFirstOperand<CompiledOp::CombineStringLength, kAnyOperator>;
+    default: return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
+  }
+}
+
 struct Runners {
   CompiledRunner run;
   CompiledAssigner assign;
@@ -521,11 +574,13 @@ Runners RunnersFor(const CompiledExpression& e) {
 
 }  // namespace
 
-void MakeRunners(CompiledExpression& e, bool element_target) {
+void MakeRunners(CompiledExpression& e, const CompiledStep* target) {
   e.room = uint16_t(kPendingNumberSize * e.most_pending + kStackRoomMargin);
   e.deepest_start = kMaxFactorDepth - e.most_nesting;
   // Expressions are never run from an assignment's entry: only the assigner counts.
-  const Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, ElementAssigner(e)} : RunnersFor(e);
+  const bool element_target = target != nullptr && target->op == CompiledOp::ArrayPlace;
+  Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, ElementAssigner(e)} : RunnersFor(e);
+  if (target != nullptr && AssignsToItsFirstOperand(*target, e)) r.assign = SelfAssigner(e.steps[1]);
   e.run = r.run;
   e.assign = r.assign;
 }

@@ -52,7 +52,6 @@ class ExpressionCompiler {
     if (last.op == CompiledOp::ArrayElement) {
       last.op = CompiledOp::ArrayPlace;
       target = last;
-      element_target_ = true;
     } else if (out_.step_count == 1 && (last.op == CompiledOp::Resident || last.op == CompiledOp::Scalar)) {
       target = last;
       out_.step_count = 0;
@@ -61,6 +60,7 @@ class ExpressionCompiler {
     }
     if (SkipSpaces() != '=') return false;
     ++p_;
+    target_ = &target;
     return Expression() && Finish();
   }
 
@@ -73,7 +73,7 @@ class ExpressionCompiler {
     out_.most_pending = uint8_t(most_pending_);
     out_.most_nesting = uint8_t(most_nesting_);
     out_.shape = ShapeOf(out_);
-    MakeRunners(out_, element_target_);
+    MakeRunners(out_, target_);
     return true;
   }
 
@@ -325,7 +325,7 @@ class ExpressionCompiler {
   uint32_t furthest_ = start_;
   CompiledExpression& out_;
   bool failed_ = false;
-  bool element_target_ = false;
+  const CompiledStep* target_ = nullptr;  // an assignment's, once read
   int pending_ = 0, most_pending_ = 0;
   int nesting_ = 0, most_nesting_ = 0;
 };

@@ -234,13 +234,13 @@ TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
 // its record comes first) must be passed over, as the walk passes it. The
 // chains of these letters are empty before.
 TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
-  Run("k12=1:k1=2:mnop=3:mno=4:DIM GHI(2),GH(2),W$(2):GHI(1)=5:GH(1)=6:W$=\"hello\":W$(1)=\"ab\":pqx=7:pqr=8");
+  Run("k12=1:k1=2:mnop=3:mno=4:DIM GHI(2),GH(2),W$(2):GHI(1)=5:GH(1)=6:W$=\"hello\":W$(1)=\"ab\":pqx=7:pqr=8:m=9");
   for (const char* text : {"k1+mno", "mno*k1", "LEN(W$)+GH(1)", "GH(1)-GHI(1)", "k12+mnop", "LEN W$", "pqr-pqx"}) {
     ExpectSameEveryWay(text);
   }
   EXPECT_EQ(Eval("k1+mno+LEN(W$)+GH(1)"), "17");
   EXPECT_EQ(Eval("pqr-pqx"), "1");
-  for (const char* line : {"k1=mno+1", "mno=k1*2", "GH(1)=k1", "GH(k1-1)=mno", "k1=LEN(W$)", "mno=mno+1", "pqr=pqr+1"}) {
+  for (const char* line : {"k1=mno+1", "mno=k1*2", "GH(1)=k1", "GH(k1-1)=mno", "k1=LEN(W$)", "mno=mno+1", "pqr=pqr+1", "m=m+1", "m=m*mno", "m=m-1.5"}) {
     ExpectSameAssignment(line);
   }
   Run("k1=2:mno=4:k1=mno+1:GH(2)=k1+1:mno=mno+LEN(W$)");
