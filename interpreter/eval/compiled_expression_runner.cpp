@@ -452,6 +452,73 @@ CompiledAssigner ElementAssigner(const CompiledExpression& e) {
   return value == 1 ? AssignToShortElement<2, 1> : AssignToShortElement<2, 2>;
 }
 
+// The integer case of "variable op constant" for the operators that
+// ApplyOperator carries out in place on two integers: sums and differences
+// that do not overflow, and the relations. It needs no routine and no
+// frame; every other case is left to the full runner, which does it all
+// again from the start (nothing before has been observable: the one byte
+// write, the park, is the one the full runner makes too).
+template <int kCode>
+[[gnu::always_inline]] inline bool IntegerInPlace(int32_t x, int32_t y, int32_t& r) {
+  if constexpr (kCode == op::kAdd) {
+    return !__builtin_add_overflow(x, y, &r);
+  } else if constexpr (kCode == op::kSubtract) {
+    return !__builtin_sub_overflow(x, y, &r);
+  } else {
+    r = ApplyOperator(kCode, NumericValue::Integer(x), NumericValue::Integer(y)).integer();
+    return true;
+  }
+}
+
+// The place of a lone letter found in the first record of its chain
+// (see NamePlace), or of a resident integer: 0 when it is another case.
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline uint16_t PlaceInLine(const uint8_t* base, const CompiledStep& s) {
+  if constexpr (kKind == CompiledOp::Resident) {
+    return s.address;
+  } else {
+    if (s.short_tail != 1) return 0;
+    uint16_t record;
+    std::memcpy(&record, base + s.head, 2);
+    if (record == 0 || base[uint16_t(record + 2)] != 0) return 0;
+    return uint16_t(record + 3);
+  }
+}
+
+// x op constant, both integers: false when it is not that case.
+template <CompiledOp kLeft, int kCode>
+[[gnu::always_inline]] inline bool IntegerPair(const Interpreter& in, const CompiledExpression& e, uint16_t place,
+                                               int32_t& result) {
+  const uint8_t* base = in.ws.base();
+  const NumericValue constant = e.steps[1].value;
+  // A real variable holds an integer while its exponent byte is 0.
+  if (place == 0 || place > 0xFFFB || constant.exponent != 0) return false;
+  if (kLeft != CompiledOp::Resident && base[uint16_t(place + 4)] != 0) return false;
+  int32_t x;
+  std::memcpy(&x, base + place, 4);
+  if (!IntegerInPlace<kCode>(x, constant.integer(), result)) return false;
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
+  return true;
+}
+
+// Out of line, so that a runner that hands a case on to it does so by a
+// jump, and needs no frame of its own.
+template <ValueOf kValue>
+[[gnu::noinline]] bool RunOutOfLine(Interpreter& in, const CompiledExpression& e) {
+  return Run<kValue>(in, e);
+}
+
+template <CompiledOp kLeft, int kCode>
+bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
+  int32_t result;
+  if (!WithinLimits(in, e) || !IntegerPair<kLeft, kCode>(in, e, PlaceInLine<kLeft>(in.ws.base(), e.steps[0]), result)) {
+    return RunOutOfLine<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(in, e);
+  }
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  return true;
+}
+
 // "X = X op y" for a lone letter X: the target's place, found in the first
 // record of its chain, is the left operand's too, since nothing between
 // the two lookups changes memory and both look at the same chain the
@@ -463,7 +530,7 @@ bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpressi
 }
 
 template <CompiledOp kRight, int kCode>
-bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+[[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   uint16_t record;
   std::memcpy(&record, base + target.head, 2);
@@ -490,12 +557,26 @@ bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const 
   return true;
 }
 
+// "X = X + constant" and "X = X - constant" in integers, in place.
+template <int kCode>
+bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  int32_t result;
+  if (!WithinLimits(in, e) || !IntegerPair<CompiledOp::Scalar, kCode>(in, e, place, result)) {
+    return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
+  }
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
+  return true;
+}
+
 CompiledAssigner SelfAssigner(const CompiledStep& right) {
   switch (right.op) {
     case CompiledOp::CombineConstant:
       switch (right.code) {
-        case op::kAdd: return AssignToItsFirstOperand<CompiledOp::CombineConstant, op::kAdd>;
-        case op::kSubtract: return AssignToItsFirstOperand<CompiledOp::CombineConstant, op::kSubtract>;
+        case op::kAdd: return AssignIntegerToItsFirstOperand<op::kAdd>;
+        case op::kSubtract: return AssignIntegerToItsFirstOperand<op::kSubtract>;
         default: return AssignToItsFirstOperand<CompiledOp::CombineConstant, kAnyOperator>;
       }
     case CompiledOp::CombineResident: return AssignToItsFirstOperand<CompiledOp::CombineResident, kAnyOperator>;
@@ -517,17 +598,22 @@ constexpr Runners RunnersOf() {
 
 // "variable op constant" with the operators of loops and their tests
 // fixed in the runner.
+template <CompiledOp kLeft, int kCode>
+constexpr Runners ConstantPairRunnersOf() {
+  return {RunIntegerPair<kLeft, kCode>, AssignWith<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>};
+}
+
 template <CompiledOp kLeft>
 Runners ConstantPairRunners(uint8_t code) {
   switch (code) {
-    case op::kAdd: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kAdd>>();
-    case op::kSubtract: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kSubtract>>();
-    case op::kLess: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kLess>>();
-    case op::kGreater: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kGreater>>();
-    case op::kEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kEqual>>();
-    case op::kNotEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kNotEqual>>();
-    case op::kLessEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kLessEqual>>();
-    case op::kGreaterEqual: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, op::kGreaterEqual>>();
+    case op::kAdd: return ConstantPairRunnersOf<kLeft, op::kAdd>();
+    case op::kSubtract: return ConstantPairRunnersOf<kLeft, op::kSubtract>();
+    case op::kLess: return ConstantPairRunnersOf<kLeft, op::kLess>();
+    case op::kGreater: return ConstantPairRunnersOf<kLeft, op::kGreater>();
+    case op::kEqual: return ConstantPairRunnersOf<kLeft, op::kEqual>();
+    case op::kNotEqual: return ConstantPairRunnersOf<kLeft, op::kNotEqual>();
+    case op::kLessEqual: return ConstantPairRunnersOf<kLeft, op::kLessEqual>();
+    case op::kGreaterEqual: return ConstantPairRunnersOf<kLeft, op::kGreaterEqual>();
     default: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
   }
 }
