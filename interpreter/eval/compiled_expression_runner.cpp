@@ -444,13 +444,6 @@ bool AssignToShortElement(Interpreter& in, const CompiledStep& target, const Com
   return true;
 }
 
-CompiledAssigner ElementAssigner(const CompiledExpression& e) {
-  const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
-  const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
-  if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
-  if (subscript == 1) return value == 1 ? AssignToShortElement<1, 1> : AssignToShortElement<1, 2>;
-  return value == 1 ? AssignToShortElement<2, 1> : AssignToShortElement<2, 2>;
-}
 
 // The integer case of "variable op constant" for the operators that
 // ApplyOperator carries out in place on two integers: sums and differences
@@ -508,6 +501,11 @@ template <ValueOf kValue>
   return Run<kValue>(in, e);
 }
 
+template <CompiledAssigner kAssign>
+[[gnu::noinline]] bool AssignOutOfLine(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  return kAssign(in, target, e);
+}
+
 template <CompiledOp kLeft, int kCode>
 bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   int32_t result;
@@ -517,6 +515,119 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
+}
+
+// One-dimensional elements whose subscript and value are single integer
+// operands, in line: the array found in the first record of its chain, a
+// lone letter holding an integer, a resident integer or an integer
+// constant. Every other case, a subscript out of range among them, goes
+// to the full runner, which does it all again from the start.
+
+// The header of a one-dimensional array found in the first record of its
+// chain (a short tail); 0 when it is another case.
+[[gnu::always_inline]] inline uint16_t ArrayInLine(const uint8_t* base, const CompiledStep& s) {
+  uint16_t record, header;
+  std::memcpy(&record, base + s.head, 2);
+  if (s.short_tail < 2 || !ShortTailPlace(base, record, s, header) || base[header] != 1) return 0;
+  return header;
+}
+
+// The value of an operand step that is an integer found in line.
+[[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  uint16_t place;
+  switch (s.op) {
+    case CompiledOp::Constant:
+      v = s.value.integer();
+      return s.value.exponent == 0;
+    case CompiledOp::Resident:
+      place = s.address;
+      break;
+    case CompiledOp::Scalar:
+      place = PlaceInLine<CompiledOp::Scalar>(base, s);
+      if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) return false;
+      break;
+    default:
+      return false;
+  }
+  if (place > 0xFFFB) return false;
+  std::memcpy(&v, base + place, 4);
+  return true;
+}
+
+// The place of element `subscript` of the array at `header` (0: not found
+// in line), 0 when out of range or when the element would wrap past the
+// segment's end.
+[[gnu::always_inline]] inline uint16_t ElementInLine(const uint8_t* base, uint16_t header, int32_t subscript,
+                                                      uint8_t t) {
+  if (header == 0 || header > 0xFFFC) return 0;
+  uint16_t size;
+  std::memcpy(&size, base + header + 1, 2);
+  if (uint16_t(subscript) >= size) return 0;
+  const uint16_t place = uint16_t(header + 3 + uint16_t(subscript) * ElementSize(t));
+  return place <= 0xFFFB ? place : 0;
+}
+
+bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  int32_t subscript, value;
+  uint16_t place;
+  if (!WithinLimits(in, e) || !IntegerInLine(base, e.steps[1], subscript) ||
+      !IntegerInLine(base, e.steps[4], value) ||
+      (place = ElementInLine(base, ArrayInLine(base, e.steps[0]), subscript, target.type)) == 0) {
+    return AssignOutOfLine<AssignToShortElement<1, 1>>(in, target, e);
+  }
+  in.number = NumericValue::Integer(value);
+  in.position = e.end;
+  // What StoreNumber writes for an integer into either kind of place.
+  if (target.type == type::kReal) {
+    StoreNumber5(in.ws.At(place), in.number);
+  } else {
+    StoreInteger4(in.ws.At(place), value);
+  }
+  return true;
+}
+
+// "element op constant" in integers, for the operators of IntegerInPlace.
+template <int kCode>
+bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  const CompiledStep& array = e.steps[0];
+  const NumericValue constant = e.steps[4].value;
+  int32_t subscript, element, result;
+  uint16_t place;
+  if (!WithinLimits(in, e) || constant.exponent != 0 || !IntegerInLine(base, e.steps[1], subscript) ||
+      (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
+      (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
+    return RunOutOfLine<ShortElementValue<1, true>>(in, e);
+  }
+  std::memcpy(&element, base + place, 4);
+  if (!IntegerInPlace<kCode>(element, constant.integer(), result)) return RunOutOfLine<ShortElementValue<1, true>>(in, e);
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(element), uint8_t(kCode));
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  return true;
+}
+
+CompiledRunner ElementWithConstantRunner(uint8_t code) {
+  switch (code) {
+    case op::kAdd: return RunElementWithConstant<op::kAdd>;
+    case op::kSubtract: return RunElementWithConstant<op::kSubtract>;
+    case op::kLess: return RunElementWithConstant<op::kLess>;
+    case op::kGreater: return RunElementWithConstant<op::kGreater>;
+    case op::kEqual: return RunElementWithConstant<op::kEqual>;
+    case op::kNotEqual: return RunElementWithConstant<op::kNotEqual>;
+    case op::kLessEqual: return RunElementWithConstant<op::kLessEqual>;
+    case op::kGreaterEqual: return RunElementWithConstant<op::kGreaterEqual>;
+    default: return Run<ShortElementValue<1, true>>;
+  }
+}
+
+CompiledAssigner ElementAssigner(const CompiledExpression& e) {
+  const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
+  const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
+  if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
+  if (subscript == 1) return value == 1 ? AssignOperandToElement : AssignToShortElement<1, 2>;
+  return value == 1 ? AssignToShortElement<2, 1> : AssignToShortElement<2, 2>;
 }
 
 // "X = X op y" for a lone letter X: the target's place, found in the first
@@ -653,7 +764,10 @@ Runners RunnersFor(const CompiledExpression& e) {
     return subscript == 1 ? RunnersOf<ShortElementValue<1, false>>() : RunnersOf<ShortElementValue<2, false>>();
   }
   if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
-    return subscript == 1 ? RunnersOf<ShortElementValue<1, true>>() : RunnersOf<ShortElementValue<2, true>>();
+    if (subscript == 2) return RunnersOf<ShortElementValue<2, true>>();
+    Runners r = RunnersOf<ShortElementValue<1, true>>();
+    if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ElementWithConstantRunner(e.steps[4].code);
+    return r;
   }
   return RunnersOf<GeneralValue>();
 }

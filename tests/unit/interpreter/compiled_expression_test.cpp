@@ -251,11 +251,14 @@ TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
 // kinds, read and assigned.
 TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
   for (const char* text : {"C(20)", "C(21)", "C(-1)", "D%(6)", "D%(7)", "D%(6)+1", "D%(7)+1", "D%(A%+1)*2",
-                           "D%(A%+2)*2", "C(20.9)", "C(&10000)", "D%(1E10)", "E%(3,4)", "E%(4,0)", "E%(0,5)"}) {
+                           "D%(A%+2)*2", "C(20.9)", "C(&10000)", "D%(1E10)", "E%(3,4)", "E%(4,0)", "E%(0,5)",
+                           "D%(5)=0", "C(2)<9", "C(3)>=-1", "D%(6)<>6", "C(2)=2.5", "D%(5)+2147483647",
+                           "D%(1)-2147483647", "C(I)=0", "D%(B%+8)>0", "D%(T%)<=D%(6)", "C(6-T%)>2"}) {
     ExpectSameEveryWay(text);
   }
   for (const char* line : {"C(20)=1", "C(21)=1", "D%(6)=2", "D%(7)=2", "D%(-1)=2", "D%(A%+1)=3.75",
-                           "D%(A%+2)=3", "D%(0)=1E10", "C(A%-5)=D%(6)", "D%(D%(6))=D%(1)-1"}) {
+                           "D%(A%+2)=3", "D%(0)=1E10", "C(A%-5)=D%(6)", "D%(D%(6))=D%(1)-1", "D%(I-6)=I",
+                           "C(T%)=T", "D%(6)=A%", "C(1)=2.5", "D%(T%)=-1", "C(I+9)=1"}) {
     ExpectSameAssignment(line);
   }
 }
