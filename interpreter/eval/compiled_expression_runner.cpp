@@ -300,14 +300,12 @@ template <CompiledOp kOperand>
   return WithinLimits(in, e) && OperandValue(in, e.steps[0], kOperand, v);
 }
 
-// "x op y": an operand step and a Combine step.
-template <CompiledOp kLeft, CompiledOp kRight, int kCode>
-[[gnu::always_inline]] inline bool PairValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
-  if (!WithinLimits(in, e)) return false;
-  const CompiledStep& right = e.steps[1];
+// The Combine step of "x op y" on the left operand `a`: a parked, the
+// right operand read, the two combined into v.
+template <CompiledOp kRight, int kCode>
+[[gnu::always_inline]] inline bool CombinePair(Interpreter& in, const CompiledStep& right, NumericValue a,
+                                               NumericValue& v) {
   const uint8_t code = kCode == kAnyOperator ? right.code : uint8_t(kCode);
-  NumericValue a;
-  if (!OperandValue(in, e.steps[0], kLeft, a)) return false;
   Park(in.ws, in.stack_top, 0, a, code);
   if constexpr (kRight == CompiledOp::CombineConstant) {
     v = CombineWithConstant(code, a, right);
@@ -317,6 +315,13 @@ template <CompiledOp kLeft, CompiledOp kRight, int kCode>
     v = ApplyOperator(code, a, b);
   }
   return true;
+}
+
+// "x op y": an operand step and a Combine step.
+template <CompiledOp kLeft, CompiledOp kRight, int kCode>
+[[gnu::always_inline]] inline bool PairValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  NumericValue a;
+  return WithinLimits(in, e) && OperandValue(in, e.steps[0], kLeft, a) && CombinePair<kRight, kCode>(in, e.steps[1], a, v);
 }
 
 template <ValueOf kValue>
@@ -642,25 +647,11 @@ bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpressi
 
 template <CompiledOp kRight, int kCode>
 [[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint8_t* base = in.ws.base();
-  uint16_t record;
-  std::memcpy(&record, base + target.head, 2);
-  if (record == 0 || base[uint16_t(record + 2)] != 0) {
-    return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
-  }
-  const uint16_t place = uint16_t(record + 3);
-  if (!WithinLimits(in, e)) return false;
-  const CompiledStep& right = e.steps[1];
-  const uint8_t code = kCode == kAnyOperator ? right.code : uint8_t(kCode);
-  const NumericValue a = LoadPlace(in.ws, place, type::kReal);
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  if (place == 0) return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
   NumericValue v;
-  Park(in.ws, in.stack_top, 0, a, code);
-  if constexpr (kRight == CompiledOp::CombineConstant) {
-    v = CombineWithConstant(code, a, right);
-  } else {
-    NumericValue b;
-    if (!OperandValue(in, right, kRight, b)) return false;
-    v = ApplyOperator(code, a, b);
+  if (!WithinLimits(in, e) || !CombinePair<kRight, kCode>(in, e.steps[1], LoadPlace(in.ws, place, type::kReal), v)) {
+    return false;
   }
   in.number = v;
   in.position = e.end;
