@@ -572,14 +572,32 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   return place <= 0xFFFB ? place : 0;
 }
 
+// A subscript of one integer operand in line, or of one in line combined
+// with an integer constant (parked and combined as the full runner does;
+// an error the operator raises is the one that runner would raise there).
+template <int kSubscript>
+[[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
+  if (!IntegerInLine(in.ws.base(), e.steps[1], subscript)) return false;
+  if constexpr (kSubscript == 2) {
+    const CompiledStep& right = e.steps[2];
+    if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
+    const NumericValue x = NumericValue::Integer(subscript);
+    Park(in.ws, in.stack_top, 0, x, right.code);
+    subscript = AsInteger(ApplyOperator(right.code, x, right.value));
+  }
+  return true;
+}
+
+template <int kSubscript>
 bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   int32_t subscript, value;
   uint16_t place;
-  if (!WithinLimits(in, e) || !IntegerInLine(base, e.steps[1], subscript) ||
-      !IntegerInLine(base, e.steps[4], value) ||
-      (place = ElementInLine(base, ArrayInLine(base, e.steps[0]), subscript, target.type)) == 0) {
-    return AssignOutOfLine<AssignToShortElement<1, 1>>(in, target, e);
+  const uint16_t header = ArrayInLine(base, e.steps[0]);
+  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript>(in, e, subscript) ||
+      !IntegerInLine(base, e.steps[kSubscript + 3], value) ||
+      (place = ElementInLine(base, header, subscript, target.type)) == 0) {
+    return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
   }
   in.number = NumericValue::Integer(value);
   in.position = e.end;
@@ -631,8 +649,8 @@ CompiledAssigner ElementAssigner(const CompiledExpression& e) {
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
   const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
   if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
-  if (subscript == 1) return value == 1 ? AssignOperandToElement : AssignToShortElement<1, 2>;
-  return value == 1 ? AssignToShortElement<2, 1> : AssignToShortElement<2, 2>;
+  if (subscript == 1) return value == 1 ? AssignOperandToElement<1> : AssignToShortElement<1, 2>;
+  return value == 1 ? AssignOperandToElement<2> : AssignToShortElement<2, 2>;
 }
 
 // "X = X op y" for a lone letter X: the target's place, found in the first

@@ -258,7 +258,8 @@ TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
   }
   for (const char* line : {"C(20)=1", "C(21)=1", "D%(6)=2", "D%(7)=2", "D%(-1)=2", "D%(A%+1)=3.75",
                            "D%(A%+2)=3", "D%(0)=1E10", "C(A%-5)=D%(6)", "D%(D%(6))=D%(1)-1", "D%(I-6)=I",
-                           "C(T%)=T", "D%(6)=A%", "C(1)=2.5", "D%(T%)=-1", "C(I+9)=1"}) {
+                           "C(T%)=T", "D%(6)=A%", "C(1)=2.5", "D%(T%)=-1", "C(I+9)=1", "D%(I MOD 7)=T%",
+                           "C(I DIV 0)=1", "D%(N+1)=1", "C(I MOD 7)=A", "C(B%*-2)=N", "D%(A% EOR 1)=B%"}) {
     ExpectSameAssignment(line);
   }
 }
