@@ -105,12 +105,16 @@ int32_t AsInteger(NumericValue v) { return v.is_integer() ? v.integer() : RealTo
 
 constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 
+// A left operand and its operator as the evaluator parks them.
+[[gnu::always_inline]] inline void ParkAt(uint8_t* at, NumericValue v, uint8_t code) {
+  StoreNumber5(at, v);
+  at[5] = code;
+}
+
 // Where the evaluator parks a left operand with `pending` others below it.
 [[gnu::always_inline]] inline void Park(const Workspace& ws, uint16_t stack_top, unsigned pending, NumericValue v,
                                         uint8_t code) {
-  uint8_t* at = ws.At(uint16_t(stack_top - kPendingNumberSize * (pending + 1)));
-  StoreNumber5(at, v);
-  at[5] = code;
+  ParkAt(ws.At(uint16_t(stack_top - kPendingNumberSize * (pending + 1))), v, code);
 }
 
 // ApplyOperator with a constant right operand: a real left operand goes
@@ -171,10 +175,10 @@ union ValueSlot {
   // top in below[0], where nothing reads it.
   int under = -1;
   NumericValue top{};
-  unsigned pending = 0;
-  // Held in locals: the parks write through byte pointers, which would
-  // otherwise have every field read again after each of them.
-  const uint16_t stack_top = in.stack_top;
+  // Where the next pending operand is parked: eight bytes lower for each
+  // one pending. WithinLimits has made sure the deepest lies above VARTOP,
+  // so the place never wraps.
+  uint8_t* slot = ws.At(uint16_t(in.stack_top - kPendingNumberSize));
   const CompiledStep* const last = e.steps + e.step_count;
   for (const CompiledStep* step = e.steps; step != last; ++step) {
     const CompiledStep& s = *step;
@@ -234,29 +238,30 @@ union ValueSlot {
         break;
       }
       case CompiledOp::Park:
-        Park(ws, stack_top, pending++, top, s.code);
+        ParkAt(slot, top, s.code);
+        slot -= kPendingNumberSize;
         break;
       case CompiledOp::Binary:
         top = ApplyOperator(s.code, below[under--], top);
-        --pending;
+        slot += kPendingNumberSize;
         break;
       case CompiledOp::CombineConstant:
-        Park(ws, stack_top, pending, top, s.code);
+        ParkAt(slot, top, s.code);
         top = CombineWithConstant(s.code, top, s);
         break;
       case CompiledOp::CombineResident:
-        Park(ws, stack_top, pending, top, s.code);
+        ParkAt(slot, top, s.code);
         top = ApplyOperator(s.code, top, LoadPlace(ws, s.address, type::kInteger));
         break;
       case CompiledOp::CombineScalar: {
-        Park(ws, stack_top, pending, top, s.code);
+        ParkAt(slot, top, s.code);
         NumericValue v;
         if (!ScalarValue(in, s, v)) return false;
         top = ApplyOperator(s.code, top, v);
         break;
       }
       case CompiledOp::CombineStringLength: {
-        Park(ws, stack_top, pending, top, s.code);
+        ParkAt(slot, top, s.code);
         NumericValue length;
         if (!StringLengthValue(in, s, length)) return false;
         top = ApplyOperator(s.code, top, length);
