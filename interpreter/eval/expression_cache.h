@@ -54,8 +54,10 @@ class ExpressionCache {
 
  private:
   enum class State : uint8_t { Empty, Compiled, Refused };
-  // Bytes of a refused expression compared before it is refused again.
-  static constexpr uint8_t kRefusedPrefix = 16;
+  // Bytes of a refused expression compared before it is refused again: one
+  // word. A refused entry only sends the text to the evaluator, so how much
+  // of it is compared decides how soon new text is compiled, never a result.
+  static constexpr uint8_t kRefusedPrefix = 8;
   // Text closer to the segment's end is left to the evaluator, so that an
   // entry's words never reach past the end.
   static constexpr uint16_t kLastPosition = 0xFF80;
