@@ -66,8 +66,8 @@ class ExpressionCache {
 
   static constexpr unsigned kKeptWords = (CompiledExpression::kLongestText + 7) / 8;
 
-  // The fields every use reads come first, so that the check of a short
-  // expression and the start of its compiled form share a cache line.
+  // The fields every check reads come first: the key and the mask share a
+  // cache line with the first kept words.
   struct Entry {
     uint32_t key = 0;      // KeyOf(position, state)
     uint8_t last_word = 0; // index of the last kept word, the one compared under last_mask
