@@ -111,6 +111,7 @@ Runners RunnersFor(const CompiledExpression& e) {
     default:
       break;
   }
+  if (IsOperandAndPair(e)) return RunnersOf<OperandAndPairValue>();
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayElement);
   const int rest = e.step_count - (subscript + 3);
   if (subscript != 0 && rest == 0) {

@@ -236,10 +236,11 @@ bool AssignWith(Interpreter& in, const CompiledStep& target, const CompiledExpre
 // "element = expression": the element's steps leave its address below the value.
 bool AssignToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e);
 
-// A Combine step applied to `v`, the value before it, with nothing pending
-// below: v parked, the step's operand read, the two combined.
-[[gnu::always_inline]] inline bool CombineOnce(Interpreter& in, const CompiledStep& right, NumericValue& v) {
-  Park(in.ws, in.stack_top, 0, v, right.code);
+// A Combine step applied to `v`, the value before it, with `pending`
+// operands parked below: v parked, the step's operand read, the two combined.
+[[gnu::always_inline]] inline bool CombineOnce(Interpreter& in, const CompiledStep& right, NumericValue& v,
+                                               unsigned pending = 0) {
+  Park(in.ws, in.stack_top, pending, v, right.code);
   if (right.op == CompiledOp::CombineConstant) {
     v = CombineWithConstant(right.code, v, right);
     return true;
@@ -260,6 +261,24 @@ template <int kLength>
 
 constexpr bool IsShortValue(const CompiledStep* s, int length) {
   return length == 1 ? IsOperandStep(s[0].op) : length == 2 && IsOperandStep(s[0].op) && IsCombineStep(s[1].op);
+}
+
+// "x op y op2 z" with op2 binding tighter (A+B*C): x parked, y parked one
+// deeper and combined with z, then the two combined. What the step loop
+// does with Operand, Park, Operand, Combine, Binary, without the loop.
+inline bool IsOperandAndPair(const CompiledExpression& e) {
+  const CompiledStep* s = e.steps;
+  return e.step_count == 5 && IsOperandStep(s[0].op) && s[1].op == CompiledOp::Park && IsShortValue(s + 2, 2) &&
+         s[4].op == CompiledOp::Binary;
+}
+
+inline bool OperandAndPairValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  NumericValue right;
+  if (!WithinLimits(in, e) || !OperandValue(in, e.steps[0], e.steps[0].op, v)) return false;
+  Park(in.ws, in.stack_top, 0, v, e.steps[1].code);
+  if (!OperandValue(in, e.steps[2], e.steps[2].op, right) || !CombineOnce(in, e.steps[3], right, 1)) return false;
+  v = ApplyOperator(e.steps[4].code, v, right);
+  return true;
 }
 
 // The place of a one-dimensional element whose subscript is a short value:
