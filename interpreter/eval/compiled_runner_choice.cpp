@@ -7,19 +7,29 @@ namespace lum::compiled_runs {
 
 namespace {
 
-CompiledRunner ElementWithConstantRunner(uint8_t code) {
+// The runner a Choice makes for one of the operators IntegerInPlace does
+// in place (Choice::For<code>), or for any other (Choice::Other).
+template <class Choice>
+auto ForInPlaceOperator(uint8_t code) {
   switch (code) {
-    case op::kAdd: return RunElementWithConstant<op::kAdd>;
-    case op::kSubtract: return RunElementWithConstant<op::kSubtract>;
-    case op::kLess: return RunElementWithConstant<op::kLess>;
-    case op::kGreater: return RunElementWithConstant<op::kGreater>;
-    case op::kEqual: return RunElementWithConstant<op::kEqual>;
-    case op::kNotEqual: return RunElementWithConstant<op::kNotEqual>;
-    case op::kLessEqual: return RunElementWithConstant<op::kLessEqual>;
-    case op::kGreaterEqual: return RunElementWithConstant<op::kGreaterEqual>;
-    default: return Run<ShortElementValue<1, true>>;
+    case op::kAdd: return Choice::template For<op::kAdd>();
+    case op::kSubtract: return Choice::template For<op::kSubtract>();
+    case op::kLess: return Choice::template For<op::kLess>();
+    case op::kGreater: return Choice::template For<op::kGreater>();
+    case op::kEqual: return Choice::template For<op::kEqual>();
+    case op::kNotEqual: return Choice::template For<op::kNotEqual>();
+    case op::kLessEqual: return Choice::template For<op::kLessEqual>();
+    case op::kGreaterEqual: return Choice::template For<op::kGreaterEqual>();
+    default: return Choice::Other();
   }
 }
+
+// "element op constant".
+struct ElementWithConstant {
+  template <int kCode>
+  static CompiledRunner For() { return RunElementWithConstant<kCode>; }
+  static CompiledRunner Other() { return Run<ShortElementValue<1, true>>; }
+};
 
 CompiledAssigner ElementAssigner(const CompiledExpression& e) {
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
@@ -62,31 +72,20 @@ constexpr Runners RunnersOf() {
 
 // "variable op constant" with the operators of loops and their tests
 // fixed in the runner.
-template <CompiledOp kLeft, int kCode>
-constexpr Runners ConstantPairRunnersOf() {
-  return {RunIntegerPair<kLeft, kCode>, AssignWith<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>};
-}
-
 template <CompiledOp kLeft>
-Runners ConstantPairRunners(uint8_t code) {
-  switch (code) {
-    case op::kAdd: return ConstantPairRunnersOf<kLeft, op::kAdd>();
-    case op::kSubtract: return ConstantPairRunnersOf<kLeft, op::kSubtract>();
-    case op::kLess: return ConstantPairRunnersOf<kLeft, op::kLess>();
-    case op::kGreater: return ConstantPairRunnersOf<kLeft, op::kGreater>();
-    case op::kEqual: return ConstantPairRunnersOf<kLeft, op::kEqual>();
-    case op::kNotEqual: return ConstantPairRunnersOf<kLeft, op::kNotEqual>();
-    case op::kLessEqual: return ConstantPairRunnersOf<kLeft, op::kLessEqual>();
-    case op::kGreaterEqual: return ConstantPairRunnersOf<kLeft, op::kGreaterEqual>();
-    default: return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
+struct ConstantPair {
+  template <int kCode>
+  static Runners For() {
+    return {RunIntegerPair<kLeft, kCode>, AssignWith<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>};
   }
-}
+  static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
+};
 
 template <CompiledOp kLeft>
 Runners PairRunners(const CompiledStep& right) {
   switch (right.op) {
     case CompiledOp::CombineConstant:
-      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ConstantPairRunners<kLeft>(right.code);
+      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
       return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
     case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
     case CompiledOp::CombineStringLength:
@@ -120,7 +119,7 @@ Runners RunnersFor(const CompiledExpression& e) {
   if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
     if (subscript == 2) return RunnersOf<ShortElementValue<2, true>>();
     Runners r = RunnersOf<ShortElementValue<1, true>>();
-    if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ElementWithConstantRunner(e.steps[4].code);
+    if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ForInPlaceOperator<ElementWithConstant>(e.steps[4].code);
     return r;
   }
   return RunnersOf<GeneralValue>();
