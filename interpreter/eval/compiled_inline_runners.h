@@ -93,26 +93,33 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   return header;
 }
 
-// The value of an operand step that is an integer found in line.
+// The value of an operand step of kind kKind (Constant, Resident or
+// Scalar) that is an integer found in line.
+template <CompiledOp kKind>
 [[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
   uint16_t place;
-  switch (s.op) {
-    case CompiledOp::Constant:
-      v = s.value.integer();
-      return s.value.exponent == 0;
-    case CompiledOp::Resident:
-      place = s.address;
-      break;
-    case CompiledOp::Scalar:
-      place = PlaceInLine<CompiledOp::Scalar>(base, s);
-      if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) return false;
-      break;
-    default:
-      return false;
+  if constexpr (kKind == CompiledOp::Constant) {
+    v = s.value.integer();
+    return s.value.exponent == 0;
+  } else if constexpr (kKind == CompiledOp::Resident) {
+    place = s.address;
+  } else {
+    place = PlaceInLine<CompiledOp::Scalar>(base, s);
+    if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) return false;
   }
   if (place > 0xFFFB) return false;
   std::memcpy(&v, base + place, 4);
   return true;
+}
+
+// The same for an operand step of any kind.
+[[gnu::always_inline]] inline bool AnyIntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  switch (s.op) {
+    case CompiledOp::Constant: return IntegerInLine<CompiledOp::Constant>(base, s, v);
+    case CompiledOp::Resident: return IntegerInLine<CompiledOp::Resident>(base, s, v);
+    case CompiledOp::Scalar: return IntegerInLine<CompiledOp::Scalar>(base, s, v);
+    default: return false;
+  }
 }
 
 // The place of element `subscript` of the array at `header` (0: not found
@@ -131,9 +138,9 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // A subscript of one integer operand in line, or of one in line combined
 // with an integer constant (parked and combined as the full runner does;
 // an error the operator raises is the one that runner would raise there).
-template <int kSubscript>
+template <int kSubscript, CompiledOp kKind>
 [[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
-  if (!IntegerInLine(in.ws.base(), e.steps[1], subscript)) return false;
+  if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
   if constexpr (kSubscript == 2) {
     const CompiledStep& right = e.steps[2];
     if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
@@ -144,14 +151,16 @@ template <int kSubscript>
   return true;
 }
 
-template <int kSubscript>
+// kSubscriptKind and kValueKind: the kinds of the subscript's first step
+// and of the value's step.
+template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
 bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   int32_t subscript, value;
   uint16_t place;
   const uint16_t header = ArrayInLine(base, e.steps[0]);
-  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript>(in, e, subscript) ||
-      !IntegerInLine(base, e.steps[kSubscript + 3], value) ||
+  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
+      !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
       (place = ElementInLine(base, header, subscript, target.type)) == 0) {
     return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
   }
@@ -174,7 +183,7 @@ bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   const NumericValue constant = e.steps[4].value;
   int32_t subscript, element, result;
   uint16_t place;
-  if (!WithinLimits(in, e) || constant.exponent != 0 || !IntegerInLine(base, e.steps[1], subscript) ||
+  if (!WithinLimits(in, e) || constant.exponent != 0 || !AnyIntegerInLine(base, e.steps[1], subscript) ||
       (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
       (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
     return RunOutOfLine<ShortElementValue<1, true>>(in, e);

@@ -31,12 +31,35 @@ struct ElementWithConstant {
   static CompiledRunner Other() { return Run<ShortElementValue<1, true>>; }
 };
 
+// "element = operand" in line for the kinds of the subscript's first step
+// and of the value; the short-element runner for other kinds.
+template <int kSubscript, CompiledOp kSubscriptKind>
+CompiledAssigner OperandToElementAssigner(CompiledOp value) {
+  switch (value) {
+    case CompiledOp::Constant: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Constant>;
+    case CompiledOp::Resident: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Resident>;
+    case CompiledOp::Scalar: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Scalar>;
+    default: return AssignToShortElement<kSubscript, 1>;
+  }
+}
+
+template <int kSubscript>
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e) {
+  const CompiledOp value = e.steps[kSubscript + 3].op;
+  switch (e.steps[1].op) {
+    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(value);
+    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(value);
+    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(value);
+    default: return AssignToShortElement<kSubscript, 1>;
+  }
+}
+
 CompiledAssigner ElementAssigner(const CompiledExpression& e) {
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
   const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
   if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
-  if (subscript == 1) return value == 1 ? AssignOperandToElement<1> : AssignToShortElement<1, 2>;
-  return value == 1 ? AssignOperandToElement<2> : AssignToShortElement<2, 2>;
+  if (subscript == 1) return value == 1 ? OperandToElementAssigner<1>(e) : AssignToShortElement<1, 2>;
+  return value == 1 ? OperandToElementAssigner<2>(e) : AssignToShortElement<2, 2>;
 }
 
 bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpression& e) {
