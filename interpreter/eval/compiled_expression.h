@@ -26,6 +26,7 @@ enum class CompiledOp : uint8_t {
   ArrayStart,    // look up the array named at `address`, push its header and index 0
   Subscript,     // fold subscript `code` (the value on top) into the index
   ArrayElement,  // replace header and index by the element's value
+  ArrayPlace,    // replace header and index by the element's address: an assignment's target
   Park,          // write the top value and operator `code` where the evaluator parks it
   Binary,        // combine the two top values by operator `code`
   Negate,        // unary minus on the top value
@@ -39,6 +40,17 @@ enum class CompiledOp : uint8_t {
   CombineStringLength,
 };
 
+// Steps that push one value of their own, and the fused forms that combine
+// one with the value below.
+constexpr bool IsOperandStep(CompiledOp op) {
+  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar ||
+         op == CompiledOp::StringLength;
+}
+constexpr bool IsCombineStep(CompiledOp op) {
+  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar ||
+         op == CompiledOp::CombineStringLength;
+}
+
 // Expressions of one operand, or of two joined by one operator, are run
 // without the step loop.
 enum class CompiledShape : uint8_t { General, Single, Pair };
@@ -47,12 +59,17 @@ struct CompiledStep {
   CompiledOp op;
   uint8_t code;       // operator or subscript number
   uint8_t type;       // Scalar/ArrayStart/ArrayElement: the TypeCode expected
-  uint8_t dimensions; // ArrayStart/ArrayElement: the dimensions expected; Scalar: 1 for a one-letter name
-  uint16_t address;   // Resident: the place; Scalar/ArrayStart: the name's text position
-  uint16_t end;       // Scalar/ArrayStart: the text position after the name
-  uint16_t head;      // Scalar/ArrayStart: the name's ChainHead
+  uint8_t dimensions; // ArrayStart/ArrayElement/ArrayPlace: the dimensions expected
+  uint16_t address;   // Resident: the place; Scalar/ArrayStart/StringLength: the name's text position
+  uint16_t end;       // Scalar/ArrayStart/StringLength: the text position after the name (an array's "(")
+  uint16_t head;      // Scalar/ArrayStart/StringLength: the name's ChainHead
+  // Scalar/ArrayStart/StringLength: the length of the name's tail (the
+  // bytes after its first character, an array's "(" included) plus one,
+  // when it is at most two bytes; else 0.
+  uint8_t short_tail;
   NumericValue value; // Constant
   FactorKernel kernel = nullptr;  // Function
+  NumericValue real_value = {};   // Constant: IntegerToReal(value), the form a real operator takes it in
 };
 
 struct CompiledExpression;
@@ -62,6 +79,10 @@ struct CompiledExpression;
 // instead: a name no longer found as it was, a room or nesting limit that
 // would be reached on the way.
 using CompiledRunner = bool (*)(Interpreter& in, const CompiledExpression& e);
+// Carries out a compiled assignment of `e` to `target`: false, with nothing
+// changed, when Assign must (the target or a name no longer found as it
+// was, a limit).
+using CompiledAssigner = bool (*)(Interpreter& in, const CompiledStep& target, const CompiledExpression& e);
 
 struct CompiledExpression {
   static constexpr uint16_t kLongestText = 80;  // bytes from the start to the stop byte
@@ -73,8 +94,14 @@ struct CompiledExpression {
   uint8_t step_count = 0;
   CompiledShape shape = CompiledShape::General;
   CompiledRunner run = nullptr;  // made for the shape and its steps
+  CompiledAssigner assign = nullptr;  // the same, storing into an assignment's target
   uint8_t most_pending = 0;    // pending operands at the deepest point
   uint8_t most_nesting = 0;    // factors inside one another at the deepest point
+  // What the deepest point needs, made from the two above: the stack room
+  // (the parked operands and the margin above VARTOP) and the deepest
+  // factor depth the run may start at.
+  uint16_t room = 0;
+  uint32_t deepest_start = 0;
   CompiledStep steps[kMostSteps];
 };
 
@@ -83,17 +110,19 @@ struct CompiledExpression {
 bool CompileExpression(Interpreter& in, uint16_t start, CompiledExpression& out);
 
 // "name = expression" at `start`, as Assign would read it now, for a numeric
-// variable that exists: `target` is its Resident or Scalar step, `value`
-// the expression (its text, kept for the cache, starts at the name).
+// variable or array element that exists: `target` is its Resident, Scalar
+// or ArrayPlace step, `value` the expression, after the element's steps
+// for an element (its text, kept for the cache, starts at the name).
 bool CompileAssignment(Interpreter& in, uint16_t start, CompiledStep& target, CompiledExpression& value);
 
-// Carries out a compiled assignment: false, with nothing changed, when
-// Assign must (the target or a name no longer found as it was, a limit).
-bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value);
-
-// The runner for a compiled expression's shape and steps.
-CompiledRunner RunnerFor(const CompiledExpression& e);
+// Makes e.run and e.assign for the shape and steps of `e`, and what they
+// check first (e.room, e.deepest_start). `target`: the assignment's, or
+// null for an expression; for an element, its steps begin e's.
+void MakeRunners(CompiledExpression& e, const CompiledStep* target);
 
 inline bool RunCompiledExpression(Interpreter& in, const CompiledExpression& e) { return e.run(in, e); }
+inline bool RunCompiledAssignment(Interpreter& in, const CompiledStep& target, const CompiledExpression& value) {
+  return value.assign(in, target, value);
+}
 
 }  // namespace lum

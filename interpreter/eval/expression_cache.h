@@ -54,55 +54,56 @@ class ExpressionCache {
 
  private:
   enum class State : uint8_t { Empty, Compiled, Refused };
-  // Bytes of a refused expression compared before it is refused again.
-  static constexpr uint8_t kRefusedPrefix = 16;
+  // Bytes of a refused expression compared before it is refused again: one
+  // word. A refused entry only sends the text to the evaluator, so how much
+  // of it is compared decides how soon new text is compiled, never a result.
+  static constexpr uint8_t kRefusedPrefix = 8;
   // Text closer to the segment's end is left to the evaluator, so that an
   // entry's words never reach past the end.
   static constexpr uint16_t kLastPosition = 0xFF80;
   // Evaluations of a refused expression before it is compiled again.
   static constexpr uint16_t kRetryInterval = 256;
 
+  static constexpr unsigned kKeptWords = (CompiledExpression::kLongestText + 7) / 8;
+
+  // The fields every check reads come first: the key and the mask share a
+  // cache line with the first kept words.
   struct Entry {
-    State state = State::Empty;
+    uint32_t key = 0;      // KeyOf(position, state)
+    uint8_t last_word = 0; // index of the last kept word, the one compared under last_mask
     uint8_t text_length = 0;
-    uint16_t position = 0;
     uint16_t retry_countdown = 0;
-    // Room for the last word compare to read whole words.
-    uint8_t text[CompiledExpression::kLongestText + 8] = {};
+    uint64_t last_mask = 0;
+    uint64_t text[kKeptWords] = {};  // the kept bytes, a word at a time
     CompiledExpression compiled;
     CompiledStep target;  // assignments only
   };
 
+  static constexpr uint32_t KeyOf(uint16_t position, State state) { return position | uint32_t(state) << 16; }
+
   // The kept bytes against the text, a word at a time. The text side may be
   // read up to seven bytes past the kept ones: a compiled entry ends well
   // below the segment's end.
-  static bool SameText(const Entry& e, const uint8_t* text) {
-    unsigned i = 0;
-    for (; i + 8 <= e.text_length; i += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, e.text + i, 8);
-      std::memcpy(&b, text + i, 8);
-      if (a != b) return false;
+  [[gnu::always_inline]] static bool SameText(const Entry& e, const uint8_t* text) {
+    uint64_t word;
+    for (unsigned i = 0; i < e.last_word; ++i) {
+      std::memcpy(&word, text + 8 * i, 8);
+      if (word != e.text[i]) return false;
     }
-    const unsigned rest = e.text_length - i;
-    if (rest == 0) return true;
-    uint64_t a, b;
-    std::memcpy(&a, e.text + i, 8);
-    std::memcpy(&b, text + i, 8);
-    return ((a ^ b) & (~uint64_t(0) >> (64 - 8 * rest))) == 0;
+    std::memcpy(&word, text + 8 * e.last_word, 8);
+    return ((word ^ e.text[e.last_word]) & e.last_mask) == 0;
   }
 
   // What to do with the text at `position` given the entry of its slot: run
   // the entry, leave it to the evaluator (a refused text not yet to be tried
   // again, the cache off, the segment's end) or compile it into the entry.
   enum class Use : uint8_t { Compiled, Evaluator, NewCompile };
-  Use Decide(Entry& e, uint16_t position, const uint8_t* text) {
-    if (e.position == position && e.state != State::Empty && SameText(e, text)) {
-      if (e.state == State::Compiled) return Use::Compiled;
-      if (--e.retry_countdown != 0) return Use::Evaluator;
-    }
-    return enabled_ && position < kLastPosition ? Use::NewCompile : Use::Evaluator;
+  [[gnu::always_inline]] Use Decide(Entry& e, uint16_t position, const uint8_t* text) {
+    if (e.key == KeyOf(position, State::Compiled) && SameText(e, text)) return Use::Compiled;
+    return DecideOtherwise(e, position, text);
   }
+  // The rest of Decide: an entry that is not a compiled one for this text.
+  Use DecideOtherwise(Entry& e, uint16_t position, const uint8_t* text);
 
   static constexpr unsigned kSlots = 256;
   static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }

@@ -12,21 +12,13 @@
 #include "interpreter/eval/factor_bytes.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/operator_levels.h"
+#include "interpreter/eval/real_routines.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
 
 namespace {
-
-bool IsOperandStep(CompiledOp op) {
-  return op == CompiledOp::Constant || op == CompiledOp::Resident || op == CompiledOp::Scalar ||
-         op == CompiledOp::StringLength;
-}
-bool IsCombineStep(CompiledOp op) {
-  return op == CompiledOp::CombineConstant || op == CompiledOp::CombineResident || op == CompiledOp::CombineScalar ||
-         op == CompiledOp::CombineStringLength;
-}
 
 CompiledShape ShapeOf(const CompiledExpression& e) {
   if (e.step_count == 1 && IsOperandStep(e.steps[0].op)) return CompiledShape::Single;
@@ -47,19 +39,28 @@ class ExpressionCompiler {
     return Expression() && Finish();
   }
 
-  // "name = expression" as Assign reads it, for a numeric variable that
-  // exists (TargetReference would make a missing one) with no indirection
-  // after its name.
+  // "name = expression" as Assign reads it, for a numeric variable or
+  // array element that exists (TargetReference would make a missing
+  // variable) with no indirection after it. An element's steps come first:
+  // they leave its address below the value.
   bool CompileAssignment(CompiledStep& target) {
     if (uint32_t(start_) + CompiledExpression::kLongestText >= 0xFFF0) return false;
     out_.step_count = 0;
     const uint8_t b = At(p_);
-    if (!(StartsChainName(b) || b == '@') || !Name() || failed_ || out_.step_count != 1) return false;
-    target = out_.steps[0];
-    if (target.op != CompiledOp::Resident && target.op != CompiledOp::Scalar) return false;
-    out_.step_count = 0;
+    if (!(StartsChainName(b) || b == '@') || !Name() || failed_) return false;
+    CompiledStep& last = out_.steps[out_.step_count - 1];
+    if (last.op == CompiledOp::ArrayElement) {
+      last.op = CompiledOp::ArrayPlace;
+      target = last;
+    } else if (out_.step_count == 1 && (last.op == CompiledOp::Resident || last.op == CompiledOp::Scalar)) {
+      target = last;
+      out_.step_count = 0;
+    } else {
+      return false;
+    }
     if (SkipSpaces() != '=') return false;
     ++p_;
+    target_ = &target;
     return Expression() && Finish();
   }
 
@@ -72,7 +73,7 @@ class ExpressionCompiler {
     out_.most_pending = uint8_t(most_pending_);
     out_.most_nesting = uint8_t(most_nesting_);
     out_.shape = ShapeOf(out_);
-    out_.run = RunnerFor(out_);
+    MakeRunners(out_, target_);
     return true;
   }
 
@@ -95,7 +96,14 @@ class ExpressionCompiler {
     out_.steps[out_.step_count++] = step;
     return true;
   }
-  bool Emit(CompiledOp op, uint8_t code) { return Emit(CompiledStep{op, code, 0, 0, 0, 0, 0, {}}); }
+  bool Emit(CompiledOp op, uint8_t code) { return Emit(CompiledStep{op, code, 0, 0, 0, 0, 0, 0, {}}); }
+
+  // A step that names a variable, `end` past its name (an array's "(").
+  bool EmitNamed(CompiledOp op, uint8_t type, uint8_t dimensions, uint16_t name, uint16_t end, uint16_t head) {
+    const unsigned tail = end - name - (op == CompiledOp::ArrayStart ? 0u : 1u);
+    const uint8_t short_tail = tail <= 2 ? uint8_t(tail + 1) : 0;
+    return Emit(CompiledStep{op, 0, type, dimensions, name, end, head, short_tail, {}});
+  }
 
   // Operand(1) of the evaluator.
   bool Expression() { return Factor() && OperandAfterFactor(1); }
@@ -180,7 +188,11 @@ class ExpressionCompiler {
     const uint8_t next = At(q);
     if (digits == 0 || digits > 9 || next == '.' || next == 'E') return false;
     p_ = q;
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, NumericValue::Integer(int32_t(value))});
+    return EmitConstant(NumericValue::Integer(int32_t(value)));
+  }
+
+  bool EmitConstant(NumericValue v) {
+    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, 0, v, nullptr, IntegerToReal(v)});
   }
 
   bool DecimalNumber() {
@@ -188,7 +200,7 @@ class ExpressionCompiler {
     if (r.length == 0) return false;
     At(uint32_t(p_ + r.length));  // the byte that stopped the reader
     p_ += uint32_t(r.length);
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, r.value});
+    return EmitConstant(r.value);
   }
 
   bool HexConstant() {
@@ -196,7 +208,7 @@ class ExpressionCompiler {
     int digits = 0;
     for (int d; (d = HexDigit(At(p_))) >= 0 && !failed_; ++digits, ++p_) value = value << 4 | uint32_t(d);
     if (digits == 0) return false;
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, NumericValue::Integer(int32_t(value))});
+    return EmitConstant(NumericValue::Integer(int32_t(value)));
   }
 
   bool OtherFactor(uint8_t b) {
@@ -229,11 +241,11 @@ class ExpressionCompiler {
     const CompiledFunction f = CompiledFunctionOf(token);
     switch (f.kind) {
       case CompiledFunction::Kind::Constant:
-        return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, f.value});
+        return EmitConstant(f.value);
       case CompiledFunction::Kind::LengthOfString:
         return LengthOfStringVariable();
       case CompiledFunction::Kind::OfFactor:
-        return Factor() && Emit(CompiledStep{CompiledOp::Function, 0, 0, 0, 0, 0, 0, {}, f.kernel});
+        return Factor() && Emit(CompiledStep{CompiledOp::Function, 0, 0, 0, 0, 0, 0, 0, {}, f.kernel});
       default:
         return false;
     }
@@ -261,7 +273,7 @@ class ExpressionCompiler {
       if (SkipSpaces() != ')') return false;
       ++p_;
     }
-    return Emit(CompiledStep{CompiledOp::StringLength, 0, m.type, 0, name, m.end, head, {}});
+    return EmitNamed(CompiledOp::StringLength, m.type, 0, name, m.end, head);
   }
 
   // The evaluator's variable factor for a name that exists now. An
@@ -273,7 +285,7 @@ class ExpressionCompiler {
       p_ += 2;
       const uint16_t address = ResidentIntegerAddress(base_[p]);
       return !FollowedByIndirection() &&
-             Emit(CompiledStep{CompiledOp::Resident, 0, 0, 0, address, 0, 0, {}});
+             Emit(CompiledStep{CompiledOp::Resident, 0, 0, 0, address, 0, 0, 0, {}});
     }
     const uint16_t head = ChainHeadFor(base_[p]);
     if (head == 0) return false;
@@ -283,13 +295,13 @@ class ExpressionCompiler {
     if (failed_) return false;
     p_ = m.end;
     if (m.array) return ArrayElement(p, head, m);
-    return !FollowedByIndirection() && Emit(CompiledStep{CompiledOp::Scalar, 0, m.type, uint8_t(m.end == p + 1), p, m.end, head, {}});
+    return !FollowedByIndirection() && EmitNamed(CompiledOp::Scalar, m.type, 0, p, m.end, head);
   }
 
   bool ArrayElement(uint16_t name, uint16_t head, const ChainMatch& m) {
     const uint8_t dimensions = in_.ws.Byte(m.value);
     if (dimensions == 0) return false;  // "Array": the evaluator's to raise
-    if (!Emit(CompiledStep{CompiledOp::ArrayStart, 0, m.type, dimensions, name, m.end, head, {}})) return false;
+    if (!EmitNamed(CompiledOp::ArrayStart, m.type, dimensions, name, m.end, head)) return false;
     for (uint8_t k = 0; k < dimensions; ++k) {
       if (k != 0 && SkipSpaces() != ',') return false;
       ++p_;  // the "(" or the ","
@@ -298,7 +310,7 @@ class ExpressionCompiler {
     if (SkipSpaces() != ')') return false;
     ++p_;
     return !FollowedByIndirection() &&
-           Emit(CompiledStep{CompiledOp::ArrayElement, 0, m.type, dimensions, 0, 0, 0, {}});
+           Emit(CompiledStep{CompiledOp::ArrayElement, 0, m.type, dimensions, 0, 0, 0, 0, {}});
   }
 
   bool FollowedByIndirection() {
@@ -313,6 +325,7 @@ class ExpressionCompiler {
   uint32_t furthest_ = start_;
   CompiledExpression& out_;
   bool failed_ = false;
+  const CompiledStep* target_ = nullptr;  // an assignment's, once read
   int pending_ = 0, most_pending_ = 0;
   int nesting_ = 0, most_nesting_ = 0;
 };

@@ -111,7 +111,7 @@ class ExpressionMaker {
   const char* Pick(const char* const (&table)[N]) { return table[random_() % N]; }
 
   std::string Factor(int depth) {
-    switch (random_() % (depth > 3 ? 4 : 9)) {
+    switch (random_() % (depth > 3 ? 4 : 10)) {
       case 0:
       case 1: return Pick(kNames);
       case 2: return Pick(kLiterals);
@@ -120,6 +120,7 @@ class ExpressionMaker {
       case 5: return std::string("E%(") + Expression(depth + 1) + "," + Expression(depth + 1) + ")";
       case 6: return std::string(Pick(kFunctions)) + (random_() % 2 ? "(" + Expression(depth + 1) + ")" : Factor(depth + 1));
       case 7: return (random_() % 2 ? "-" : "+") + Factor(depth + 1);
+      case 8: return "D%(" + Expression(depth + 1) + ")";
       default: return "(" + Expression(depth + 1) + ")";
     }
   }
@@ -129,7 +130,7 @@ class ExpressionMaker {
 
 TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
   Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\":E$=\"\"");
-  Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3");
+  Run("DIM C(20),E%(3,4),D%(6):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:D%(1)=-4:D%(5)=1000000:D%(6)=6");
   ExpressionMaker maker(20261221);
   for (int i = 0; i < 4000; ++i) {
     const std::string text = maker.Expression();
@@ -142,19 +143,25 @@ TEST_F(CompiledExpressions, RandomExpressionsGiveWhatTheEvaluatorGives) {
 // The same through assignments: "name = expression" for a resident, a
 // one-letter, a longer and an integer variable, compared by the stored
 // bytes, the report of an error and the parked bytes.
-TEST_F(CompiledExpressions, RandomAssignmentsStoreWhatAssignStores) {
-  Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
-  Run("DIM C(20),E%(3,4):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:T=0:TT=0:t%=0:T%=0");
-  ExpressionMaker maker(20261222);
-  const char* const targets[] = {"T", "TT", "t%", "T%", "Q"};
-  for (int i = 0; i < 2000; ++i) {
-    const std::string expression = maker.Expression();
-    if (expression.size() > 180) continue;
-    const std::string line = std::string(targets[i % 5]) + "=" + expression;
+class CompiledAssignments : public CompiledExpressions {
+ protected:
+  void SetUp() override {
+    Run("A=3.25:B%=-7:I=12:X1=1E-3:Z=0:N=2147483647:A%=5:Q=-2.5:aa=100:S$=\"abc\"");
+    Run("DIM C(20),E%(3,4),D%(6):C(2)=8.5:C(3)=-1:E%(1,2)=9:E%(3,4)=-3:D%(1)=-4:D%(5)=1000000:D%(6)=6");
+    Run("T=0:TT=0:t%=0:T%=0");
+  }
+
+  void ExpectSameAssignment(const std::string& line) {
+    // Every run starts from the same variables: a run may change an element
+    // that the next one's subscripts read.
+    const uint16_t lomem = in.ws.lomem(), vartop = in.ws.vartop();
+    const std::vector<uint8_t> variables(in.ws.At(lomem), in.ws.At(vartop));
     std::vector<std::string> runs;
     for (int run = 0; run < 3; ++run) {
       in.expressions.set_enabled(run > 0);
-      Run("T=1:TT=2:t%=3:T%=4:Q=-2.5");
+      std::memcpy(in.ws.At(lomem), variables.data(), variables.size());
+      in.ws.SetWord(ws::kVartop, vartop);
+      Run("T%=4");  // the resident integers live below the variables
       ResetProgramStack(in);
       std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
       std::string seen = Run(line);
@@ -162,9 +169,98 @@ TEST_F(CompiledExpressions, RandomAssignmentsStoreWhatAssignStores) {
       seen += "|" + Eval("T") + "," + Eval("TT") + "," + Eval("t%") + "," + Eval("T%") + "," + Eval("Q") + "|";
       const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
       seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+      // Every variable's bytes, the arrays' elements among them.
+      seen.append(reinterpret_cast<const char*>(in.ws.At(lomem)), in.ws.vartop() - lomem);
       runs.push_back(seen);
     }
     for (int run = 1; run < 3; ++run) ASSERT_EQ(runs[run], runs[0]) << "\"" << line << "\" run " << run;
+  }
+
+  static constexpr const char* kTargets[] = {"T",       "TT",     "t%",     "T%",    "Q",
+                                             "C(2)",    "E%(1,2)", "C(A%)", "D%(A%)", "D%(T%+2)",
+                                             "E%(B%+8, A%-3)"};
+};
+
+TEST_F(CompiledAssignments, RandomAssignmentsStoreWhatAssignStores) {
+  ExpressionMaker maker(20261222);
+  constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
+  for (int i = 0; i < 3000; ++i) {
+    const std::string expression = maker.Expression();
+    if (expression.size() > 160) continue;
+    ExpectSameAssignment(std::string(kTargets[i % kTargetCount]) + "=" + expression);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// An element as the target, its subscripts random: out of range, too big,
+// reals, errors of their own, names the compiler leaves to the evaluator.
+TEST_F(CompiledAssignments, RandomElementTargetsStoreWhatAssignStores) {
+  ExpressionMaker maker(20261223);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string a = maker.Expression(2), b = maker.Expression(2), value = maker.Expression(2);
+    const std::string line = i % 3 == 0   ? "C(" + a + ")=" + value
+                             : i % 3 == 1 ? "D%(" + a + ")=" + value
+                                          : "E%(" + a + "," + b + ")=" + value;
+    if (line.size() > 180) continue;
+    ExpectSameAssignment(line);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// "variable op constant" has runners of its own for the operators of loops
+// and their tests, and takes a real left operand to the real routine with
+// the constant's real form made once: every operator, with integers and
+// reals on the left and constants of both kinds on the right, in an
+// expression and assigned to every kind of target.
+TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
+  const char* const lefts[] = {"A", "I", "A%", "B%", "X1", "aa", "N", "Z", "T", "T%"};
+  const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
+                                   "<", "<=", "=", "<>", ">", ">="};
+  const char* const rights[] = {"0", "1", "7", "2147483647", "2.5", "0.1", "1E38", "&80000000", "PI", "T", "T%"};
+  for (const char* left : lefts) {
+    for (const char* op : operators) {
+      for (const char* right : rights) {
+        const std::string expression = std::string(left) + op + right;
+        ExpectSameEveryWay(expression);
+        for (const char* target : kTargets) ExpectSameAssignment(std::string(target) + "=" + expression);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// A name of one to three characters is looked for in the first record of
+// its chain; a longer name that begins the same way and was made first (so
+// its record comes first) must be passed over, as the walk passes it. The
+// chains of these letters are empty before.
+TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
+  Run("k12=1:k1=2:mnop=3:mno=4:DIM GHI(2),GH(2),W$(2):GHI(1)=5:GH(1)=6:W$=\"hello\":W$(1)=\"ab\":pqx=7:pqr=8:m=9");
+  for (const char* text : {"k1+mno", "mno*k1", "LEN(W$)+GH(1)", "GH(1)-GHI(1)", "k12+mnop", "LEN W$", "pqr-pqx"}) {
+    ExpectSameEveryWay(text);
+  }
+  EXPECT_EQ(Eval("k1+mno+LEN(W$)+GH(1)"), "17");
+  EXPECT_EQ(Eval("pqr-pqx"), "1");
+  for (const char* line : {"k1=mno+1", "mno=k1*2", "GH(1)=k1", "GH(k1-1)=mno", "k1=LEN(W$)", "mno=mno+1", "pqr=pqr+1", "m=m+1", "m=m*mno", "m=m-1.5"}) {
+    ExpectSameAssignment(line);
+  }
+  Run("k1=2:mno=4:k1=mno+1:GH(2)=k1+1:mno=mno+LEN(W$)");
+  EXPECT_EQ(Eval("k1") + "," + Eval("mno") + "," + Eval("GH(2)") + "," + Eval("k12") + "," + Eval("mnop"), "5,9,6,1,3");
+}
+
+// Subscripts at the edges of one- and two-dimensional arrays of both
+// kinds, read and assigned.
+TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
+  for (const char* text : {"C(20)", "C(21)", "C(-1)", "D%(6)", "D%(7)", "D%(6)+1", "D%(7)+1", "D%(A%+1)*2",
+                           "D%(A%+2)*2", "C(20.9)", "C(&10000)", "D%(1E10)", "E%(3,4)", "E%(4,0)", "E%(0,5)",
+                           "D%(5)=0", "C(2)<9", "C(3)>=-1", "D%(6)<>6", "C(2)=2.5", "D%(5)+2147483647",
+                           "D%(1)-2147483647", "C(I)=0", "D%(B%+8)>0", "D%(T%)<=D%(6)", "C(6-T%)>2"}) {
+    ExpectSameEveryWay(text);
+  }
+  for (const char* line : {"C(20)=1", "C(21)=1", "D%(6)=2", "D%(7)=2", "D%(-1)=2", "D%(A%+1)=3.75",
+                           "D%(A%+2)=3", "D%(0)=1E10", "C(A%-5)=D%(6)", "D%(D%(6))=D%(1)-1", "D%(I-6)=I",
+                           "C(T%)=T", "D%(6)=A%", "C(1)=2.5", "D%(T%)=-1", "C(I+9)=1", "D%(I MOD 7)=T%",
+                           "C(I DIV 0)=1", "D%(N+1)=1", "C(I MOD 7)=A", "C(B%*-2)=N", "D%(A% EOR 1)=B%"}) {
+    ExpectSameAssignment(line);
   }
 }
 
@@ -176,6 +272,35 @@ TEST_F(CompiledExpressions, EdgesOfTheGrammar) {
                            "2^-1", "--A", "+-+A", "A DIV 0", "A/0", "LN 0", "SQR -1", "EXP 100", "(((A)))",
                            "A+B*A-B/A^B", "1E39", "A+", "A*", "&", "&G", "1..2", "A AND"}) {
     ExpectSameEveryWay(text);
+  }
+}
+
+// An entry is checked a word at a time, the last word under a mask: for
+// texts that end on either side of a word's edge, a byte poked anywhere in
+// what the compiler read (the stop byte included) must make the compiled
+// run give what the evaluator gives on the new text, and a byte poked just
+// past it must change nothing.
+TEST_F(CompiledExpressions, EveryKeptByteIsChecked) {
+  Run("A=2:B=3:AB=5:I=7");
+  const char* const texts[] = {"I+1", "A+B+123", "A+B+1234", "A+B+12345", "A*B-1234567+AB",
+                               "A*B-12345678+AB", "I<123456789+AB*B", "I<1234567+AB*B-12345"};
+  const uint8_t replacements[] = {'9', '-', 'B', ' ', 0x0D, '.'};
+  for (const char* text : texts) {
+    Tokenise(text);
+    const size_t read = std::strlen(text) + 1;  // the stop byte too
+    uint8_t* line = in.ws.At(ws::kLineBuffer);
+    for (size_t k = 0; k <= read; ++k) {
+      for (const uint8_t r : replacements) {
+        Tokenise(text);
+        if (line[k] == r) continue;
+        EvaluateOnce(true);  // compiles
+        line[k] = r;
+        const Outcome compiled = EvaluateOnce(true);
+        const Outcome reference = EvaluateOnce(false);
+        ASSERT_EQ(compiled, reference) << "\"" << text << "\" byte " << k << " made " << int(r) << ": "
+                                       << Describe(compiled) << " against " << Describe(reference);
+      }
+    }
   }
 }
 

@@ -1,0 +1,231 @@
+#pragma once
+// Runners for the commonest shapes that carry out their commonest case in
+// line, most of them without a frame, and hand every other case to the
+// general runner of the shape (compiled_runner_parts.h) by a jump.
+#include "interpreter/eval/compiled_runner_parts.h"
+
+namespace lum::compiled_runs {
+
+// The integer case of "variable op constant" for the operators that
+// ApplyOperator carries out in place on two integers: sums and differences
+// that do not overflow, and the relations. It needs no routine and no
+// frame; every other case is left to the full runner, which does it all
+// again from the start (nothing before has been observable: the one byte
+// write, the park, is the one the full runner makes too).
+template <int kCode>
+[[gnu::always_inline]] inline bool IntegerInPlace(int32_t x, int32_t y, int32_t& r) {
+  if constexpr (kCode == op::kAdd) {
+    return !__builtin_add_overflow(x, y, &r);
+  } else if constexpr (kCode == op::kSubtract) {
+    return !__builtin_sub_overflow(x, y, &r);
+  } else {
+    r = ApplyOperator(kCode, NumericValue::Integer(x), NumericValue::Integer(y)).integer();
+    return true;
+  }
+}
+
+// The place of a lone letter found in the first record of its chain
+// (see NamePlace), or of a resident integer: 0 when it is another case.
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline uint16_t PlaceInLine(const uint8_t* base, const CompiledStep& s) {
+  if constexpr (kKind == CompiledOp::Resident) {
+    return s.address;
+  } else {
+    if (s.short_tail != 1) return 0;
+    uint16_t record;
+    std::memcpy(&record, base + s.head, 2);
+    if (record == 0 || base[uint16_t(record + 2)] != 0) return 0;
+    return uint16_t(record + 3);
+  }
+}
+
+// x op constant, both integers: false when it is not that case.
+template <CompiledOp kLeft, int kCode>
+[[gnu::always_inline]] inline bool IntegerPair(const Interpreter& in, const CompiledExpression& e, uint16_t place,
+                                               int32_t& result) {
+  const uint8_t* base = in.ws.base();
+  const NumericValue constant = e.steps[1].value;
+  // A real variable holds an integer while its exponent byte is 0.
+  if (place == 0 || place > 0xFFFB || constant.exponent != 0) return false;
+  if (kLeft != CompiledOp::Resident && base[uint16_t(place + 4)] != 0) return false;
+  int32_t x;
+  std::memcpy(&x, base + place, 4);
+  if (!IntegerInPlace<kCode>(x, constant.integer(), result)) return false;
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
+  return true;
+}
+
+// Out of line, so that a runner that hands a case on to it does so by a
+// jump, and needs no frame of its own.
+template <ValueOf kValue>
+[[gnu::noinline]] bool RunOutOfLine(Interpreter& in, const CompiledExpression& e) {
+  return Run<kValue>(in, e);
+}
+
+template <CompiledAssigner kAssign>
+[[gnu::noinline]] bool AssignOutOfLine(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  return kAssign(in, target, e);
+}
+
+template <CompiledOp kLeft, int kCode>
+bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
+  int32_t result;
+  if (!WithinLimits(in, e) || !IntegerPair<kLeft, kCode>(in, e, PlaceInLine<kLeft>(in.ws.base(), e.steps[0]), result)) {
+    return RunOutOfLine<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(in, e);
+  }
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  return true;
+}
+
+// One-dimensional elements whose subscript and value are single integer
+// operands, in line: the array found in the first record of its chain, a
+// lone letter holding an integer, a resident integer or an integer
+// constant. Every other case, a subscript out of range among them, goes
+// to the full runner, which does it all again from the start.
+
+// The header of a one-dimensional array found in the first record of its
+// chain (a short tail); 0 when it is another case.
+[[gnu::always_inline]] inline uint16_t ArrayInLine(const uint8_t* base, const CompiledStep& s) {
+  uint16_t record, header;
+  std::memcpy(&record, base + s.head, 2);
+  if (s.short_tail < 2 || !ShortTailPlace(base, record, s, header) || base[header] != 1) return 0;
+  return header;
+}
+
+// The value of an operand step of kind kKind (Constant, Resident or
+// Scalar) that is an integer found in line.
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  uint16_t place;
+  if constexpr (kKind == CompiledOp::Constant) {
+    v = s.value.integer();
+    return s.value.exponent == 0;
+  } else if constexpr (kKind == CompiledOp::Resident) {
+    place = s.address;
+  } else {
+    place = PlaceInLine<CompiledOp::Scalar>(base, s);
+    if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) return false;
+  }
+  if (place > 0xFFFB) return false;
+  std::memcpy(&v, base + place, 4);
+  return true;
+}
+
+// The same for an operand step of any kind.
+[[gnu::always_inline]] inline bool AnyIntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  switch (s.op) {
+    case CompiledOp::Constant: return IntegerInLine<CompiledOp::Constant>(base, s, v);
+    case CompiledOp::Resident: return IntegerInLine<CompiledOp::Resident>(base, s, v);
+    case CompiledOp::Scalar: return IntegerInLine<CompiledOp::Scalar>(base, s, v);
+    default: return false;
+  }
+}
+
+// The place of element `subscript` of the array at `header` (0: not found
+// in line), 0 when out of range or when the element would wrap past the
+// segment's end.
+[[gnu::always_inline]] inline uint16_t ElementInLine(const uint8_t* base, uint16_t header, int32_t subscript,
+                                                      uint8_t t) {
+  if (header == 0 || header > 0xFFFC) return 0;
+  uint16_t size;
+  std::memcpy(&size, base + header + 1, 2);
+  if (uint16_t(subscript) >= size) return 0;
+  const uint16_t place = uint16_t(header + 3 + uint16_t(subscript) * ElementSize(t));
+  return place <= 0xFFFB ? place : 0;
+}
+
+// A subscript of one integer operand in line, or of one in line combined
+// with an integer constant (parked and combined as the full runner does;
+// an error the operator raises is the one that runner would raise there).
+template <int kSubscript, CompiledOp kKind>
+[[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
+  if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
+  if constexpr (kSubscript == 2) {
+    const CompiledStep& right = e.steps[2];
+    if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
+    const NumericValue x = NumericValue::Integer(subscript);
+    Park(in.ws, in.stack_top, 0, x, right.code);
+    subscript = AsInteger(ApplyOperator(right.code, x, right.value));
+  }
+  return true;
+}
+
+// kSubscriptKind and kValueKind: the kinds of the subscript's first step
+// and of the value's step.
+template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
+bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  int32_t subscript, value;
+  uint16_t place;
+  const uint16_t header = ArrayInLine(base, e.steps[0]);
+  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
+      !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
+      (place = ElementInLine(base, header, subscript, target.type)) == 0) {
+    return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
+  }
+  in.number = NumericValue::Integer(value);
+  in.position = e.end;
+  // What StoreNumber writes for an integer into either kind of place.
+  if (target.type == type::kReal) {
+    StoreNumber5(in.ws.At(place), in.number);
+  } else {
+    StoreInteger4(in.ws.At(place), value);
+  }
+  return true;
+}
+
+// "element op constant" in integers, for the operators of IntegerInPlace.
+template <int kCode>
+bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  const CompiledStep& array = e.steps[0];
+  const NumericValue constant = e.steps[4].value;
+  int32_t subscript, element, result;
+  uint16_t place;
+  if (!WithinLimits(in, e) || constant.exponent != 0 || !AnyIntegerInLine(base, e.steps[1], subscript) ||
+      (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
+      (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
+    return RunOutOfLine<ShortElementValue<1, true>>(in, e);
+  }
+  std::memcpy(&element, base + place, 4);
+  if (!IntegerInPlace<kCode>(element, constant.integer(), result)) return RunOutOfLine<ShortElementValue<1, true>>(in, e);
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(element), uint8_t(kCode));
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  return true;
+}
+
+// "X = X op y" for a lone letter X: the target's place, found in the first
+// record of its chain, is the left operand's too, since nothing between
+// the two lookups changes memory and both look at the same chain the
+// same way. Found any other way, the two are looked up as Assign does.
+template <CompiledOp kRight, int kCode>
+[[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  if (place == 0) return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
+  NumericValue v;
+  if (!WithinLimits(in, e) || !CombinePair<kRight, kCode>(in, e.steps[1], LoadPlace(in.ws, place, type::kReal), v)) {
+    return false;
+  }
+  in.number = v;
+  in.position = e.end;
+  Store(in, VariableRef{place, type::kReal}, v);
+  return true;
+}
+
+// "X = X + constant" and "X = X - constant" in integers, in place.
+template <int kCode>
+bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  int32_t result;
+  if (!WithinLimits(in, e) || !IntegerPair<CompiledOp::Scalar, kCode>(in, e, place, result)) {
+    return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
+  }
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
+  return true;
+}
+
+}  // namespace lum::compiled_runs

@@ -1,0 +1,169 @@
+// Which runner carries out a compiled expression or assignment: the one
+// made for its shape, its operator and its target, chosen once when it is
+// compiled.
+#include "interpreter/eval/compiled_inline_runners.h"
+
+namespace lum::compiled_runs {
+
+namespace {
+
+// The runner a Choice makes for one of the operators IntegerInPlace does
+// in place (Choice::For<code>), or for any other (Choice::Other).
+template <class Choice>
+auto ForInPlaceOperator(uint8_t code) {
+  switch (code) {
+    case op::kAdd: return Choice::template For<op::kAdd>();
+    case op::kSubtract: return Choice::template For<op::kSubtract>();
+    case op::kLess: return Choice::template For<op::kLess>();
+    case op::kGreater: return Choice::template For<op::kGreater>();
+    case op::kEqual: return Choice::template For<op::kEqual>();
+    case op::kNotEqual: return Choice::template For<op::kNotEqual>();
+    case op::kLessEqual: return Choice::template For<op::kLessEqual>();
+    case op::kGreaterEqual: return Choice::template For<op::kGreaterEqual>();
+    default: return Choice::Other();
+  }
+}
+
+// "element op constant".
+struct ElementWithConstant {
+  template <int kCode>
+  static CompiledRunner For() { return RunElementWithConstant<kCode>; }
+  static CompiledRunner Other() { return Run<ShortElementValue<1, true>>; }
+};
+
+// "element = operand" in line for the kinds of the subscript's first step
+// and of the value; the short-element runner for other kinds.
+template <int kSubscript, CompiledOp kSubscriptKind>
+CompiledAssigner OperandToElementAssigner(CompiledOp value) {
+  switch (value) {
+    case CompiledOp::Constant: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Constant>;
+    case CompiledOp::Resident: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Resident>;
+    case CompiledOp::Scalar: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Scalar>;
+    default: return AssignToShortElement<kSubscript, 1>;
+  }
+}
+
+template <int kSubscript>
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e) {
+  const CompiledOp value = e.steps[kSubscript + 3].op;
+  switch (e.steps[1].op) {
+    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(value);
+    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(value);
+    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(value);
+    default: return AssignToShortElement<kSubscript, 1>;
+  }
+}
+
+CompiledAssigner ElementAssigner(const CompiledExpression& e) {
+  const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
+  const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
+  if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
+  if (subscript == 1) return value == 1 ? OperandToElementAssigner<1>(e) : AssignToShortElement<1, 2>;
+  return value == 1 ? OperandToElementAssigner<2>(e) : AssignToShortElement<2, 2>;
+}
+
+bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpression& e) {
+  const CompiledStep& left = e.steps[0];
+  return e.shape == CompiledShape::Pair && target.op == CompiledOp::Scalar && target.short_tail == 1 &&
+         left.op == CompiledOp::Scalar && left.short_tail == 1 && left.head == target.head;
+}
+
+CompiledAssigner SelfAssigner(const CompiledStep& right) {
+  switch (right.op) {
+    case CompiledOp::CombineConstant:
+      switch (right.code) {
+        case op::kAdd: return AssignIntegerToItsFirstOperand<op::kAdd>;
+        case op::kSubtract: return AssignIntegerToItsFirstOperand<op::kSubtract>;
+        default: return AssignToItsFirstOperand<CompiledOp::CombineConstant, kAnyOperator>;
+      }
+    case CompiledOp::CombineResident: return AssignToItsFirstOperand<CompiledOp::CombineResident, kAnyOperator>;
+    case CompiledOp::CombineStringLength:
+      return AssignToItsFirstOperand<CompiledOp::CombineStringLength, kAnyOperator>;
+    default: return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
+  }
+}
+
+struct Runners {
+  CompiledRunner run;
+  CompiledAssigner assign;
+};
+
+template <ValueOf kValue>
+constexpr Runners RunnersOf() {
+  return {Run<kValue>, AssignWith<kValue>};
+}
+
+// "variable op constant" with the operators of loops and their tests
+// fixed in the runner.
+template <CompiledOp kLeft>
+struct ConstantPair {
+  template <int kCode>
+  static Runners For() {
+    return {RunIntegerPair<kLeft, kCode>, AssignWith<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>};
+  }
+  static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
+};
+
+template <CompiledOp kLeft>
+Runners PairRunners(const CompiledStep& right) {
+  switch (right.op) {
+    case CompiledOp::CombineConstant:
+      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+      return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
+    case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
+    case CompiledOp::CombineStringLength:
+      return RunnersOf<PairValue<kLeft, CompiledOp::CombineStringLength, kAnyOperator>>();
+    default: return RunnersOf<PairValue<kLeft, CompiledOp::CombineScalar, kAnyOperator>>();
+  }
+}
+
+Runners RunnersFor(const CompiledExpression& e) {
+  const CompiledOp first = e.steps[0].op;
+  switch (e.shape) {
+    case CompiledShape::Single:
+      if (first == CompiledOp::Constant) return RunnersOf<SingleValue<CompiledOp::Constant>>();
+      if (first == CompiledOp::Resident) return RunnersOf<SingleValue<CompiledOp::Resident>>();
+      if (first == CompiledOp::StringLength) return RunnersOf<SingleValue<CompiledOp::StringLength>>();
+      return RunnersOf<SingleValue<CompiledOp::Scalar>>();
+    case CompiledShape::Pair:
+      if (first == CompiledOp::Constant) return PairRunners<CompiledOp::Constant>(e.steps[1]);
+      if (first == CompiledOp::Resident) return PairRunners<CompiledOp::Resident>(e.steps[1]);
+      if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[1]);
+      return PairRunners<CompiledOp::Scalar>(e.steps[1]);
+    default:
+      break;
+  }
+  if (IsOperandAndPair(e)) return RunnersOf<OperandAndPairValue>();
+  const int subscript = ShortElementSubscript(e, CompiledOp::ArrayElement);
+  const int rest = e.step_count - (subscript + 3);
+  if (subscript != 0 && rest == 0) {
+    return subscript == 1 ? RunnersOf<ShortElementValue<1, false>>() : RunnersOf<ShortElementValue<2, false>>();
+  }
+  if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
+    if (subscript == 2) return RunnersOf<ShortElementValue<2, true>>();
+    Runners r = RunnersOf<ShortElementValue<1, true>>();
+    if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ForInPlaceOperator<ElementWithConstant>(e.steps[4].code);
+    return r;
+  }
+  return RunnersOf<GeneralValue>();
+}
+
+}  // namespace
+
+}  // namespace lum::compiled_runs
+
+namespace lum {
+
+void MakeRunners(CompiledExpression& e, const CompiledStep* target) {
+  using namespace compiled_runs;
+  e.room = uint16_t(kPendingNumberSize * e.most_pending + kStackRoomMargin);
+  e.deepest_start = kMaxFactorDepth - e.most_nesting;
+  // Expressions are never run from an assignment's entry: only the assigner counts.
+  const bool element_target = target != nullptr && target->op == CompiledOp::ArrayPlace;
+  Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, ElementAssigner(e)} : RunnersFor(e);
+  if (target != nullptr && AssignsToItsFirstOperand(*target, e)) r.assign = SelfAssigner(e.steps[1]);
+  e.run = r.run;
+  e.assign = r.assign;
+}
+
+}  // namespace lum
