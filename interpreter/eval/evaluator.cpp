@@ -165,8 +165,12 @@ NumericValue EvaluateNumericByDescent(Interpreter& in) {
   return in.number;
 }
 
+// The expression cache compiles numeric expressions only, and a numeric one
+// here is an error whichever way it is evaluated: the descent is asked
+// straight away (exact, since the cache is invisible; it saves the cache's
+// decision).
 void EvaluateString(Interpreter& in) {
-  if (EvaluateExpression(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  if (EvaluateByDescent(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
 }
 
 NumericValue EvaluateFactorNumeric(Interpreter& in) {
