@@ -131,6 +131,13 @@ bool ShortInteger(Interpreter& in) {
   return in.result_type;
 }
 
+// After the "(": the expression and its ")".
+ValueType BracketedExpression(Interpreter& in) {
+  const ValueType t = EvaluateExpression(in);
+  ExpectCloseBracket(in);
+  return t;
+}
+
 ValueType Variable(Interpreter& in) {
   LoadReference(in);
   return in.result_type;
@@ -157,12 +164,9 @@ ValueType Variable(Interpreter& in) {
       ++in.position;
       EvaluateFactorNumeric(in);
       return ValueType::Number;
-    case '(': {
+    case '(':
       ++in.position;
-      const ValueType t = EvaluateExpression(in);
-      ExpectCloseBracket(in);
-      return t;
-    }
+      return BracketedExpression(in);
     case '"':
       ++in.position;
       return StringLiteral(in);
@@ -183,10 +187,16 @@ ValueType Variable(Interpreter& in) {
 // far within the interpreter thread's stack. Past it is "No room" as well.
 // An error leaves the count as it stands; the error entry and the warm start
 // set it back to 0 with the ProgramStack.
-ValueType EvaluateFactor(Interpreter& in) {
+namespace {
+void EnterFactor(Interpreter& in) {
   CheckEvaluatorRoom(in);
   if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
   ++in.factor_depth;
+}
+}  // namespace
+
+ValueType EvaluateFactor(Interpreter& in) {
+  EnterFactor(in);
   const uint8_t b = SkipSpaces(in);
   // The commonest factors first: a name, then a short integer.
   ValueType t;
@@ -197,6 +207,14 @@ ValueType EvaluateFactor(Interpreter& in) {
   } else {
     t = OtherFactor(in, b);
   }
+  --in.factor_depth;
+  return t;
+}
+
+ValueType EvaluateBracketFactor(Interpreter& in) {
+  EnterFactor(in);
+  ++in.position;
+  const ValueType t = BracketedExpression(in);
   --in.factor_depth;
   return t;
 }
