@@ -143,14 +143,11 @@ ValueType Variable(Interpreter& in) {
   return in.result_type;
 }
 
-// Every factor but a name and a short integer; out of line, so that those
-// two stay a small leaf path.
+constexpr bool IsFunctionToken(uint8_t b) { return b >= kFirstFunctionToken && b <= kLastFunctionToken; }
+
+// Every factor but a name, a short integer and a function; out of line, so
+// that those stay a small path.
 [[gnu::noinline]] ValueType OtherFactor(Interpreter& in, uint8_t b) {
-  if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
-    ++in.position;
-    kFunctionTable[b - kFirstFunctionToken](in);
-    return in.result_type;
-  }
   if ((b >= '0' && b <= '9') || b == '.') return GeneralDecimalNumber(in);
   switch (b) {
     case '&':
@@ -198,12 +195,16 @@ void EnterFactor(Interpreter& in) {
 ValueType EvaluateFactor(Interpreter& in) {
   EnterFactor(in);
   const uint8_t b = SkipSpaces(in);
-  // The commonest factors first: a name, then a short integer.
+  // The commonest factors first: a name, a short integer, a function.
   ValueType t;
   if (StartsChainName(b)) {
     t = Variable(in);
   } else if (IsDigit(b) && ShortInteger(in)) {
     t = ValueType::Number;
+  } else if (IsFunctionToken(b)) {
+    ++in.position;
+    kFunctionTable[b - kFirstFunctionToken](in);
+    t = in.result_type;
   } else {
     t = OtherFactor(in, b);
   }

@@ -5,9 +5,7 @@
 #include "interpreter/core/console.h"
 #include "interpreter/core/errors.h"
 #include "interpreter/core/program_store.h"
-#include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/evaluator.h"
-#include "interpreter/eval/factor_bytes.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
@@ -28,29 +26,10 @@ int32_t AssignedInteger(Interpreter& in) {
   return EvaluateInteger(in);
 }
 
-// A target named by a letter, at most kLongestName - 1 more name bytes and
-// "$" ("A$", "name$", "A$(" ...): the expression cache compiles numeric
-// assignments only, so it is not asked. Not asking it is exact for any text
-// (the cache is invisible); this only saves its decision. Longer names still
-// ask it.
-constexpr unsigned kLongestName = 8;
-bool NamesStringTarget(const uint8_t* base, uint16_t p) {
-  if (!StartsChainName(base[p])) return false;
-  for (unsigned n = 1; n <= kLongestName; ++n) {
-    const uint8_t b = base[uint16_t(p + n)];
-    if (b == '$') return true;
-    if (!IsNameChar(b)) return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 void Assign(Interpreter& in) {
-  if (!NamesStringTarget(in.ws.base(), in.position) &&
-      in.expressions.Assign(in, in.position, in.ws.At(in.position))) {
-    return;
-  }
+  if (in.expressions.Assign(in, in.position, in.ws.At(in.position))) return;
   const VariableRef target = TargetReference(in);
   ExpectEquals(in);
   if (type::IsString(target.type)) {
