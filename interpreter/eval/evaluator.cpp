@@ -41,6 +41,7 @@ void RequireNumber(ValueType t) {
 
 ValueType Operand(Interpreter& in, uint8_t level);
 ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t);
+ValueType OperandAfterOperators(Interpreter& in, uint8_t level, uint8_t ceiling, ValueType t);
 
 // Applies `code` to the current result and the right operand at `level`.
 // The usual right operand is a single factor, with no operator of `level`
@@ -130,7 +131,12 @@ uint8_t ReadRelation(Interpreter& in, uint8_t first) {
 // descent that returns level by level; a relation allows no second one, so
 // 1<2<3 stops before "<3".
 ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t) {
-  uint8_t ceiling = kFactorLevel - 1;
+  return OperandAfterOperators(in, level, kFactorLevel - 1, t);
+}
+
+// The same after operators that have left `ceiling` as the highest level
+// that may still follow.
+ValueType OperandAfterOperators(Interpreter& in, uint8_t level, uint8_t ceiling, ValueType t) {
   for (;;) {
     const uint8_t b = SkipSpaces(in);
     const uint8_t op_level = kOperatorLevels[b];
@@ -176,8 +182,23 @@ NumericValue EvaluateNumericByDescent(Interpreter& in) {
 // here is an error whichever way it is evaluated: the descent is asked
 // straight away (exact, since the cache is invisible; it saves the cache's
 // decision).
+//
+// The commonest string expression, factors joined by "+", is climbed here as
+// OperandAfterFactor would climb it; whatever else follows goes to the climb
+// with the ceiling the "+" left.
 void EvaluateString(Interpreter& in) {
-  if (EvaluateByDescent(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  ValueType t = EvaluateFactor(in);
+  uint8_t ceiling = kFactorLevel - 1;
+  if (t == ValueType::String) {
+    while (SkipSpaces(in) == '+') {
+      ++in.position;
+      Concatenate(in);
+      ceiling = kAddingLevel;
+    }
+  }
+  if (kOperatorLevels[SkipSpaces(in)] != 0) t = OperandAfterOperators(in, 1, ceiling, t);
+  in.result_type = t;
+  if (t != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
 }
 
 NumericValue EvaluateFactorNumeric(Interpreter& in) {

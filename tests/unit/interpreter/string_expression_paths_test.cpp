@@ -6,6 +6,11 @@
 // or none, the result registers, the position (one byte on) and every
 // Workspace byte outside the tokenised line.
 //
+// EvaluateString climbs a chain of "+" itself before it hands the rest to
+// the general climb: against the general descent followed by the type
+// check, over expressions of every shape a string context meets, the same
+// outcome to the last byte.
+//
 // A concatenation parks its left text on the ProgramStack (a length word,
 // then the text) while the right operand is evaluated: a program can PEEK
 // those bytes below the stack top afterwards. The whole Workspace after
@@ -45,7 +50,7 @@ class StringExpressionPaths : public Runtime {
     for (unsigned i = 0; i < 0x100; ++i) in.ws.SetByte(uint16_t(ws::kStringAccumulator + i), uint8_t(0xA0 ^ i));
   }
 
-  Outcome Evaluate(const std::string& expression, uint32_t depth = 0) {
+  Outcome Evaluate(const std::string& expression, uint32_t depth = 0, void (*entry)(Interpreter&) = nullptr) {
     Prepare(expression);
     in.factor_depth = depth;
     in.result_type = ValueType::Number;
@@ -53,7 +58,11 @@ class StringExpressionPaths : public Runtime {
     in.string_length = 99;
     Outcome o;
     try {
-      EvaluateExpression(in);
+      if (entry != nullptr) {
+        entry(in);
+      } else {
+        EvaluateExpression(in);
+      }
       o.position = uint16_t(in.position - ws::kLineBuffer);
     } catch (const BasicError& e) {
       o.error = e.number;
@@ -125,6 +134,36 @@ TEST_F(StringExpressionPaths, ChrOfABracketEndsAsTheGeneralFactorEnds) {
     }
   }
   in.expressions.set_enabled(true);
+}
+
+void StringByDescent(Interpreter& in) {
+  if (EvaluateByDescent(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+}
+
+TEST_F(StringExpressionPaths, AStringExpressionEndsAsTheGeneralDescentEnds) {
+  Run("A$=\"abc\":B$=\"\":C$=STRING$(200,\"c\"):I=3");
+  const char* expressions[] = {
+      "A$",          "A$+B$",          "A$+A$+A$",      "A$ + B$ +A$ ",   "A$+C$",       "C$+C$",
+      "A$+B$+C$+A$", "\"x\"+A$",       "CHR$(65)+A$",   "A$+CHR$(65+I)",  "1",           "1+2",
+      "I",           "A$+1",           "1+A$",          "A$=B$",          "A$+B$=A$",    "A$<B$+A$",
+      "A$+B$*2",     "A$+B$ AND 1",    "A$+B$ OR A$",   "A$-B$",          "(A$)+B$",     "A$+(B$+A$)",
+      "A$+-1",       "A$+",            "A$++B$",        "A$+nosuch$",     "A$+B$:X=1",   "A$+B$)",
+      "LEFT$(A$,2)+MID$(A$,2)",        "A$+STRING$(100,A$)",              "A$+(C$+C$)",  "A$^2",
+      "A$ EOR B$",   "A$+B$+1",        "A$+B$<>A$+A$",  "A$+B$>=A$ AND 0"};
+  for (const char* e : expressions) {
+    const Outcome direct = OnCopy([&] { return Evaluate(e, 0, EvaluateString); });
+    const Outcome general = OnCopy([&] { return Evaluate(e, 0, StringByDescent); });
+    ExpectSame(direct, general, 0, e);
+  }
+  for (int margin : {256, 257, 261, 262, 263, 266, 300}) {
+    for (const char* e : {"A$+B$", "A$+A$+A$", "A$+CHR$(66)+A$", "A$=A$"}) {
+      in.stack_top = uint16_t(in.ws.vartop() + margin);
+      const Outcome direct = OnCopy([&] { return Evaluate(e, 0, EvaluateString); });
+      const Outcome general = OnCopy([&] { return Evaluate(e, 0, StringByDescent); });
+      ExpectSame(direct, general, 0, std::string(e) + " at " + std::to_string(margin));
+      in.stack_top = in.ws.himem();
+    }
+  }
 }
 
 TEST_F(StringExpressionPaths, AConcatenationLeavesWhatAByteModelLeaves) {
