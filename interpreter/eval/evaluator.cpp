@@ -179,13 +179,11 @@ NumericValue EvaluateNumericByDescent(Interpreter& in) {
 }
 
 // The expression cache compiles numeric expressions only, and a numeric one
-// here is an error whichever way it is evaluated: the descent is asked
-// straight away (exact, since the cache is invisible; it saves the cache's
-// decision).
-//
-// The commonest string expression, factors joined by "+", is climbed here as
-// OperandAfterFactor would climb it; whatever else follows goes to the climb
-// with the ceiling the "+" left.
+// here is an error whichever way it is evaluated, so the cache is not asked
+// (exact, since it is invisible; this saves its decision): the descent starts
+// here. The commonest string expression, factors joined by "+", is climbed
+// as OperandAfterFactor would climb it; whatever else follows goes to the
+// climb with the ceiling the "+" left.
 void EvaluateString(Interpreter& in) {
   ValueType t = EvaluateFactor(in);
   uint8_t ceiling = kFactorLevel - 1;

@@ -56,8 +56,8 @@ void PushTag(Interpreter& in, FrameTag tag);
 // Five bytes in memory order: four value bytes (low word first), then the exponent.
 void PushNumber(Interpreter& in, NumericValue v);
 // The first `length` bytes of the StringAccumulator, then a word holding the
-// length (in line: the evaluator parks every pending string operand so).
-// The bytes end at the old top, so they never wrap.
+// length. In line, since the evaluator parks every pending string operand
+// with it. The bytes end at the old top, so they never wrap.
 inline void PushString(Interpreter& in, uint8_t length) {
   const uint16_t at = ReserveStack(in, uint16_t(length + 2));
   CopyBytesForward(in.ws, uint16_t(at + 2), ws::kStringAccumulator, length);
