@@ -41,6 +41,7 @@ void RequireNumber(ValueType t) {
 
 ValueType Operand(Interpreter& in, uint8_t level);
 ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t);
+ValueType OperandAfterOperators(Interpreter& in, uint8_t level, uint8_t ceiling, ValueType t);
 
 // Applies `code` to the current result and the right operand at `level`.
 // The usual right operand is a single factor, with no operator of `level`
@@ -55,17 +56,24 @@ void CombineNumbers(Interpreter& in, uint8_t code, uint8_t level) {
 }
 
 // left + right for strings: the left text waits on the stack while the right
-// one (a level-5 operand) is evaluated into the accumulator.
+// one (a level-5 operand) is evaluated into the accumulator. The push's room
+// rule is the only one that can fail here: the checks at the old top and at
+// the new one (the factor's own) ask the same or less.
 [[gnu::noinline]] void Concatenate(Interpreter& in) {
   const uint8_t left = in.string_length;
-  CheckEvaluatorRoom(in);
   PushString(in, left);
-  CheckEvaluatorRoom(in);
-  if (Operand(in, kAddingLevel + 1) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  ValueType t = EvaluateFactor(in);
+  if (kOperatorLevels[SkipSpaces(in)] > kAddingLevel) t = OperandAfterFactor(in, kAddingLevel + 1, t);
+  if (t != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
   const uint8_t right = in.string_length;
   if (left + right > 255) RaiseErrorNumber(err::kStringTooLong);
   uint8_t* text = StringAccumulator(in);
-  std::memmove(text + left, text, right);
+  // One byte (a CHR$) is the commonest right operand.
+  if (right == 1) {
+    text[left] = text[0];
+  } else {
+    std::memmove(text + left, text, right);
+  }
   CopyBytesForward(in.ws, ws::kStringAccumulator, uint16_t(in.stack_top + 2), left);
   DropStack(in, uint16_t(left + 2));
   in.string_length = uint8_t(left + right);
@@ -123,7 +131,12 @@ uint8_t ReadRelation(Interpreter& in, uint8_t first) {
 // descent that returns level by level; a relation allows no second one, so
 // 1<2<3 stops before "<3".
 ValueType OperandAfterFactor(Interpreter& in, uint8_t level, ValueType t) {
-  uint8_t ceiling = kFactorLevel - 1;
+  return OperandAfterOperators(in, level, kFactorLevel - 1, t);
+}
+
+// The same after operators that have left `ceiling` as the highest level
+// that may still follow.
+ValueType OperandAfterOperators(Interpreter& in, uint8_t level, uint8_t ceiling, ValueType t) {
   for (;;) {
     const uint8_t b = SkipSpaces(in);
     const uint8_t op_level = kOperatorLevels[b];
@@ -165,8 +178,25 @@ NumericValue EvaluateNumericByDescent(Interpreter& in) {
   return in.number;
 }
 
+// The expression cache compiles numeric expressions only, and a numeric one
+// here is an error whichever way it is evaluated, so the cache is not asked
+// (exact, since it is invisible; this saves its decision): the descent starts
+// here. The commonest string expression, factors joined by "+", is climbed
+// as OperandAfterFactor would climb it; whatever else follows goes to the
+// climb with the ceiling the "+" left.
 void EvaluateString(Interpreter& in) {
-  if (EvaluateExpression(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  ValueType t = EvaluateFactor(in);
+  uint8_t ceiling = kFactorLevel - 1;
+  if (t == ValueType::String) {
+    while (SkipSpaces(in) == '+') {
+      ++in.position;
+      Concatenate(in);
+      ceiling = kAddingLevel;
+    }
+  }
+  if (kOperatorLevels[SkipSpaces(in)] != 0) t = OperandAfterOperators(in, 1, ceiling, t);
+  in.result_type = t;
+  if (t != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
 }
 
 NumericValue EvaluateFactorNumeric(Interpreter& in) {
@@ -174,11 +204,23 @@ NumericValue EvaluateFactorNumeric(Interpreter& in) {
   return in.number;
 }
 
-int32_t EvaluateFactorInteger(Interpreter& in) {
-  const NumericValue v = EvaluateFactorNumeric(in);
+namespace {
+// A factor's value of type `t` as an integer: reals truncated, "Too big"
+// past 32 bits.
+int32_t FactorInteger(Interpreter& in, ValueType t) {
+  RequireNumber(t);
+  const NumericValue v = in.number;
   const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
   in.number = NumericValue::Integer(i);
   return i;
+}
+}  // namespace
+
+int32_t EvaluateFactorInteger(Interpreter& in) { return FactorInteger(in, EvaluateFactor(in)); }
+
+int32_t EvaluateFactorIntegerAtBracket(Interpreter& in) {
+  if (in.ws.Byte(in.position) != '(') return EvaluateFactorInteger(in);
+  return FactorInteger(in, EvaluateBracketFactor(in));
 }
 
 void EvaluateFactorString(Interpreter& in) {

@@ -54,6 +54,11 @@ ValueType EvaluateFactor(Interpreter& in);
 NumericValue EvaluateFactorNumeric(Interpreter& in);
 int32_t EvaluateFactorInteger(Interpreter& in);
 void EvaluateFactorString(Interpreter& in);
+// The factor when in.position is on its "(" (no blank before it): what
+// EvaluateFactor does there, without its dispatch.
+ValueType EvaluateBracketFactor(Interpreter& in);
+// EvaluateFactorInteger, taking that way when the factor is a bracket.
+int32_t EvaluateFactorIntegerAtBracket(Interpreter& in);
 
 // Skip blanks, then consume "," (else "Missing ,") or ")" (else "Missing )").
 void ExpectComma(Interpreter& in);

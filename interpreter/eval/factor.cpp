@@ -131,19 +131,23 @@ bool ShortInteger(Interpreter& in) {
   return in.result_type;
 }
 
+// After the "(": the expression and its ")".
+ValueType BracketedExpression(Interpreter& in) {
+  const ValueType t = EvaluateExpression(in);
+  ExpectCloseBracket(in);
+  return t;
+}
+
 ValueType Variable(Interpreter& in) {
   LoadReference(in);
   return in.result_type;
 }
 
-// Every factor but a name and a short integer; out of line, so that those
-// two stay a small leaf path.
+constexpr bool IsFunctionToken(uint8_t b) { return b >= kFirstFunctionToken && b <= kLastFunctionToken; }
+
+// Every factor but a name, a short integer and a function; out of line, so
+// that those stay a small path.
 [[gnu::noinline]] ValueType OtherFactor(Interpreter& in, uint8_t b) {
-  if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
-    ++in.position;
-    kFunctionTable[b - kFirstFunctionToken](in);
-    return in.result_type;
-  }
   if ((b >= '0' && b <= '9') || b == '.') return GeneralDecimalNumber(in);
   switch (b) {
     case '&':
@@ -157,12 +161,9 @@ ValueType Variable(Interpreter& in) {
       ++in.position;
       EvaluateFactorNumeric(in);
       return ValueType::Number;
-    case '(': {
+    case '(':
       ++in.position;
-      const ValueType t = EvaluateExpression(in);
-      ExpectCloseBracket(in);
-      return t;
-    }
+      return BracketedExpression(in);
     case '"':
       ++in.position;
       return StringLiteral(in);
@@ -183,20 +184,38 @@ ValueType Variable(Interpreter& in) {
 // far within the interpreter thread's stack. Past it is "No room" as well.
 // An error leaves the count as it stands; the error entry and the warm start
 // set it back to 0 with the ProgramStack.
-ValueType EvaluateFactor(Interpreter& in) {
+namespace {
+void EnterFactor(Interpreter& in) {
   CheckEvaluatorRoom(in);
   if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
   ++in.factor_depth;
+}
+}  // namespace
+
+ValueType EvaluateFactor(Interpreter& in) {
+  EnterFactor(in);
   const uint8_t b = SkipSpaces(in);
-  // The commonest factors first: a name, then a short integer.
+  // The commonest factors first: a name, a short integer, a function.
   ValueType t;
   if (StartsChainName(b)) {
     t = Variable(in);
   } else if (IsDigit(b) && ShortInteger(in)) {
     t = ValueType::Number;
+  } else if (IsFunctionToken(b)) {
+    ++in.position;
+    kFunctionTable[b - kFirstFunctionToken](in);
+    t = in.result_type;
   } else {
     t = OtherFactor(in, b);
   }
+  --in.factor_depth;
+  return t;
+}
+
+ValueType EvaluateBracketFactor(Interpreter& in) {
+  EnterFactor(in);
+  ++in.position;
+  const ValueType t = BracketedExpression(in);
   --in.factor_depth;
   return t;
 }

@@ -22,12 +22,6 @@ void PushNumber(Interpreter& in, NumericValue v) {
   in.ws.SetByte(uint16_t(at + 4), v.exponent);
 }
 
-void PushString(Interpreter& in, uint8_t length) {
-  const uint16_t at = ReserveStack(in, uint16_t(length + 2));
-  CopyBytesForward(in.ws, uint16_t(at + 2), ws::kStringAccumulator, length);
-  in.ws.SetWord(at, length);
-}
-
 uint8_t PopByte(Interpreter& in) {
   const uint8_t v = in.ws.Byte(in.stack_top);
   DropStack(in, 1);

@@ -8,6 +8,7 @@
 // pops first makes sure (by the FrameTag) that the frame is there.
 #include <cstdint>
 
+#include "interpreter/core/byte_moves.h"
 #include "interpreter/core/interpreter.h"
 #include "interpreter/eval/numeric_value.h"
 
@@ -54,8 +55,16 @@ void PushWord(Interpreter& in, uint16_t v);
 void PushTag(Interpreter& in, FrameTag tag);
 // Five bytes in memory order: four value bytes (low word first), then the exponent.
 void PushNumber(Interpreter& in, NumericValue v);
-// The first `length` bytes of the StringAccumulator, then a word holding the length.
-void PushString(Interpreter& in, uint8_t length);
+// The first `length` bytes of the StringAccumulator, then a word holding the
+// length. In line, since the evaluator parks every pending string operand
+// with it. The bytes end at the old top, so they never wrap.
+inline void PushString(Interpreter& in, uint8_t length) {
+  const uint16_t at = ReserveStack(in, uint16_t(length + 2));
+  CopyBytesForward(in.ws, uint16_t(at + 2), ws::kStringAccumulator, length);
+  uint8_t* base = in.ws.base();
+  base[at] = length;
+  base[at + 1] = 0;
+}
 
 uint8_t PopByte(Interpreter& in);
 uint16_t PopWord(Interpreter& in);

@@ -35,14 +35,16 @@ namespace {
 }
 
 // All of the text is read before the accumulator is written: the text may
-// lie in the accumulator itself. One move does that unless it wraps.
+// lie in the accumulator itself. One move does that unless it wraps. The
+// result registers are host state, set first so that the move is the last
+// thing done.
 inline void TextToAccumulator(Interpreter& in, uint16_t from, uint16_t length) {
+  ReturnString(in, uint8_t(length));
   if (uint32_t(from) + length <= 0x10000) {
     std::memmove(StringAccumulator(in), in.ws.base() + from, length);
   } else {
     WrappedTextToAccumulator(in, from, length);
   }
-  ReturnString(in, uint8_t(length));
 }
 
 // A $ place ends at the first CR within 256 bytes; without one it is empty.
@@ -70,13 +72,22 @@ void LoadStringVariable(Interpreter& in, uint16_t descriptor) {
   TextToAccumulator(in, in.ws.Word(uint16_t(descriptor + descriptor::kText)), base[descriptor]);
 }
 
+namespace {
+
+[[gnu::noinline]] void LoadStringPlace(Interpreter& in, uint16_t address) {
+  TextToAccumulator(in, address, LengthAt(in.ws, address));
+}
+
+}  // namespace
+
+// A string variable first (LEN's common operand): that path keeps no frame.
 void LoadVariable(Interpreter& in, VariableRef ref) {
-  if (!type::IsString(ref.type)) {
-    ReturnNumber(in, LoadNumber(in, ref));
-  } else if (ref.type == type::kString) {
+  if (ref.type == type::kString) {
     LoadStringVariable(in, ref.address);
+  } else if (!type::IsString(ref.type)) {
+    ReturnNumber(in, LoadNumber(in, ref));
   } else {
-    TextToAccumulator(in, ref.address, LengthAt(in.ws, ref.address));
+    LoadStringPlace(in, ref.address);
   }
 }
 
