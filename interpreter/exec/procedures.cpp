@@ -186,9 +186,8 @@ void StatementFunctionReturn(Interpreter& in) {
   held.length = in.string_length;
   if (held.type == ValueType::String) std::memcpy(held.text.data(), StringAccumulator(in), held.length);
   RestoreSavedVariables(in);
-  if (!TopFrameIs(in, FrameTag::Fn)) RaiseErrorNumber(err::kNoFn);
-  in.position = PopPositionFrame(in);
-  in.ws.SetWord(ws::kStatementPosition, in.position);
+  if (!PopPositionFrameTagged(in, FrameTag::Fn, in.position)) RaiseErrorNumber(err::kNoFn);
+  std::memcpy(in.ws.At(ws::kStatementPosition), &in.position, 2);  // a fixed word, low byte first as the host keeps it
   in.result_type = held.type;
   in.number = held.number;
   in.string_length = held.length;
@@ -197,8 +196,7 @@ void StatementFunctionReturn(Interpreter& in) {
 
 void StatementEndproc(Interpreter& in) {
   RestoreSavedVariables(in);
-  if (!TopFrameIs(in, FrameTag::Proc)) RaiseErrorNumber(err::kNoProc);
-  in.position = PopPositionFrame(in);
+  if (!PopPositionFrameTagged(in, FrameTag::Proc, in.position)) RaiseErrorNumber(err::kNoProc);
 }
 
 // Every target is saved before any is cleared.
