@@ -39,18 +39,6 @@ inline void PollPoint(Interpreter& in) {
 // fixed address is moved in one piece.
 static_assert(std::endian::native == std::endian::little);
 
-// Moves p past blanks and colons; returns the byte there. One lap of the
-// segment at most, so that text of nothing else cannot hold the loop.
-inline uint8_t SkipBlanksAndColons(const uint8_t* base, uint16_t& p) {
-  const uint16_t start = p;
-  uint8_t b;
-  do {
-    p = uint16_t(p + 1);
-    b = base[p];
-  } while ((b == ' ' || b == ':') && p != start);
-  return b;
-}
-
 inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
 
 }  // namespace
@@ -62,7 +50,7 @@ void RunStatements(Interpreter& in) {
     SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
     uint8_t b = base[p];
-    if (b == ' ' || b == ':') b = SkipBlanksAndColons(base, p);
+    for (uint32_t n = 0; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
     if (b >= kFirstStatementToken) {
       p = uint16_t(p + 1);
       if (b != token::kExtension) {
