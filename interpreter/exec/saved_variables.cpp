@@ -10,18 +10,6 @@ namespace lum {
 
 namespace {
 
-namespace saved_frame {
-constexpr uint16_t kAddress = 2, kSizeByte = 4, kType = 5, kValue = 6;
-constexpr uint16_t kHighWord = kValue, kLowWord = kValue + 2;
-constexpr uint16_t kNumberSize = kValue + 4;
-}  // namespace saved_frame
-
-uint16_t WordAt(const uint8_t* p) {
-  uint16_t w;
-  std::memcpy(&w, p, 2);
-  return w;
-}
-
 // The frame on top, its fixed part at `f` (in place, or a copy of it): every
 // field is read before anything is written.
 [[gnu::always_inline]] inline void RestoreFrame(Interpreter& in, const uint8_t* f) {
@@ -34,9 +22,7 @@ uint16_t WordAt(const uint8_t* p) {
     StoreString(in, place);
     return;
   }
-  const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
-  DropStack(in, saved_frame::kNumberSize);
-  StorePlaceNumber(in, place, value, size_byte);
+  RestoreNumberFrame(in, f);
 }
 
 }  // namespace
@@ -67,7 +53,7 @@ void PushSavedVariable(Interpreter& in, VariableRef place) {
   f[saved_frame::kType] = place.type;
 }
 
-void RestoreSavedVariables(Interpreter& in) {
+void RestoreSavedVariablesGenerally(Interpreter& in) {
   for (;;) {
     // The fixed part is read in place where it cannot wrap past the
     // segment's end; near the end, as every Workspace read is: it wraps, for
