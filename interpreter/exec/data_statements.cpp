@@ -9,6 +9,7 @@
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
+#include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
 #include "interpreter/exec/variables.h"
@@ -70,7 +71,7 @@ uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
     item = in.position;
     in.position = statement;
   }
-  StoreNumber(in, target, v);
+  StorePlaceNumber(in, target, v);
   return item;
 }
 
