@@ -5,9 +5,11 @@
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/factor_bytes.h"
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
+#include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
 #include "interpreter/exec/variables.h"
@@ -28,6 +30,28 @@ uint16_t NextItemPosition(Interpreter& in) {
   return uint16_t(data.position + 1);
 }
 
+// The usual numeric item: blanks, then at most nine digits that end right
+// at the item's "," or the line's end, all well inside the segment. Its
+// value is the whole number the evaluator reads from such text, and the
+// evaluator would stop at that same end. False (nothing done) for anything
+// else, which the evaluator reads.
+constexpr unsigned kMostPlainBlanks = 16, kMostPlainDigits = 9;
+constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigits + 1);
+
+bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
+  if (item > kLastPlainItem) return false;
+  const uint8_t* p = base + item;
+  unsigned i = 0;
+  while (i < kMostPlainBlanks && p[i] == ' ') ++i;
+  const unsigned first_digit = i;
+  uint32_t value = 0;
+  for (; i - first_digit < kMostPlainDigits && IsDigit(p[i]); ++i) value = value * 10 + uint32_t(p[i] - '0');
+  if (i == first_digit || (p[i] != ',' && p[i] != kCarriageReturn)) return false;
+  item = uint16_t(item + i);
+  v = NumericValue::Integer(int32_t(value));
+  return true;
+}
+
 // Reads one item into the target; returns the position after the item.
 uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   if (type::IsString(target.type)) {
@@ -35,12 +59,19 @@ uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
     StoreString(in, target);
     return item;
   }
-  const uint16_t statement = in.position;
-  in.position = item;
-  const NumericValue v = EvaluateNumeric(in);
-  item = in.position;
-  in.position = statement;
-  StoreNumber(in, target, v);
+  NumericValue v;
+  if (ReadPlainWholeNumber(in.ws.base(), item, v)) {
+    // The result registers as the evaluator leaves them.
+    in.result_type = ValueType::Number;
+    in.number = v;
+  } else {
+    const uint16_t statement = in.position;
+    in.position = item;
+    v = EvaluateNumeric(in);
+    item = in.position;
+    in.position = statement;
+  }
+  StorePlaceNumber(in, target, v);
   return item;
 }
 

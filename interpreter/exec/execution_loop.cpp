@@ -50,7 +50,11 @@ void RunStatements(Interpreter& in) {
     SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
     uint8_t b = base[p];
-    for (uint32_t n = 0; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
+    if (b == ' ' || b == ':') {
+      // The usual single blank or colon is passed before the bounded loop.
+      b = base[p = uint16_t(p + 1)];
+      for (uint32_t n = 1; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
+    }
     if (b >= kFirstStatementToken) {
       p = uint16_t(p + 1);
       if (b != token::kExtension) {

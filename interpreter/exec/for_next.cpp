@@ -10,6 +10,7 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
 
@@ -175,7 +176,7 @@ void StatementFor(Interpreter& in) {
   const VariableRef control = TargetReference(in);
   if (type::IsString(control.type)) RaiseErrorNumber(err::kForVariable);
   ExpectByte(in, '=', err::kMistake);
-  StoreNumber(in, control, EvaluateNumeric(in));
+  StorePlaceNumber(in, control, EvaluateNumeric(in));
   ExpectByte(in, token::kTo, err::kNoTo);
   const NumericValue limit = EvaluateNumeric(in);
   NumericValue step = NumericValue::Integer(1);

@@ -100,18 +100,7 @@ void StatementGosub(Interpreter& in) {
 }
 
 void StatementReturn(Interpreter& in) {
-  // The frame is read whole where it cannot wrap past the segment's end.
-  const uint16_t top = in.stack_top;
-  if (top <= 0x10000 - kPositionFrameSize && top != in.ws.himem()) {
-    uint32_t frame;
-    std::memcpy(&frame, in.ws.At(top), kPositionFrameSize);
-    if (uint16_t(frame) != uint16_t(FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
-    in.stack_top = uint16_t(top + kPositionFrameSize);
-    in.position = uint16_t(frame >> 16);
-    return;
-  }
-  if (!TopFrameIs(in, FrameTag::Gosub)) RaiseErrorNumber(err::kNoGosub);
-  in.position = PopPositionFrame(in);
+  if (!PopPositionFrameTagged(in, FrameTag::Gosub, in.position)) RaiseErrorNumber(err::kNoGosub);
 }
 
 void StatementOn(Interpreter& in) {

@@ -37,6 +37,24 @@ inline uint16_t PopPositionFrame(Interpreter& in) {
   return position;
 }
 
+// Pops the frame on top when its tag is `tag`, giving its position; false
+// (nothing popped) otherwise. The frame is read whole where it cannot wrap
+// past the segment's end.
+inline bool PopPositionFrameTagged(Interpreter& in, FrameTag tag, uint16_t& position) {
+  const uint16_t top = in.stack_top;
+  if (top <= 0x10000 - kPositionFrameSize && top != in.ws.himem()) {
+    uint32_t frame;
+    std::memcpy(&frame, in.ws.At(top), kPositionFrameSize);
+    if (uint16_t(frame) != uint16_t(tag)) return false;
+    in.stack_top = uint16_t(top + kPositionFrameSize);
+    position = uint16_t(frame >> 16);
+    return true;
+  }
+  if (!TopFrameIs(in, tag)) return false;
+  position = PopPositionFrame(in);
+  return true;
+}
+
 inline uint16_t TopFramePosition(const Interpreter& in) { return PeekStackWord(in, 2); }
 
 }  // namespace lum

@@ -139,7 +139,6 @@ Definition FindBySearch(Interpreter& in, uint16_t chain, uint16_t name) {
 }  // namespace
 
 Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name) {
-  CheckStackRoom(in, in.stack_top);
   if (!IsNameChar(in.ws.Byte(name))) RaiseErrorNumber(err::kBadCall);
   const uint16_t chain = ChainOf(keyword);
   Definition quick;

@@ -17,7 +17,8 @@ struct Definition {
 // The definition that the PROC or FN keyword (token::kProc or token::kFn)
 // at `keyword` calls. The first call of an unknown name catalogues every DEF
 // line of the program, the last one of a name winning. Errors: "Bad call",
-// "No such FN/PROC".
+// "No such FN/PROC". The caller has reserved the call's frame, which applied
+// the room rule to the stack top as it is now, so "No room" comes first.
 Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name);
 
 }  // namespace lum

@@ -60,19 +60,22 @@ bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal
   return true;
 }
 
-// Each actual's value, kept on the stack above its formal's place.
-void PushActual(Interpreter& in, VariableRef formal) {
+// Each actual's value, kept on the stack above its formal's place; a
+// numeric value is also given back.
+NumericValue PushActual(Interpreter& in, VariableRef formal) {
+  NumericValue v{};
   if (type::IsString(formal.type)) {
     EvaluateString(in);
     PushString(in, in.string_length);
   } else {
-    const NumericValue v = EvaluateNumeric(in);
-    if (PushNumericActualAtOnce(in, v, formal)) return;
+    v = EvaluateNumeric(in);
+    if (PushNumericActualAtOnce(in, v, formal)) return v;
     // One push at a time, so that "No room" leaves the bytes it always left.
     PushNumber(in, v);
   }
   PushWord(in, formal.address);
   PushByte(in, formal.type);
+  return v;
 }
 
 // The actuals lie where PushActual put them, so they are read in place.
@@ -102,28 +105,39 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   SaveFormals(in, formals);
   uint16_t formal_at = formals, actual_at = actuals;
   unsigned count = 0;
+  VariableRef formal{};
+  NumericValue value{};
   for (;;) {
     in.position = formal_at;
     SkipSpaces(in);
-    const VariableRef formal = TargetReference(in);
+    formal = TargetReference(in);
     const uint8_t formal_separator = SkipSpaces(in);
     formal_at = uint16_t(in.position + 1);
     in.position = actual_at;
-    PushActual(in, formal);
+    value = PushActual(in, formal);
     ++count;
     if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
     actual_at = uint16_t(in.position + 1);
     if (formal_separator == ')') break;
   }
-  AssignActuals(in, count);
+  if (count == 1 && !type::IsString(formal.type)) {
+    // A lone numeric actual is still in hand: what AssignActuals would read
+    // back from the stack is what was just written there.
+    DropStack(in, actual::kSize);
+    StorePlaceNumber(in, formal, value);
+  } else {
+    AssignActuals(in, count);
+  }
   return {formal_at, actual_at};
 }
 
 // PROC and FN alike: the frame with its return position, the parameters;
 // the result is the position where the body starts.
 uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name) {
+  // The frame ends at the old stack top, so its words never wrap.
   const uint16_t frame = ReserveStack(in, kPositionFrameSize);
-  in.ws.SetWord(frame, uint16_t(tag));
+  const uint16_t tag_word = uint16_t(tag);
+  std::memcpy(in.ws.At(frame), &tag_word, 2);
   const Definition def = FindDefinition(in, keyword, name);
   uint16_t body = def.body, call_return;
   if (def.parameters) {
@@ -135,7 +149,7 @@ uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name
     SkipSpaces(in);
     call_return = in.position;
   }
-  in.ws.SetWord(uint16_t(frame + 2), call_return);
+  std::memcpy(in.ws.At(uint16_t(frame + 2)), &call_return, 2);
   return body;
 }
 
@@ -172,9 +186,8 @@ void StatementFunctionReturn(Interpreter& in) {
   held.length = in.string_length;
   if (held.type == ValueType::String) std::memcpy(held.text.data(), StringAccumulator(in), held.length);
   RestoreSavedVariables(in);
-  if (!TopFrameIs(in, FrameTag::Fn)) RaiseErrorNumber(err::kNoFn);
-  in.position = PopPositionFrame(in);
-  in.ws.SetWord(ws::kStatementPosition, in.position);
+  if (!PopPositionFrameTagged(in, FrameTag::Fn, in.position)) RaiseErrorNumber(err::kNoFn);
+  std::memcpy(in.ws.At(ws::kStatementPosition), &in.position, 2);  // a fixed word, low byte first as the host keeps it
   in.result_type = held.type;
   in.number = held.number;
   in.string_length = held.length;
@@ -183,8 +196,7 @@ void StatementFunctionReturn(Interpreter& in) {
 
 void StatementEndproc(Interpreter& in) {
   RestoreSavedVariables(in);
-  if (!TopFrameIs(in, FrameTag::Proc)) RaiseErrorNumber(err::kNoProc);
-  in.position = PopPositionFrame(in);
+  if (!PopPositionFrameTagged(in, FrameTag::Proc, in.position)) RaiseErrorNumber(err::kNoProc);
 }
 
 // Every target is saved before any is cleared.

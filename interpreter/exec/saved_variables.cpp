@@ -10,36 +10,19 @@ namespace lum {
 
 namespace {
 
-namespace saved_frame {
-constexpr uint16_t kAddress = 2, kSizeByte = 4, kType = 5, kValue = 6;
-constexpr uint16_t kHighWord = kValue, kLowWord = kValue + 2;
-constexpr uint16_t kNumberSize = kValue + 4;
-}  // namespace saved_frame
-
-uint16_t WordAt(const uint8_t* p) {
-  uint16_t w;
-  std::memcpy(&w, p, 2);
-  return w;
-}
-
-void RestoreTop(Interpreter& in) {
-  const Workspace& ws = in.ws;
-  // The frame's fixed part, read as every Workspace read is: it wraps, for
-  // a poked stack top may put a frame anywhere.
-  uint8_t f[saved_frame::kNumberSize];
-  ReadBytes(ws, f, in.stack_top, sizeof f);
+// The frame on top, its fixed part at `f` (in place, or a copy of it): every
+// field is read before anything is written.
+[[gnu::always_inline]] inline void RestoreFrame(Interpreter& in, const uint8_t* f) {
   const VariableRef place{WordAt(f + saved_frame::kAddress), f[saved_frame::kType]};
   const uint8_t size_byte = f[saved_frame::kSizeByte];
   if (type::IsString(place.type)) {
-    std::memcpy(StringAccumulator(in), ws.At(uint16_t(in.stack_top + saved_frame::kValue)), size_byte);
+    std::memcpy(StringAccumulator(in), in.ws.At(uint16_t(in.stack_top + saved_frame::kValue)), size_byte);
     DropStack(in, uint16_t(saved_frame::kValue + size_byte));
     in.string_length = size_byte;
     StoreString(in, place);
     return;
   }
-  const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
-  DropStack(in, saved_frame::kNumberSize);
-  StorePlaceNumber(in, place, value, size_byte);
+  RestoreNumberFrame(in, f);
 }
 
 }  // namespace
@@ -70,8 +53,23 @@ void PushSavedVariable(Interpreter& in, VariableRef place) {
   f[saved_frame::kType] = place.type;
 }
 
-void RestoreSavedVariables(Interpreter& in) {
-  while (TopFrameIs(in, FrameTag::SavedVariable)) RestoreTop(in);
+void RestoreSavedVariablesGenerally(Interpreter& in) {
+  for (;;) {
+    // The fixed part is read in place where it cannot wrap past the
+    // segment's end; near the end, as every Workspace read is: it wraps, for
+    // a poked stack top may put a frame anywhere.
+    const uint16_t top = in.stack_top;
+    if (top <= 0x10000 - saved_frame::kNumberSize && top != in.ws.himem()) {
+      const uint8_t* f = in.ws.At(top);
+      if (WordAt(f) != uint16_t(FrameTag::SavedVariable)) return;
+      RestoreFrame(in, f);
+    } else {
+      if (!TopFrameIs(in, FrameTag::SavedVariable)) return;
+      uint8_t f[saved_frame::kNumberSize];
+      ReadBytes(in.ws, f, top, sizeof f);
+      RestoreFrame(in, f);
+    }
+  }
 }
 
 void ClearPlace(Interpreter& in, VariableRef place) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "interpreter/core/interpreter.h"
+#include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
@@ -44,9 +45,44 @@ inline void StorePlaceNumber(Interpreter& in, VariableRef place, NumericValue v)
 // Uses the StringAccumulator for a string place.
 void PushSavedVariable(Interpreter& in, VariableRef place);
 
+namespace saved_frame {
+constexpr uint16_t kAddress = 2, kSizeByte = 4, kType = 5, kValue = 6;
+constexpr uint16_t kHighWord = kValue, kLowWord = kValue + 2;
+constexpr uint16_t kNumberSize = kValue + 4;
+}  // namespace saved_frame
+
+inline uint16_t WordAt(const uint8_t* p) {
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return w;
+}
+
+// The number's frame on top, its fixed part at `f` (in place, or a copy):
+// the value goes back to its place and the frame is dropped.
+inline void RestoreNumberFrame(Interpreter& in, const uint8_t* f) {
+  const VariableRef place{WordAt(f + saved_frame::kAddress), f[saved_frame::kType]};
+  const uint8_t exponent = f[saved_frame::kSizeByte];
+  const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
+  DropStack(in, saved_frame::kNumberSize);
+  StorePlaceNumber(in, place, value, exponent);
+}
+
 // Puts back every SavedVariableFrame on top of the stack, the last saved
 // first (through the StringAccumulator for strings).
-void RestoreSavedVariables(Interpreter& in);
+void RestoreSavedVariablesGenerally(Interpreter& in);
+// In line for the usual frames, numbers that lie where they cannot wrap past
+// the segment's end; the first other frame, and all after it, the general way.
+inline void RestoreSavedVariables(Interpreter& in) {
+  for (;;) {
+    const uint16_t top = in.stack_top;
+    if (top > 0x10000 - saved_frame::kNumberSize || top == in.ws.himem()) break;
+    const uint8_t* f = in.ws.At(top);
+    if (WordAt(f) != uint16_t(FrameTag::SavedVariable)) return;
+    if (type::IsString(f[saved_frame::kType])) break;
+    RestoreNumberFrame(in, f);
+  }
+  RestoreSavedVariablesGenerally(in);
+}
 
 // What LOCAL gives a place: the integer 0, or the empty string (a string
 // variable keeps its allocated space).

@@ -1,0 +1,105 @@
+// READ reads the usual DATA item (blanks and a few digits) in place; for
+// every item text, wherever it lies in the Workspace, it must store what the
+// evaluator reads, leave the DATA pointer where the evaluator stops, and
+// raise what the evaluator raises.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interpreter/core/errors.h"
+#include "interpreter/core/workspace.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/statements.h"
+#include "interpreter/exec/variables.h"
+#include "runtime_fixture.h"
+
+namespace lum::testing {
+namespace {
+
+struct Outcome {
+  int error = -1;      // the error number, or -1
+  NumericValue value;  // what the target holds
+  uint16_t end = 0;    // where the item ended
+  bool operator==(const Outcome&) const = default;
+};
+
+class ReadItems : public Runtime {
+ protected:
+  // The item text with its ending byte at `at`, a "," in front of it.
+  void Item(uint16_t at, const std::string& text, uint8_t ending) {
+    in.ws.SetByte(uint16_t(at - 1), ',');
+    for (size_t i = 0; i < text.size(); ++i) in.ws.SetByte(uint16_t(at + i), uint8_t(text[i]));
+    in.ws.SetByte(uint16_t(at + text.size()), ending);
+  }
+  // The READ target, tokenised; its place.
+  VariableRef Target(const char* name) {
+    Tokenise(name, true);
+    const uint16_t statement = in.position;
+    const VariableRef place = TargetReference(in);
+    in.position = statement;
+    return place;
+  }
+
+  Outcome ByEvaluator(const char* name, uint16_t at) {
+    const VariableRef place = Target(name);
+    Outcome o;
+    try {
+      in.position = at;
+      const NumericValue v = EvaluateNumeric(in);
+      const uint16_t end = in.position;
+      StoreNumber(in, place, v);
+      o.end = end;
+      o.value = LoadNumber(in, place);
+    } catch (const BasicError& e) {
+      o.error = e.number;
+    }
+    return o;
+  }
+  Outcome ByRead(const char* name, uint16_t at) {
+    const VariableRef place = Target(name);
+    in.ws.SetWord(ws::kDataPointer, uint16_t(at - 1));
+    Outcome o;
+    try {
+      StatementRead(in);
+      o.end = in.ws.Word(ws::kDataPointer);
+      o.value = LoadNumber(in, place);
+    } catch (const BasicError& e) {
+      o.error = e.number;
+    }
+    return o;
+  }
+};
+
+TEST_F(ReadItems, StoreWhatTheEvaluatorReadsWhereverTheItemLies) {
+  const std::vector<std::string> items = {
+      "1",         " 1",        "  007",         "0",          "123456789",  "999999999", "1234567890",
+      "2147483647", "2147483648", "000000000012", "00000000",   "1.5",        "1E2",       "-3",
+      "+4",        "&FF",       ".5",            "1+1",        "5 ",         "12abc",     "",
+      "X",         "1 2",       std::string(16, ' ') + "3", std::string(17, ' ') + "3", "9" + std::string(1, '\x8B'), std::string(15, ' ') + "34",
+  };
+  std::vector<uint16_t> places = {0x3000, 0x3001, 0x4567};
+  // Around the end of the segment, where the in-place read must leave the
+  // item to the evaluator (which wraps to address 0; the bytes it then
+  // meets at the bottom of the Workspace are the wrapped item's own).
+  for (uint16_t at = 0xFFC0; at != 0; at = uint16_t(at + 1)) places.push_back(at);
+  // The bytes just past the segment look like an item of their own, so that
+  // a read that ran past 0xFFFF instead of wrapping would take it.
+  std::memcpy(in.ws.base() + 0x10000, "7,", 2);
+  for (const char* name : {"X", "A%"}) {
+    for (const std::string& text : items) {
+      for (const uint8_t ending : {uint8_t(','), uint8_t(0x0D)}) {
+        for (const uint16_t at : places) {
+          Item(at, text, ending);
+          const Outcome expected = ByEvaluator(name, at);
+          const Outcome read = ByRead(name, at);
+          EXPECT_EQ(read, expected) << name << " <- \"" << text << "\" ending " << int(ending) << " at " << at;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lum::testing
