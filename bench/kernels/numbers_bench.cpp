@@ -117,4 +117,29 @@ BENCHMARK(BM_NumberSin);
 BENCHMARK(BM_NumberLn);
 BENCHMARK(BM_NumberExp);
 
+
+// What a real quotient's 64-bit division costs against the multiplication
+// that could stand in for it: each step's operand depends on the last
+// result, so the time per step is the instruction's latency plus an OR.
+void BM_KernelDivide64Latency(benchmark::State& state) {
+  uint64_t divisor = 0xC90FDAA2u;
+  benchmark::DoNotOptimize(divisor);
+  uint64_t x = 0x123456789ABCDEFull;
+  for (auto _ : state) {
+    x = ((x | 1ull << 62) / divisor) | 1ull << 62;
+    benchmark::DoNotOptimize(x);
+  }
+}
+void BM_KernelMultiply64Latency(benchmark::State& state) {
+  uint64_t factor = 0xC90FDAA2u;
+  benchmark::DoNotOptimize(factor);
+  uint64_t x = 0x123456789ABCDEFull;
+  for (auto _ : state) {
+    x = ((x | 1ull << 62) * factor) | 1ull << 62;
+    benchmark::DoNotOptimize(x);
+  }
+}
+BENCHMARK(BM_KernelDivide64Latency);
+BENCHMARK(BM_KernelMultiply64Latency);
+
 }  // namespace
