@@ -114,6 +114,14 @@ void BM_NumberExp(benchmark::State& state) {
   RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); }, kWholeAndConstants);
 }
 BENCHMARK(BM_NumberSin);
+
+// SIN of the loop integers 1 to 256, as the maths program takes them: their
+// octants follow no short pattern, so the branch predictor cannot learn them.
+void BM_MathsSinOfLoopIntegers(benchmark::State& state) {
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(lum::Sin(NumericValue::Integer(int32_t(1 + (++i & 255)))));
+}
+BENCHMARK(BM_MathsSinOfLoopIntegers);
 BENCHMARK(BM_NumberLn);
 BENCHMARK(BM_NumberExp);
 
