@@ -114,7 +114,40 @@ void BM_NumberExp(benchmark::State& state) {
   RunFunction(state, [](NumericValue x) { return lum::Exp(lum::Ln(x)); }, kWholeAndConstants);
 }
 BENCHMARK(BM_NumberSin);
+
+// SIN of the loop integers 1 to 256, as the maths program takes them: their
+// octants follow no short pattern, so the branch predictor cannot learn them.
+void BM_MathsSinOfLoopIntegers(benchmark::State& state) {
+  unsigned i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(lum::Sin(NumericValue::Integer(int32_t(1 + (++i & 255)))));
+}
+BENCHMARK(BM_MathsSinOfLoopIntegers);
 BENCHMARK(BM_NumberLn);
 BENCHMARK(BM_NumberExp);
+
+
+// What a real quotient's 64-bit division costs against the multiplication
+// that could stand in for it: each step's operand depends on the last
+// result, so the time per step is the instruction's latency plus an OR.
+void BM_KernelDivide64Latency(benchmark::State& state) {
+  uint64_t divisor = 0xC90FDAA2u;
+  benchmark::DoNotOptimize(divisor);
+  uint64_t x = 0x123456789ABCDEFull;
+  for (auto _ : state) {
+    x = ((x | 1ull << 62) / divisor) | 1ull << 62;
+    benchmark::DoNotOptimize(x);
+  }
+}
+void BM_KernelMultiply64Latency(benchmark::State& state) {
+  uint64_t factor = 0xC90FDAA2u;
+  benchmark::DoNotOptimize(factor);
+  uint64_t x = 0x123456789ABCDEFull;
+  for (auto _ : state) {
+    x = ((x | 1ull << 62) * factor) | 1ull << 62;
+    benchmark::DoNotOptimize(x);
+  }
+}
+BENCHMARK(BM_KernelDivide64Latency);
+BENCHMARK(BM_KernelMultiply64Latency);
 
 }  // namespace

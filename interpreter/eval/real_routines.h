@@ -95,6 +95,17 @@ namespace real {
   return Round(difference << shift, exponent, sign);
 }
 
+// The places a difference of 48-bit magnitudes (the larger with bit 47
+// set) moves left to set bit 47 again. Two or more places apart the smaller
+// is below 2^46, so the difference is above 2^46 and one test of bit 47
+// gives the count; that keeps the slow count of leading zeros (bsr on the
+// baseline target) off a Horner step's chain. The branch follows the
+// exponents, which are known before the mantissas.
+[[gnu::always_inline]] constexpr int DifferenceShift(uint64_t difference, unsigned distance) {
+  if (distance >= 2) [[likely]] return int((difference >> 47) ^ 1);
+  return std::countl_zero(difference) - 16;
+}
+
 // a + b where b has the larger exponent by distance = 1..47 places: no
 // swap, and a difference keeps b's sign. A zero a (magnitude 0, whatever
 // its exponent) adds nothing and gives b, as it should.
@@ -112,7 +123,7 @@ namespace real {
   }
   // small < 2^47 <= large: the difference is positive.
   const uint64_t difference = large - small;
-  const int shift = std::countl_zero(difference) - 16;
+  const int shift = DifferenceShift(difference, distance);
   const int exponent = b.exponent - shift;
   if (exponent < 1) return {0, 0, 0};
   return Round(difference << shift, exponent, b.sign);

@@ -287,6 +287,41 @@ TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
   ExpectSumsOfCoefficients<maths::kArctangentPolynomial>("arctangent", source, count);
 }
 
+// A difference one or two places apart normalises by its own test (one
+// bit two or more places apart, a count of leading zeros one place apart):
+// the smallest and largest magnitudes on both sides, and the smaller's
+// low bits chosen so that the guard after the shift is a tie, just above
+// or just below one, at distances 1 to 3 and both signs.
+TEST(ReferenceMathsTest, DifferencesNextToTheNormalisingPlaceGiveTheSameBits) {
+  OperandSource source(21);
+  static constexpr uint32_t kLarger[] = {0x80000000u, 0x80000001u, 0xBFFFFFFFu,
+                                         0xC0000000u, 0xFFFFFFFFu, 0xFFFFFFFEu};
+  static constexpr uint32_t kSmaller[] = {0x80000000u, 0x80000001u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xC0000000u};
+  long mismatches = 0;
+  for (int i = 0; i < 20000 * Rounds() && mismatches < 5; ++i) {
+    const unsigned distance = 1 + unsigned(i % 3);
+    const uint32_t larger =
+        i % 4 == 0 ? source.Word() | real::kImpliedBit : kLarger[source.Pick(std::size(kLarger))];
+    uint32_t smaller = i % 5 == 0 ? source.Word() | real::kImpliedBit : kSmaller[source.Pick(std::size(kSmaller))];
+    // The bits the shift moves into the guard's top: a tie, one above, one below.
+    const uint32_t shifted_out = (1u << distance) - 1;
+    static constexpr uint32_t kGuardTops[] = {1u, 3u, 0u};
+    if (i % 7 < 3) smaller = (smaller & ~shifted_out) | (kGuardTops[i % 7] & shifted_out);
+    const int exponent = 0x60 + int(source.Pick(0x40));
+    const uint32_t sign = source.Pick(2) ? kSignBit : 0;
+    const real::Unpacked a{smaller, exponent - int(distance), sign ^ kSignBit};
+    const real::Unpacked b{larger, exponent, sign};
+    const NumericValue a_packed = real::Close(a), b_packed = real::Close(b);
+    Outcome now = Capture([&] { return real::Close(real::SumOntoLarger(a, b)); });
+    Outcome before = Capture([&] { return ref::RealAdd(Frozen(a_packed), Frozen(b_packed)); });
+    if (!(now == before)) {
+      ++mismatches;
+      ADD_FAILURE() << Describe(a_packed) << " + " << Describe(b_packed) << ": " << Describe(now) << ", was "
+                    << Describe(before);
+    }
+  }
+}
+
 // LN builds m - 1 and m + 1 from the fraction bits: every exponent byte,
 // fractions next to sqrt 2 (where m moves one place down), next to 0 and to
 // the top (where m - 1 has few bits), odd and even last bits.
