@@ -117,6 +117,24 @@ Runners PairRunners(const CompiledStep& right) {
   }
 }
 
+// "x op y op2 z" made for the kinds of the commonest case, "constant or
+// variable op variable op2 constant" (65+I MOD 26); the general form for others.
+template <CompiledOp kFirst>
+Runners OperandAndPairRunners(const CompiledExpression& e) {
+  if (e.steps[2].op == CompiledOp::Scalar && e.steps[3].op == CompiledOp::CombineConstant) {
+    return RunnersOf<OperandAndPairValue<kFirst, CompiledOp::Scalar, CompiledOp::CombineConstant>>();
+  }
+  return RunnersOf<OperandAndPairValue<kAnyKind, kAnyKind, kAnyKind>>();
+}
+
+Runners OperandAndPairRunners(const CompiledExpression& e) {
+  switch (e.steps[0].op) {
+    case CompiledOp::Constant: return OperandAndPairRunners<CompiledOp::Constant>(e);
+    case CompiledOp::Scalar: return OperandAndPairRunners<CompiledOp::Scalar>(e);
+    default: return RunnersOf<OperandAndPairValue<kAnyKind, kAnyKind, kAnyKind>>();
+  }
+}
+
 Runners RunnersFor(const CompiledExpression& e) {
   const CompiledOp first = e.steps[0].op;
   switch (e.shape) {
@@ -133,7 +151,7 @@ Runners RunnersFor(const CompiledExpression& e) {
     default:
       break;
   }
-  if (IsOperandAndPair(e)) return RunnersOf<OperandAndPairValue>();
+  if (IsOperandAndPair(e)) return OperandAndPairRunners(e);
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayElement);
   const int rest = e.step_count - (subscript + 3);
   if (subscript != 0 && rest == 0) {

@@ -229,6 +229,35 @@ TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
   }
 }
 
+// "x op y op2 z" (op2 binding tighter) has runners made for the kinds of
+// its steps: every kind of operand in each place, integers, reals and
+// names found another way, operators that raise errors, in an expression
+// and assigned.
+TEST_F(CompiledAssignments, EveryKindOfAnOperandBeforeAPair) {
+  const char* const firsts[] = {"65", "2.5", "A", "I", "A%", "X1", "LEN(S$)", "k1"};
+  const char* const operators[] = {"+", "-", "<", " AND "};
+  const char* const middles[] = {"I", "A", "B%", "X1", "Z", "N", "A%", "LEN(S$)", "7", "k1"};
+  const char* const tighter[] = {" MOD ", " DIV ", "*", "/", "^"};
+  const char* const lasts[] = {"26", "0", "2.5", "1E38", "I", "A%"};
+  Run("k12=1:k1=2");  // k1's record is not the first of its chain
+  for (const char* first : firsts) {
+    for (const char* op : operators) {
+      for (const char* middle : middles) {
+        for (const char* op2 : tighter) {
+          for (const char* last : lasts) {
+            const std::string expression = std::string(first) + op + middle + op2 + last;
+            ExpectSameEveryWay(expression);
+            if (op2[0] == ' ' && op[0] == '+') {
+              for (const char* target : {"T", "T%", "C(2)"}) ExpectSameAssignment(std::string(target) + "=" + expression);
+            }
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A name of one to three characters is looked for in the first record of
 // its chain; a longer name that begins the same way and was made first (so
 // its record comes first) must be passed over, as the walk passes it. The
