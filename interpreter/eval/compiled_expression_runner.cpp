@@ -144,6 +144,13 @@ union ValueSlot {
         top = ApplyOperator(s.code, top, length);
         break;
       }
+      case CompiledOp::CombineFunctionOfScalar: {
+        ParkAt(slot, top, s.code);
+        NumericValue v;
+        if (!ScalarValue(in, s, v)) return false;
+        top = ApplyOperator(s.code, top, s.kernel(v));
+        break;
+      }
       case CompiledOp::Negate:
         top = Negate(top);
         break;

@@ -7,6 +7,7 @@
 // poked, text rewritten.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -253,6 +254,31 @@ TEST_F(CompiledAssignments, EveryKindOfAnOperandBeforeAPair) {
             if (HasFatalFailure()) return;
           }
         }
+      }
+    }
+  }
+}
+
+// "left op FN(variable)" is one step of the loop: every function, of
+// integers, reals, zero and negative values (the functions' errors), names
+// found in the first record and behind another, nothing or operands
+// pending below, in an expression and assigned.
+TEST_F(CompiledAssignments, EveryFunctionOfAVariableAsARightOperand) {
+  const char* const functions[] = {"SIN", "COS", "TAN", "ATN", "LN", "LOG", "EXP", "SQR", "ABS",
+                                   "INT", "SGN", "DEG", "RAD", "ASN", "ACS", "NOT "};
+  const char* const arguments[] = {"I", "A", "Z", "Q", "N", "A%", "B%", "X1", "k1"};
+  const char* const forms[] = {"A+%s", "T-%s*2", "%s/2+%s", "B%%+A*%s", "T%%<%s", "2.5^%s", "(A+%s)*%s", "-%s+1"};
+  Run("k12=1:k1=2");  // k1's record is not the first of its chain
+  for (const char* function : functions) {
+    for (const char* argument : arguments) {
+      const std::string call = std::string(function) + (argument[0] == 'k' ? " " : "(") + argument +
+                               (argument[0] == 'k' ? "" : ")");
+      for (const char* form : forms) {
+        char text[120];
+        std::snprintf(text, sizeof text, form, call.c_str(), call.c_str());
+        ExpectSameEveryWay(text);
+        ExpectSameAssignment(std::string("T=") + text);
+        if (HasFatalFailure()) return;
       }
     }
   }
