@@ -78,6 +78,7 @@ CompiledAssigner SelfAssigner(const CompiledStep& right) {
       }
     case CompiledOp::CombineResident: return AssignToItsFirstOperand<CompiledOp::CombineResident, kAnyOperator>;
     case CompiledOp::CombineStringLength:
+      if (right.code == op::kAdd) return AssignToItsFirstOperand<CompiledOp::CombineStringLength, op::kAdd>;
       return AssignToItsFirstOperand<CompiledOp::CombineStringLength, kAnyOperator>;
     default: return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
   }
@@ -104,11 +105,20 @@ struct ConstantPair {
   static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
 };
 
+// "LEN(A$) op constant" with the same operators fixed in the runner.
+template <CompiledOp kLeft>
+struct FixedOperatorPair {
+  template <int kCode>
+  static Runners For() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(); }
+  static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
+};
+
 template <CompiledOp kLeft>
 Runners PairRunners(const CompiledStep& right) {
   switch (right.op) {
     case CompiledOp::CombineConstant:
       if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+      if constexpr (kLeft == CompiledOp::StringLength) return ForInPlaceOperator<FixedOperatorPair<kLeft>>(right.code);
       return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
     case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
     case CompiledOp::CombineStringLength:

@@ -214,7 +214,8 @@ TEST_F(CompiledAssignments, RandomElementTargetsStoreWhatAssignStores) {
 // reals on the left and constants of both kinds on the right, in an
 // expression and assigned to every kind of target.
 TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
-  const char* const lefts[] = {"A", "I", "A%", "B%", "X1", "aa", "N", "Z", "T", "T%"};
+  const char* const lefts[] = {"A", "I", "A%", "B%", "X1", "aa", "N", "Z", "T", "T%", "LEN(S$)", "LEN(E$)"};
+  Run("E$=\"\"");
   const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
                                    "<", "<=", "=", "<>", ">", ">="};
   const char* const rights[] = {"0", "1", "7", "2147483647", "2.5", "0.1", "1E38", "&80000000", "PI", "T", "T%"};
@@ -278,6 +279,22 @@ TEST_F(CompiledAssignments, EveryFunctionOfAVariableAsARightOperand) {
         std::snprintf(text, sizeof text, form, call.c_str(), call.c_str());
         ExpectSameEveryWay(text);
         ExpectSameAssignment(std::string("T=") + text);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// "X = X op LEN(A$)" has its own runners ("+" fixed in one): reals,
+// integers, an overflow into a real, names found another way, the text
+// left in the string accumulator.
+TEST_F(CompiledAssignments, AVariablePlusTheLengthOfAString) {
+  Run("E$=\"\":N=2147483646:k12=1:k1=2:L$=STRING$(255,\"x\")");
+  for (const char* target : {"T", "Q", "N", "A", "Z", "k1", "t%", "T%"}) {
+    for (const char* op : {"+", "-", "*", "<", " DIV "}) {
+      for (const char* string : {"S$", "E$", "L$"}) {
+        ExpectSameAssignment(std::string(target) + "=" + target + op + "LEN(" + string + ")");
+        ExpectSameEveryWay(std::string(target) + op + "LEN(" + string + ")");
         if (HasFatalFailure()) return;
       }
     }
