@@ -80,7 +80,9 @@ CompiledAssigner SelfAssigner(const CompiledStep& right) {
     case CompiledOp::CombineStringLength:
       if (right.code == op::kAdd) return AssignToItsFirstOperand<CompiledOp::CombineStringLength, op::kAdd>;
       return AssignToItsFirstOperand<CompiledOp::CombineStringLength, kAnyOperator>;
-    default: return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
+    default:
+      if (right.code == op::kAdd) return AssignToItsFirstOperand<CompiledOp::CombineScalar, op::kAdd>;
+      return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
   }
 }
 

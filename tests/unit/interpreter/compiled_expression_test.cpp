@@ -285,16 +285,16 @@ TEST_F(CompiledAssignments, EveryFunctionOfAVariableAsARightOperand) {
   }
 }
 
-// "X = X op LEN(A$)" has its own runners ("+" fixed in one): reals,
-// integers, an overflow into a real, names found another way, the text
-// left in the string accumulator.
-TEST_F(CompiledAssignments, AVariablePlusTheLengthOfAString) {
+// "X = X op y" has its own runners ("+" fixed in some): reals, integers,
+// an overflow into a real, names found another way, LEN of strings (the
+// text left in the string accumulator) and variables as y.
+TEST_F(CompiledAssignments, AVariableAssignedItselfOpAnOperand) {
   Run("E$=\"\":N=2147483646:k12=1:k1=2:L$=STRING$(255,\"x\")");
   for (const char* target : {"T", "Q", "N", "A", "Z", "k1", "t%", "T%"}) {
     for (const char* op : {"+", "-", "*", "<", " DIV "}) {
-      for (const char* string : {"S$", "E$", "L$"}) {
-        ExpectSameAssignment(std::string(target) + "=" + target + op + "LEN(" + string + ")");
-        ExpectSameEveryWay(std::string(target) + op + "LEN(" + string + ")");
+      for (const char* right : {"LEN(S$)", "LEN(E$)", "LEN(L$)", "A", "Q", "N", "k1", "B%", "T%", "X1"}) {
+        ExpectSameAssignment(std::string(target) + "=" + target + op + right);
+        ExpectSameEveryWay(std::string(target) + op + right);
         if (HasFatalFailure()) return;
       }
     }
