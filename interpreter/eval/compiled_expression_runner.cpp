@@ -130,10 +130,13 @@ union ValueSlot {
         ParkAt(slot, top, s.code);
         top = ApplyOperator(s.code, top, LoadPlace(ws, s.address, type::kInteger));
         break;
-      case CompiledOp::CombineScalar: {
+      case CompiledOp::CombineScalar:
+      case CompiledOp::CombineFunctionOfScalar: {
+        // One case for both, so that the loop holds one copy of the operators.
         ParkAt(slot, top, s.code);
         NumericValue v;
         if (!ScalarValue(in, s, v)) return false;
+        if (s.op == CompiledOp::CombineFunctionOfScalar) v = s.kernel(v);
         top = ApplyOperator(s.code, top, v);
         break;
       }
@@ -142,13 +145,6 @@ union ValueSlot {
         NumericValue length;
         if (!StringLengthValue(in, s, length)) return false;
         top = ApplyOperator(s.code, top, length);
-        break;
-      }
-      case CompiledOp::CombineFunctionOfScalar: {
-        ParkAt(slot, top, s.code);
-        NumericValue v;
-        if (!ScalarValue(in, s, v)) return false;
-        top = ApplyOperator(s.code, top, s.kernel(v));
         break;
       }
       case CompiledOp::Negate:
