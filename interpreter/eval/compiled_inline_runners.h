@@ -228,4 +228,29 @@ bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target,
   return true;
 }
 
+// "X = X + Y" and "X = X - Y" for lone letters that hold integers, in
+// place: everything is read first, so a case that is not that one (a
+// real, an overflow, a name found another way) goes to the full runner
+// with nothing written; this one parks X as the full runner parks it.
+template <int kCode>
+bool AssignIntegerVariableToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(base, target);
+  // The target first: a real there (real_arith's S=S+A) leaves soonest.
+  if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) {
+    return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
+  }
+  int32_t x, y, result;
+  std::memcpy(&x, base + place, 4);
+  if (!WithinLimits(in, e) || !IntegerInLine<CompiledOp::Scalar>(base, e.steps[1], y) ||
+      !IntegerInPlace<kCode>(x, y, result)) {
+    return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
+  }
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
+  return true;
+}
+
 }  // namespace lum::compiled_runs

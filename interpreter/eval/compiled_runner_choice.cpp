@@ -81,7 +81,8 @@ CompiledAssigner SelfAssigner(const CompiledStep& right) {
       if (right.code == op::kAdd) return AssignToItsFirstOperand<CompiledOp::CombineStringLength, op::kAdd>;
       return AssignToItsFirstOperand<CompiledOp::CombineStringLength, kAnyOperator>;
     default:
-      if (right.code == op::kAdd) return AssignToItsFirstOperand<CompiledOp::CombineScalar, op::kAdd>;
+      if (right.code == op::kAdd) return AssignIntegerVariableToItsFirstOperand<op::kAdd>;
+      if (right.code == op::kSubtract) return AssignIntegerVariableToItsFirstOperand<op::kSubtract>;
       return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
   }
 }

@@ -292,7 +292,7 @@ TEST_F(CompiledAssignments, AVariableAssignedItselfOpAnOperand) {
   Run("E$=\"\":N=2147483646:k12=1:k1=2:L$=STRING$(255,\"x\")");
   for (const char* target : {"T", "Q", "N", "A", "Z", "k1", "t%", "T%"}) {
     for (const char* op : {"+", "-", "*", "<", " DIV "}) {
-      for (const char* right : {"LEN(S$)", "LEN(E$)", "LEN(L$)", "A", "Q", "N", "k1", "B%", "T%", "X1"}) {
+      for (const char* right : {"LEN(S$)", "LEN(E$)", "LEN(L$)", "A", "Q", "N", "k1", "B%", "T%", "X1", "Z", "T", "I"}) {
         ExpectSameAssignment(std::string(target) + "=" + target + op + right);
         ExpectSameEveryWay(std::string(target) + op + right);
         if (HasFatalFailure()) return;
