@@ -23,17 +23,7 @@ namespace lum::compiled_runs {
 }
 
 [[gnu::noinline]] bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v) {
-  // What ScalarPlace does for a name with a "$" (never a lone letter), the
-  // first record's check in line.
-  const uint8_t* base = in.ws.base();
-  uint16_t record, place;
-  std::memcpy(&record, base + s.head, 2);  // a head never wraps
-  if ((s.short_tail < 2 || !ShortTailPlace(base, record, s, place)) && !LookUpAgain(in, s, false, place)) {
-    return false;
-  }
-  LoadStringVariable(in, place);  // what LoadVariable does for a string
-  v = NumericValue::Integer(in.string_length);
-  return true;
+  return StringLengthInLine(in, s, v);
 }
 
 // A stack slot left uninitialised: every slot is written before it is read,

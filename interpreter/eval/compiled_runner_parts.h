@@ -117,7 +117,21 @@ constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 
 
 // LEN of a string variable: its text goes to the string accumulator, as
-// LEN's factor leaves it there, and its length is the value.
+// LEN's factor leaves it there, and its length is the value. In line for
+// the shape runners; out of line for the step loop, which stays smaller.
+[[gnu::always_inline]] inline bool StringLengthInLine(Interpreter& in, const CompiledStep& s, NumericValue& v) {
+  // What ScalarPlace does for a name with a "$" (never a lone letter), the
+  // first record's check in line.
+  const uint8_t* base = in.ws.base();
+  uint16_t record, place;
+  std::memcpy(&record, base + s.head, 2);  // a head never wraps
+  if ((s.short_tail < 2 || !ShortTailPlace(base, record, s, place)) && !LookUpAgain(in, s, false, place)) {
+    return false;
+  }
+  LoadStringVariable(in, place);  // what LoadVariable does for a string
+  v = NumericValue::Integer(in.string_length);
+  return true;
+}
 bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
 
 // The value of a one-step operand: a Constant, Resident or Scalar step, or
@@ -127,7 +141,7 @@ bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
   switch (kind) {
     case CompiledOp::StringLength:
     case CompiledOp::CombineStringLength:
-      return StringLengthValue(in, s, v);
+      return StringLengthInLine(in, s, v);
     case CompiledOp::Constant:
     case CompiledOp::CombineConstant:
       v = s.value;
