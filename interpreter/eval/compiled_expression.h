@@ -38,6 +38,10 @@ enum class CompiledOp : uint8_t {
   CombineResident,
   CombineScalar,
   CombineStringLength,
+  // Park, a variable, a pure function of it and Binary in one ("left op
+  // LN(X)"): the Scalar step's fields and `kernel`. Run by the step loop
+  // only (it is none of the Combine steps of the shapes).
+  CombineFunctionOfScalar,
 };
 
 // Steps that push one value of their own, and the fused forms that combine
@@ -68,7 +72,7 @@ struct CompiledStep {
   // when it is at most two bytes; else 0.
   uint8_t short_tail;
   NumericValue value; // Constant
-  FactorKernel kernel = nullptr;  // Function
+  FactorKernel kernel = nullptr;  // Function, CombineFunctionOfScalar
   NumericValue real_value = {};   // Constant: IntegerToReal(value), the form a real operator takes it in
 };
 

@@ -23,11 +23,7 @@ namespace lum::compiled_runs {
 }
 
 [[gnu::noinline]] bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v) {
-  uint16_t place;
-  if (!ScalarPlace(in, s, place)) return false;  // s.type is the string type
-  LoadVariable(in, VariableRef{place, type::kString});
-  v = NumericValue::Integer(in.string_length);
-  return true;
+  return StringLengthInLine(in, s, v);
 }
 
 // A stack slot left uninitialised: every slot is written before it is read,
@@ -124,10 +120,13 @@ union ValueSlot {
         ParkAt(slot, top, s.code);
         top = ApplyOperator(s.code, top, LoadPlace(ws, s.address, type::kInteger));
         break;
-      case CompiledOp::CombineScalar: {
+      case CompiledOp::CombineScalar:
+      case CompiledOp::CombineFunctionOfScalar: {
+        // One case for both, so that the loop holds one copy of the operators.
         ParkAt(slot, top, s.code);
         NumericValue v;
         if (!ScalarValue(in, s, v)) return false;
+        if (s.op == CompiledOp::CombineFunctionOfScalar) v = s.kernel(v);
         top = ApplyOperator(s.code, top, v);
         break;
       }

@@ -200,10 +200,9 @@ bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
 // record of its chain, is the left operand's too, since nothing between
 // the two lookups changes memory and both look at the same chain the
 // same way. Found any other way, the two are looked up as Assign does.
+// `place`: the target's, found in the first record of its chain.
 template <CompiledOp kRight, int kCode>
-[[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
-  if (place == 0) return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
+[[gnu::always_inline]] inline bool AssignToItsFirstOperandAt(Interpreter& in, uint16_t place, const CompiledExpression& e) {
   NumericValue v;
   if (!WithinLimits(in, e) || !CombinePair<kRight, kCode>(in, e.steps[1], LoadPlace(in.ws, place, type::kReal), v)) {
     return false;
@@ -214,6 +213,19 @@ template <CompiledOp kRight, int kCode>
   return true;
 }
 
+template <CompiledOp kRight, int kCode>
+[[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  if (place == 0) return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
+  return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
+}
+
+// The same with the place already found, for a runner that hands it on.
+template <CompiledOp kRight, int kCode>
+[[gnu::noinline]] bool AssignToItsFirstOperandOutOfLine(Interpreter& in, uint16_t place, const CompiledExpression& e) {
+  return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
+}
+
 // "X = X + constant" and "X = X - constant" in integers, in place.
 template <int kCode>
 bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
@@ -222,6 +234,34 @@ bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target,
   if (!WithinLimits(in, e) || !IntegerPair<CompiledOp::Scalar, kCode>(in, e, place, result)) {
     return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
   }
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
+  return true;
+}
+
+// "X = X + Y" and "X = X - Y" for lone letters that hold integers, in
+// place: everything is read first, so a case that is not that one (a
+// real, an overflow, a name found another way) goes to the full runner
+// with nothing written (the target's place handed on when it was found in
+// line: the full runner would find the same); this one parks X as the
+// full runner parks it.
+template <int kCode>
+bool AssignIntegerVariableToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(base, target);
+  if (place == 0) return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
+  // The target's kind first: a real there (real_arith's S=S+A) leaves soonest.
+  int32_t x, y, result;
+  if (place > 0xFFFB || base[uint16_t(place + 4)] != 0 || !WithinLimits(in, e) ||
+      !IntegerInLine<CompiledOp::Scalar>(base, e.steps[1], y)) {
+    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
+  }
+  std::memcpy(&x, base + place, 4);
+  if (!IntegerInPlace<kCode>(x, y, result)) {
+    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
+  }
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place

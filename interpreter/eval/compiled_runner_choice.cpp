@@ -78,8 +78,12 @@ CompiledAssigner SelfAssigner(const CompiledStep& right) {
       }
     case CompiledOp::CombineResident: return AssignToItsFirstOperand<CompiledOp::CombineResident, kAnyOperator>;
     case CompiledOp::CombineStringLength:
+      if (right.code == op::kAdd) return AssignToItsFirstOperand<CompiledOp::CombineStringLength, op::kAdd>;
       return AssignToItsFirstOperand<CompiledOp::CombineStringLength, kAnyOperator>;
-    default: return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
+    default:
+      if (right.code == op::kAdd) return AssignIntegerVariableToItsFirstOperand<op::kAdd>;
+      if (right.code == op::kSubtract) return AssignIntegerVariableToItsFirstOperand<op::kSubtract>;
+      return AssignToItsFirstOperand<CompiledOp::CombineScalar, kAnyOperator>;
   }
 }
 
@@ -104,16 +108,43 @@ struct ConstantPair {
   static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
 };
 
+// "LEN(A$) op constant" with the same operators fixed in the runner.
+template <CompiledOp kLeft>
+struct FixedOperatorPair {
+  template <int kCode>
+  static Runners For() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(); }
+  static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
+};
+
 template <CompiledOp kLeft>
 Runners PairRunners(const CompiledStep& right) {
   switch (right.op) {
     case CompiledOp::CombineConstant:
       if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+      if constexpr (kLeft == CompiledOp::StringLength) return ForInPlaceOperator<FixedOperatorPair<kLeft>>(right.code);
       return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
     case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
     case CompiledOp::CombineStringLength:
       return RunnersOf<PairValue<kLeft, CompiledOp::CombineStringLength, kAnyOperator>>();
     default: return RunnersOf<PairValue<kLeft, CompiledOp::CombineScalar, kAnyOperator>>();
+  }
+}
+
+// "x op y op2 z" made for the kinds of the commonest case, "constant or
+// variable op variable op2 constant" (65+I MOD 26); the general form for others.
+template <CompiledOp kFirst>
+Runners OperandAndPairRunners(const CompiledExpression& e) {
+  if (e.steps[2].op == CompiledOp::Scalar && e.steps[3].op == CompiledOp::CombineConstant) {
+    return RunnersOf<OperandAndPairValue<kFirst, CompiledOp::Scalar, CompiledOp::CombineConstant>>();
+  }
+  return RunnersOf<OperandAndPairValue<kAnyKind, kAnyKind, kAnyKind>>();
+}
+
+Runners OperandAndPairRunners(const CompiledExpression& e) {
+  switch (e.steps[0].op) {
+    case CompiledOp::Constant: return OperandAndPairRunners<CompiledOp::Constant>(e);
+    case CompiledOp::Scalar: return OperandAndPairRunners<CompiledOp::Scalar>(e);
+    default: return RunnersOf<OperandAndPairValue<kAnyKind, kAnyKind, kAnyKind>>();
   }
 }
 
@@ -133,7 +164,7 @@ Runners RunnersFor(const CompiledExpression& e) {
     default:
       break;
   }
-  if (IsOperandAndPair(e)) return RunnersOf<OperandAndPairValue>();
+  if (IsOperandAndPair(e)) return OperandAndPairRunners(e);
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayElement);
   const int rest = e.step_count - (subscript + 3);
   if (subscript != 0 && rest == 0) {

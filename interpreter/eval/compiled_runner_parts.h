@@ -117,7 +117,21 @@ constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 
 
 // LEN of a string variable: its text goes to the string accumulator, as
-// LEN's factor leaves it there, and its length is the value.
+// LEN's factor leaves it there, and its length is the value. In line for
+// the shape runners; out of line for the step loop, which stays smaller.
+[[gnu::always_inline]] inline bool StringLengthInLine(Interpreter& in, const CompiledStep& s, NumericValue& v) {
+  // What ScalarPlace does for a name with a "$" (never a lone letter), the
+  // first record's check in line.
+  const uint8_t* base = in.ws.base();
+  uint16_t record, place;
+  std::memcpy(&record, base + s.head, 2);  // a head never wraps
+  if ((s.short_tail < 2 || !ShortTailPlace(base, record, s, place)) && !LookUpAgain(in, s, false, place)) {
+    return false;
+  }
+  LoadStringVariable(in, place);  // what LoadVariable does for a string
+  v = NumericValue::Integer(in.string_length);
+  return true;
+}
 bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
 
 // The value of a one-step operand: a Constant, Resident or Scalar step, or
@@ -127,7 +141,7 @@ bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
   switch (kind) {
     case CompiledOp::StringLength:
     case CompiledOp::CombineStringLength:
-      return StringLengthValue(in, s, v);
+      return StringLengthInLine(in, s, v);
     case CompiledOp::Constant:
     case CompiledOp::CombineConstant:
       v = s.value;
@@ -237,16 +251,21 @@ bool AssignWith(Interpreter& in, const CompiledStep& target, const CompiledExpre
 bool AssignToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e);
 
 // A Combine step applied to `v`, the value before it, with `pending`
-// operands parked below: v parked, the step's operand read, the two combined.
+// operands parked below: v parked, the step's operand read, the two
+// combined. kKind: the step's op when a runner is made for it, else kAnyKind.
+constexpr CompiledOp kAnyKind = CompiledOp::Park;  // never an operand's or a Combine step's op
+
+template <CompiledOp kKind = kAnyKind>
 [[gnu::always_inline]] inline bool CombineOnce(Interpreter& in, const CompiledStep& right, NumericValue& v,
                                                unsigned pending = 0) {
+  const CompiledOp kind = kKind == kAnyKind ? right.op : kKind;
   Park(in.ws, in.stack_top, pending, v, right.code);
-  if (right.op == CompiledOp::CombineConstant) {
+  if (kind == CompiledOp::CombineConstant) {
     v = CombineWithConstant(right.code, v, right);
     return true;
   }
   NumericValue b;
-  if (!OperandValue(in, right, right.op, b)) return false;
+  if (!OperandValue(in, right, kind, b)) return false;
   v = ApplyOperator(right.code, v, b);
   return true;
 }
@@ -272,12 +291,19 @@ inline bool IsOperandAndPair(const CompiledExpression& e) {
          s[4].op == CompiledOp::Binary;
 }
 
-inline bool OperandAndPairValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+// kFirst, kMiddle, kLast: the ops of steps 0, 2 and 3 when the runner is
+// made for them, else kAnyKind.
+template <CompiledOp kFirst, CompiledOp kMiddle, CompiledOp kLast>
+[[gnu::always_inline]] inline bool OperandAndPairValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  const CompiledStep* s = e.steps;
   NumericValue right;
-  if (!WithinLimits(in, e) || !OperandValue(in, e.steps[0], e.steps[0].op, v)) return false;
-  Park(in.ws, in.stack_top, 0, v, e.steps[1].code);
-  if (!OperandValue(in, e.steps[2], e.steps[2].op, right) || !CombineOnce(in, e.steps[3], right, 1)) return false;
-  v = ApplyOperator(e.steps[4].code, v, right);
+  if (!WithinLimits(in, e) || !OperandValue(in, s[0], kFirst == kAnyKind ? s[0].op : kFirst, v)) return false;
+  Park(in.ws, in.stack_top, 0, v, s[1].code);
+  if (!OperandValue(in, s[2], kMiddle == kAnyKind ? s[2].op : kMiddle, right) ||
+      !CombineOnce<kLast>(in, s[3], right, 1)) {
+    return false;
+  }
+  v = ApplyOperator(s[4].code, v, right);
   return true;
 }
 

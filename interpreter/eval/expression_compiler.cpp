@@ -142,9 +142,14 @@ class ExpressionCompiler {
     return Emit(CompiledOp::Binary, code) && Fuse();
   }
 
-  // Park, X, Binary with X one step that pushes one value becomes one step.
+  // Park, X, Binary with X one step that pushes one value becomes one step;
+  // so does Park, a variable, a function of it, Binary.
   bool Fuse() {
     uint8_t& n = out_.step_count;
+    if (n >= 4 && FuseFunctionOfScalar(&out_.steps[n - 4])) {
+      n = uint8_t(n - 3);
+      return true;
+    }
     if (n < 3) return true;
     CompiledStep* s = &out_.steps[n - 3];
     if (s[0].op != CompiledOp::Park) return true;
@@ -161,6 +166,16 @@ class ExpressionCompiler {
     combined.code = s[2].code;
     s[0] = combined;
     n = uint8_t(n - 2);
+    return true;
+  }
+
+  bool FuseFunctionOfScalar(CompiledStep* s) {
+    if (s[0].op != CompiledOp::Park || s[1].op != CompiledOp::Scalar || s[2].op != CompiledOp::Function) return false;
+    CompiledStep combined = s[1];
+    combined.op = CompiledOp::CombineFunctionOfScalar;
+    combined.code = s[3].code;
+    combined.kernel = s[2].kernel;
+    s[0] = combined;
     return true;
   }
 

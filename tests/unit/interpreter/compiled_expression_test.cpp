@@ -7,6 +7,7 @@
 // poked, text rewritten.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -213,7 +214,8 @@ TEST_F(CompiledAssignments, RandomElementTargetsStoreWhatAssignStores) {
 // reals on the left and constants of both kinds on the right, in an
 // expression and assigned to every kind of target.
 TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
-  const char* const lefts[] = {"A", "I", "A%", "B%", "X1", "aa", "N", "Z", "T", "T%"};
+  const char* const lefts[] = {"A", "I", "A%", "B%", "X1", "aa", "N", "Z", "T", "T%", "LEN(S$)", "LEN(E$)"};
+  Run("E$=\"\"");
   const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
                                    "<", "<=", "=", "<>", ">", ">="};
   const char* const rights[] = {"0", "1", "7", "2147483647", "2.5", "0.1", "1E38", "&80000000", "PI", "T", "T%"};
@@ -223,6 +225,76 @@ TEST_F(CompiledAssignments, EveryOperatorBetweenAVariableAndAConstant) {
         const std::string expression = std::string(left) + op + right;
         ExpectSameEveryWay(expression);
         for (const char* target : kTargets) ExpectSameAssignment(std::string(target) + "=" + expression);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// "x op y op2 z" (op2 binding tighter) has runners made for the kinds of
+// its steps: every kind of operand in each place, integers, reals and
+// names found another way, operators that raise errors, in an expression
+// and assigned.
+TEST_F(CompiledAssignments, EveryKindOfAnOperandBeforeAPair) {
+  const char* const firsts[] = {"65", "2.5", "A", "I", "A%", "X1", "LEN(S$)", "k1"};
+  const char* const operators[] = {"+", "-", "<", " AND "};
+  const char* const middles[] = {"I", "A", "B%", "X1", "Z", "N", "A%", "LEN(S$)", "7", "k1"};
+  const char* const tighter[] = {" MOD ", " DIV ", "*", "/", "^"};
+  const char* const lasts[] = {"26", "0", "2.5", "1E38", "I", "A%"};
+  Run("k12=1:k1=2");  // k1's record is not the first of its chain
+  for (const char* first : firsts) {
+    for (const char* op : operators) {
+      for (const char* middle : middles) {
+        for (const char* op2 : tighter) {
+          for (const char* last : lasts) {
+            const std::string expression = std::string(first) + op + middle + op2 + last;
+            ExpectSameEveryWay(expression);
+            if (op2[0] == ' ' && op[0] == '+') {
+              for (const char* target : {"T", "T%", "C(2)"}) ExpectSameAssignment(std::string(target) + "=" + expression);
+            }
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// "left op FN(variable)" is one step of the loop: every function, of
+// integers, reals, zero and negative values (the functions' errors), names
+// found in the first record and behind another, nothing or operands
+// pending below, in an expression and assigned.
+TEST_F(CompiledAssignments, EveryFunctionOfAVariableAsARightOperand) {
+  const char* const functions[] = {"SIN", "COS", "TAN", "ATN", "LN", "LOG", "EXP", "SQR", "ABS",
+                                   "INT", "SGN", "DEG", "RAD", "ASN", "ACS", "NOT "};
+  const char* const arguments[] = {"I", "A", "Z", "Q", "N", "A%", "B%", "X1", "k1"};
+  const char* const forms[] = {"A+%s", "T-%s*2", "%s/2+%s", "B%%+A*%s", "T%%<%s", "2.5^%s", "(A+%s)*%s", "-%s+1"};
+  Run("k12=1:k1=2");  // k1's record is not the first of its chain
+  for (const char* function : functions) {
+    for (const char* argument : arguments) {
+      const std::string call = std::string(function) + (argument[0] == 'k' ? " " : "(") + argument +
+                               (argument[0] == 'k' ? "" : ")");
+      for (const char* form : forms) {
+        char text[120];
+        std::snprintf(text, sizeof text, form, call.c_str(), call.c_str());
+        ExpectSameEveryWay(text);
+        ExpectSameAssignment(std::string("T=") + text);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// "X = X op y" has its own runners ("+" fixed in some): reals, integers,
+// an overflow into a real, names found another way, LEN of strings (the
+// text left in the string accumulator) and variables as y.
+TEST_F(CompiledAssignments, AVariableAssignedItselfOpAnOperand) {
+  Run("E$=\"\":N=2147483646:k12=1:k1=2:L$=STRING$(255,\"x\")");
+  for (const char* target : {"T", "Q", "N", "A", "Z", "k1", "t%", "T%"}) {
+    for (const char* op : {"+", "-", "*", "<", " DIV "}) {
+      for (const char* right : {"LEN(S$)", "LEN(E$)", "LEN(L$)", "A", "Q", "N", "k1", "B%", "T%", "X1", "Z", "T", "I"}) {
+        ExpectSameAssignment(std::string(target) + "=" + target + op + right);
+        ExpectSameEveryWay(std::string(target) + op + right);
         if (HasFatalFailure()) return;
       }
     }
