@@ -13,40 +13,17 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/assignment.h"
 #include "interpreter/exec/variables.h"
+#include "lone_operand_outcome.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
 namespace {
 
-struct AssignmentOutcome {
-  int error = -1;
-  uint16_t position = 0;
-  ValueType result_type{};
-  NumericValue number{};
-  std::vector<uint8_t> bytes;
-};
-
 class AssignmentPaths : public Runtime {
  protected:
-  AssignmentOutcome Carry(const std::string& statement, uint32_t depth) {
+  LoneOperandOutcome Carry(const std::string& statement, uint32_t depth) {
     Tokenise(statement, true);
-    std::memset(in.ws.At(ws::kStringAccumulator), 0x5A, 0x100);
-    in.factor_depth = depth;
-    in.result_type = ValueType::String;
-    in.number = NumericValue::Integer(-7);
-    AssignmentOutcome o;
-    try {
-      Assign(in);
-      o.position = uint16_t(in.position - ws::kLineBuffer);
-    } catch (const BasicError& e) {
-      o.error = e.number;
-    }
-    o.result_type = in.result_type;
-    o.number = in.number;
-    o.bytes.assign(in.ws.base(), in.ws.base() + 0x10000);
-    std::memset(o.bytes.data() + ws::kLineBuffer, 0, 0x100);
-    in.factor_depth = 0;
-    return o;
+    return ReadLoneOperand(in, depth, [&] { Assign(in); });
   }
 
   // The same statement on a fresh copy of the variables each way: a first
@@ -55,21 +32,13 @@ class AssignmentPaths : public Runtime {
                    uint32_t depth = 0) {
     const std::vector<uint8_t> before(in.ws.base(), in.ws.base() + 0x10000);
     const uint16_t stack_top = in.stack_top;
-    const AssignmentOutcome lone = Carry(target + "=" + value + rest, depth);
+    const LoneOperandOutcome lone = Carry(target + "=" + value + rest, depth);
     std::memcpy(in.ws.base(), before.data(), 0x10000);
     in.stack_top = stack_top;
-    const AssignmentOutcome spaced = Carry(target + "= " + value + rest, depth);
+    const LoneOperandOutcome spaced = Carry(target + "= " + value + rest, depth);
     std::memcpy(in.ws.base(), before.data(), 0x10000);
     in.stack_top = stack_top;
-    const std::string what = target + "=" + value + rest;
-    ASSERT_EQ(lone.error, spaced.error) << what;
-    EXPECT_EQ(lone.result_type, spaced.result_type) << what;
-    EXPECT_EQ(lone.number.mantissa, spaced.number.mantissa) << what;
-    EXPECT_EQ(lone.number.exponent, spaced.number.exponent) << what;
-    if (lone.error < 0) {
-      EXPECT_EQ(lone.position + 1, spaced.position) << what;
-    }
-    EXPECT_TRUE(lone.bytes == spaced.bytes) << what;
+    ExpectLoneAsSpaced(lone, spaced, target + "=" + value + rest);
   }
 };
 

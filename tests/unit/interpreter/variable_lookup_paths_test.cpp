@@ -12,6 +12,7 @@
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/variables.h"
+#include "lone_operand_outcome.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -197,34 +198,16 @@ TEST_F(VariableLookupPaths, TheWholeWalkComparesAsTheByteLoopDoes) {
 // end alike: the same place or error, the result registers, the position
 // (one byte on), and every Workspace byte outside the tokenised line.
 struct ReferenceOutcome {
-  int error = -1;
+  LoneOperandOutcome read;
   VariableRef ref{};
-  uint16_t position = 0;
-  ValueType result_type{};
-  NumericValue number{};
-  std::vector<uint8_t> bytes;
 };
 
 class LoneSubscripts : public VariableLookupPaths {
  protected:
   ReferenceOutcome Resolve(const std::string& text, bool target, uint32_t depth) {
     Tokenise(text);
-    std::memset(in.ws.At(ws::kStringAccumulator), 0x5A, 0x100);
-    in.factor_depth = depth;
-    in.result_type = ValueType::String;
-    in.number = NumericValue::Integer(-7);
     ReferenceOutcome o;
-    try {
-      o.ref = target ? TargetReference(in) : ReadReference(in);
-      o.position = uint16_t(in.position - ws::kLineBuffer);
-    } catch (const BasicError& e) {
-      o.error = e.number;
-    }
-    o.result_type = in.result_type;
-    o.number = in.number;
-    o.bytes.assign(in.ws.base(), in.ws.base() + 0x10000);
-    std::memset(o.bytes.data() + ws::kLineBuffer, 0, 0x100);
-    in.factor_depth = 0;
+    o.read = ReadLoneOperand(in, depth, [&] { o.ref = target ? TargetReference(in) : ReadReference(in); });
     return o;
   }
 
@@ -232,16 +215,11 @@ class LoneSubscripts : public VariableLookupPaths {
     const ReferenceOutcome lone = Resolve(name + "(" + subscript + ")", target, depth);
     const ReferenceOutcome spaced = Resolve(name + "( " + subscript + ")", target, depth);
     const std::string what = name + "(" + subscript + ")" + (target ? " as a target" : "");
-    ASSERT_EQ(lone.error, spaced.error) << what;
-    EXPECT_EQ(lone.result_type, spaced.result_type) << what;
-    EXPECT_EQ(lone.number.mantissa, spaced.number.mantissa) << what;
-    EXPECT_EQ(lone.number.exponent, spaced.number.exponent) << what;
-    if (lone.error < 0) {
+    ExpectLoneAsSpaced(lone.read, spaced.read, what);
+    if (lone.read.error < 0) {
       EXPECT_EQ(lone.ref.address, spaced.ref.address) << what;
       EXPECT_EQ(lone.ref.type, spaced.ref.type) << what;
-      EXPECT_EQ(lone.position + 1, spaced.position) << what;
     }
-    EXPECT_TRUE(lone.bytes == spaced.bytes) << what;
   }
 };
 
@@ -285,7 +263,7 @@ TEST_F(LoneSubscripts, APokedTailInTheSubscriptsChainIsWalkedInFull) {
   ExpectAlike("A", "I", false);
   ExpectAlike("A", "I", true);
   // The subscript took the ")" as part of its name.
-  EXPECT_EQ(Resolve("A(I)", false, 0).error, err::kMissingBracket);
+  EXPECT_EQ(Resolve("A(I)", false, 0).read.error, err::kMissingBracket);
 }
 
 }  // namespace
