@@ -34,21 +34,22 @@ if [ "$rc" != "$expected_rc" ]; then
   echo "$name: exit code $rc, expected $expected_rc"
   status=1
 fi
-if ! cmp -s "$work/.actual" "$base.out"; then
-  echo "$name: output differs (expected < > actual, control characters shown):"
-  diff <(cat -A "$base.out") <(cat -A "$work/.actual") | head -60
+# Reports how a file differs from what was expected, control characters shown.
+expect_same() {  # expected actual what
+  cmp -s "$1" "$2" && return
+  echo "$name: $3 differs (expected < > actual, control characters shown):"
+  diff <(cat -A "$1") <(cat -A "$2") | head -60
   status=1
-fi
+}
+expect_same "$base.out" "$work/.actual" output
 if [ -d "$base.expect" ]; then
   while IFS= read -r -d '' file; do
     rel=${file#"$base.expect/"}
     if [ ! -f "$work/$rel" ]; then
       echo "$name: drive C: holds no $rel"
       status=1
-    elif ! cmp -s "$file" "$work/$rel"; then
-      echo "$name: $rel differs (expected < > actual, control characters shown):"
-      diff <(cat -A "$file") <(cat -A "$work/$rel") | head -60
-      status=1
+    else
+      expect_same "$file" "$work/$rel" "$rel"
     fi
   done < <(find "$base.expect" -type f -print0)
 fi
