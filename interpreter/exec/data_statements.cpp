@@ -9,7 +9,6 @@
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
-#include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
 #include "interpreter/exec/variables.h"

@@ -10,7 +10,6 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/program_stack.h"
-#include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
 

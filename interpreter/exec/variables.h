@@ -6,6 +6,7 @@
 //
 // References are resolved at in.position and advance it past what they read.
 #include <cstdint>
+#include <cstring>
 
 #include "interpreter/core/interpreter.h"
 #include "interpreter/eval/numeric_value.h"
@@ -118,6 +119,32 @@ void LoadStringVariable(Interpreter& in, uint16_t descriptor);
 NumericValue LoadNumber(const Interpreter& in, VariableRef ref);  // numeric places only
 // A real into an integer or byte place is truncated ("Too big" past 32 bits).
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v);
+// LoadNumber and StoreNumber with a real place that does not wrap taken in
+// line: parameters, LOCAL values, READ and FOR go through these on every use. (Whole
+// words, not bytes: the host keeps them low byte first, as the Workspace does.)
+inline NumericValue LoadPlaceNumber(const Interpreter& in, VariableRef place) {
+  if (place.type == type::kReal && place.address <= 0xFFFB) {
+    const uint8_t* p = in.ws.At(place.address);
+    NumericValue v;
+    std::memcpy(&v.mantissa, p, 4);
+    v.exponent = p[4];
+    return v;
+  }
+  return LoadNumber(in, place);
+}
+// (The value in its two parts, so that the common case need not pack them.)
+inline void StorePlaceNumber(Interpreter& in, VariableRef place, uint32_t mantissa, uint8_t exponent) {
+  if (place.type == type::kReal && place.address <= 0xFFFB) {
+    uint8_t* p = in.ws.At(place.address);
+    std::memcpy(p, &mantissa, 4);
+    p[4] = exponent;
+    return;
+  }
+  StoreNumber(in, place, NumericValue{mantissa, exponent});
+}
+inline void StorePlaceNumber(Interpreter& in, VariableRef place, NumericValue v) {
+  StorePlaceNumber(in, place, v.mantissa, v.exponent);
+}
 // The first in.string_length bytes of the StringAccumulator; a string
 // variable reuses its block when it fits or is the last thing allocated.
 void StoreString(Interpreter& in, VariableRef ref);
