@@ -1,6 +1,8 @@
 // READ and RESTORE: the DATA pointer walks the items of the DATA lines. DATA
 // text is not tokenised, so a numeric item is any expression the evaluator
 // reads in plain characters.
+#include <cstring>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokens.h"
@@ -17,11 +19,20 @@ namespace lum {
 
 namespace {
 
+// The DATA pointer's word lies well inside the segment.
+uint16_t DataPointer(const Interpreter& in) {
+  uint16_t pointer;
+  std::memcpy(&pointer, in.ws.At(ws::kDataPointer), 2);
+  return pointer;
+}
+void SetDataPointer(Interpreter& in, uint16_t pointer) { std::memcpy(in.ws.At(ws::kDataPointer), &pointer, 2); }
+
+
 // The byte in front of the next item: the DATA token or a "," is passed; a
 // line's end moves on to the next DATA line. (PAGE - 1 is where an empty
 // program leaves the pointer.)
 uint16_t NextItemPosition(Interpreter& in) {
-  const uint16_t pointer = in.ws.Word(ws::kDataPointer);
+  const uint16_t pointer = DataPointer(in);
   const uint16_t after = uint16_t(pointer + 1);
   if (in.ws.Byte(pointer) != kCarriageReturn && after != in.ws.page()) return after;
   const TokenLine data = TokenLineSearch(in, token::kData, after);
@@ -39,37 +50,42 @@ constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigit
 
 bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
   if (item > kLastPlainItem) return false;
-  const uint8_t* p = base + item;
-  unsigned i = 0;
-  while (i < kMostPlainBlanks && p[i] == ' ') ++i;
-  const unsigned first_digit = i;
+  const uint8_t* const start = base + item;
+  const uint8_t* p = start;
+  while (*p == ' ' && p - start < kMostPlainBlanks) ++p;
+  const uint8_t* const first_digit = p;
   uint32_t value = 0;
-  for (; i - first_digit < kMostPlainDigits && IsDigit(p[i]); ++i) value = value * 10 + uint32_t(p[i] - '0');
-  if (i == first_digit || (p[i] != ',' && p[i] != kCarriageReturn)) return false;
-  item = uint16_t(item + i);
+  for (unsigned digit; (digit = unsigned(*p) - '0') <= 9 && p - first_digit < kMostPlainDigits; ++p)
+    value = value * 10 + digit;
+  if (p == first_digit || (*p != ',' && *p != kCarriageReturn)) return false;
+  item = uint16_t(item + (p - start));
   v = NumericValue::Integer(int32_t(value));
   return true;
 }
 
 // Reads one item into the target; returns the position after the item.
-uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
+[[gnu::noinline]] uint16_t ReadEvaluatedItem(Interpreter& in, VariableRef target, uint16_t item) {
   if (type::IsString(target.type)) {
     in.string_length = ParseItem(in, item);
     StoreString(in, target);
     return item;
   }
+  const uint16_t statement = in.position;
+  in.position = item;
+  const NumericValue v = EvaluateNumeric(in);
+  item = in.position;
+  in.position = statement;
+  StorePlaceNumber(in, target, v);
+  return item;
+}
+
+inline uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   NumericValue v;
-  if (ReadPlainWholeNumber(in.ws.base(), item, v)) {
-    // The result registers as the evaluator leaves them.
-    in.result_type = ValueType::Number;
-    in.number = v;
-  } else {
-    const uint16_t statement = in.position;
-    in.position = item;
-    v = EvaluateNumeric(in);
-    item = in.position;
-    in.position = statement;
-  }
+  if (type::IsString(target.type) || !ReadPlainWholeNumber(in.ws.base(), item, v))
+    return ReadEvaluatedItem(in, target, item);
+  // The result registers as the evaluator leaves them.
+  in.result_type = ValueType::Number;
+  in.number = v;
   StorePlaceNumber(in, target, v);
   return item;
 }
@@ -85,7 +101,7 @@ void StatementRead(Interpreter& in) {
     const uint16_t item = NextItemPosition(in);
     SkipSpaces(in);
     const VariableRef target = TargetReference(in);
-    in.ws.SetWord(ws::kDataPointer, ReadItem(in, target, item));
+    SetDataPointer(in, ReadItem(in, target, item));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
@@ -98,7 +114,7 @@ void StatementRestore(Interpreter& in) {
     if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
     from = line.position;
   }
-  in.ws.SetWord(ws::kDataPointer, TokenLineSearch(in, token::kData, from).position);
+  SetDataPointer(in, TokenLineSearch(in, token::kData, from).position);
 }
 
 }  // namespace lum
