@@ -134,7 +134,13 @@ bool ShortInteger(Interpreter& in) {
 // After the "(": the expression and its ")".
 ValueType BracketedExpression(Interpreter& in) {
   const ValueType t = EvaluateExpression(in);
-  ExpectCloseBracket(in);
+  // The ")" right after the expression is the usual case; blanks before it
+  // (or no bracket at all) go the general way.
+  if (in.ws.Byte(in.position) == ')') {
+    ++in.position;
+  } else {
+    ExpectCloseBracket(in);
+  }
   return t;
 }
 
