@@ -51,6 +51,12 @@ constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigit
 bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
   if (item > kLastPlainItem) return false;
   const uint8_t* const start = base + item;
+  // One digit alone, the commonest item of all.
+  if (const unsigned digit = unsigned(start[0]) - '0'; digit <= 9 && (start[1] == ',' || start[1] == kCarriageReturn)) {
+    item = uint16_t(item + 1);
+    v = NumericValue::Integer(int32_t(digit));
+    return true;
+  }
   const uint8_t* p = start;
   while (*p == ' ' && p - start < kMostPlainBlanks) ++p;
   const uint8_t* const first_digit = p;
