@@ -48,7 +48,7 @@ uint16_t NextItemPosition(Interpreter& in) {
 constexpr unsigned kMostPlainBlanks = 16, kMostPlainDigits = 9;
 constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigits + 1);
 
-bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
+[[gnu::always_inline]] inline bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
   if (item > kLastPlainItem) return false;
   const uint8_t* const start = base + item;
   // One digit alone, the commonest item of all.
@@ -70,29 +70,39 @@ bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) 
 }
 
 // Reads one item into the target; returns the position after the item.
-[[gnu::noinline]] uint16_t ReadEvaluatedItem(Interpreter& in, VariableRef target, uint16_t item) {
+[[gnu::noinline]] uint16_t ReadOtherItem(Interpreter& in, VariableRef target, uint16_t item) {
   if (type::IsString(target.type)) {
     in.string_length = ParseItem(in, item);
     StoreString(in, target);
     return item;
   }
-  const uint16_t statement = in.position;
-  in.position = item;
-  const NumericValue v = EvaluateNumeric(in);
-  item = in.position;
-  in.position = statement;
-  StorePlaceNumber(in, target, v);
+  NumericValue v;
+  if (ReadPlainWholeNumber(in.ws.base(), item, v)) {
+    // The result registers as the evaluator leaves them.
+    in.result_type = ValueType::Number;
+    in.number = v;
+  } else {
+    const uint16_t statement = in.position;
+    in.position = item;
+    v = EvaluateNumeric(in);
+    item = in.position;
+    in.position = statement;
+  }
+  StoreNumber(in, target, v);
   return item;
 }
 
+// The usual item, a plain whole number into a real place that does not
+// wrap, in line; every other item as above (the plain reader has no effect
+// when it declines, so asking it twice is harmless).
 inline uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   NumericValue v;
-  if (type::IsString(target.type) || !ReadPlainWholeNumber(in.ws.base(), item, v))
-    return ReadEvaluatedItem(in, target, item);
-  // The result registers as the evaluator leaves them.
+  if (target.type != type::kReal || target.address > 0xFFFB || !ReadPlainWholeNumber(in.ws.base(), item, v)) {
+    return ReadOtherItem(in, target, item);
+  }
   in.result_type = ValueType::Number;
   in.number = v;
-  StorePlaceNumber(in, target, v);
+  StoreNumber5(in.ws.At(target.address), v);
   return item;
 }
 

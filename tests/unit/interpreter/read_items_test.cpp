@@ -11,6 +11,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/core/workspace.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/chain_walks.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
@@ -97,6 +98,33 @@ TEST_F(ReadItems, StoreWhatTheEvaluatorReadsWhereverTheItemLies) {
           EXPECT_EQ(read, expected) << name << " <- \"" << text << "\" ending " << int(ending) << " at " << at;
         }
       }
+    }
+  }
+}
+
+// A real place that runs past the segment's end (the chain pointed by a
+// program at a record of its own there) takes the general store, which
+// wraps; the places just before it take the in-place one.
+TEST_F(ReadItems, ARealPlaceNearTheSegmentEndStoresWhatTheEvaluatorStores) {
+  const uint16_t head = chain_walk::kChainHeads['X'];
+  for (uint32_t record = 0xFFF0; record <= 0xFFFC; ++record) {
+    // Link 0, the empty tail's zero, then the five value bytes at record + 3.
+    in.ws.SetWord(uint16_t(record), 0);
+    in.ws.SetByte(uint16_t(record + 2), 0);
+    in.ws.SetWord(head, uint16_t(record));
+    for (const std::string text : {"7", "123", " 42", "1.5", "-2", "X"}) {
+      Item(0x3000, text, 0x0D);
+      // A pattern under the value (and where a wrapped store lands), so
+      // that every byte either store leaves is seen.
+      const auto fill = [&] {
+        for (uint16_t a = uint16_t(record + 3), n = 0; n < 5; ++n, a = uint16_t(a + 1)) in.ws.SetByte(a, 0xA5);
+        std::memset(in.ws.base() + 0x10000, 0x5A, 4);
+      };
+      fill();
+      const Outcome expected = ByEvaluator("X", 0x3000);
+      fill();
+      const Outcome read = ByRead("X", 0x3000);
+      EXPECT_EQ(read, expected) << "\"" << text << "\" into X at " << record + 3;
     }
   }
 }
