@@ -60,22 +60,25 @@ bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal
   return true;
 }
 
-// Each actual's value, kept on the stack above its formal's place; a
-// numeric value is also given back.
-NumericValue PushActual(Interpreter& in, VariableRef formal) {
-  NumericValue v{};
+// One push at a time, so that "No room" leaves the bytes it always left
+// (it comes at one of them: the three together were refused).
+[[gnu::noinline]] void PushNumericActualByParts(Interpreter& in, NumericValue v, VariableRef formal) {
+  PushNumber(in, v);
+  PushWord(in, formal.address);
+  PushByte(in, formal.type);
+}
+
+// Each actual's value, kept on the stack above its formal's place.
+void PushActual(Interpreter& in, VariableRef formal) {
   if (type::IsString(formal.type)) {
     EvaluateString(in);
     PushString(in, in.string_length);
-  } else {
-    v = EvaluateNumeric(in);
-    if (PushNumericActualAtOnce(in, v, formal)) return v;
-    // One push at a time, so that "No room" leaves the bytes it always left.
-    PushNumber(in, v);
+    PushWord(in, formal.address);
+    PushByte(in, formal.type);
+    return;
   }
-  PushWord(in, formal.address);
-  PushByte(in, formal.type);
-  return v;
+  const NumericValue v = EvaluateNumeric(in);
+  if (!PushNumericActualAtOnce(in, v, formal)) PushNumericActualByParts(in, v, formal);
 }
 
 // The actuals lie where PushActual put them, so they are read in place.
@@ -100,35 +103,51 @@ struct ParameterPass {
   uint16_t call_return;  // after the call's ")"
 };
 
-// The two lists are walked in step; any difference in length is "Arguments".
-ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals) {
-  SaveFormals(in, formals);
-  uint16_t formal_at = formals, actual_at = actuals;
+// The two lists are walked in step; any difference in length is
+// "Arguments". Called with the first formal found, its separator read,
+// formal_at just after it and in.position at the first actual.
+[[gnu::noinline]] ParameterPass PassParametersInGeneral(Interpreter& in, VariableRef formal, uint8_t formal_separator,
+                                                        uint16_t formal_at) {
   unsigned count = 0;
-  VariableRef formal{};
-  NumericValue value{};
   for (;;) {
+    PushActual(in, formal);
+    ++count;
+    if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
+    const uint16_t actual_at = uint16_t(in.position + 1);
+    if (formal_separator == ')') {
+      AssignActuals(in, count);
+      return {formal_at, actual_at};
+    }
     in.position = formal_at;
     SkipSpaces(in);
     formal = TargetReference(in);
-    const uint8_t formal_separator = SkipSpaces(in);
+    formal_separator = SkipSpaces(in);
     formal_at = uint16_t(in.position + 1);
     in.position = actual_at;
-    value = PushActual(in, formal);
-    ++count;
-    if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
-    actual_at = uint16_t(in.position + 1);
-    if (formal_separator == ')') break;
   }
-  if (count == 1 && !type::IsString(formal.type)) {
-    // A lone numeric actual is still in hand: what AssignActuals would read
-    // back from the stack is what was just written there.
-    DropStack(in, actual::kSize);
-    StorePlaceNumber(in, formal, value);
-  } else {
-    AssignActuals(in, count);
+}
+
+// The usual list, one numeric parameter, takes the steps of the general
+// walk in line; its actual is still in hand after the push, and it is what
+// AssignActuals would read back from the stack.
+ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals) {
+  SaveFormals(in, formals);
+  in.position = formals;
+  SkipSpaces(in);
+  const VariableRef formal = TargetReference(in);
+  const uint8_t formal_separator = SkipSpaces(in);
+  const uint16_t formal_at = uint16_t(in.position + 1);
+  in.position = actuals;
+  if (formal_separator != ')' || type::IsString(formal.type)) {
+    return PassParametersInGeneral(in, formal, formal_separator, formal_at);
   }
-  return {formal_at, actual_at};
+  const NumericValue v = EvaluateNumeric(in);
+  if (!PushNumericActualAtOnce(in, v, formal)) PushNumericActualByParts(in, v, formal);
+  if (SkipSpaces(in) != ')') RaiseErrorNumber(err::kArguments);
+  const uint16_t call_return = uint16_t(in.position + 1);
+  DropStack(in, actual::kSize);
+  StorePlaceNumber(in, formal, v);
+  return {formal_at, call_return};
 }
 
 // PROC and FN alike: the frame with its return position, the parameters;
