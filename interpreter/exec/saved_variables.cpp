@@ -27,6 +27,14 @@ namespace {
 
 }  // namespace
 
+void RestoreNumberFrameInGeneral(Interpreter& in, const uint8_t* f) {
+  const VariableRef place{WordAt(f + saved_frame::kAddress), f[saved_frame::kType]};
+  const uint8_t exponent = f[saved_frame::kSizeByte];
+  const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
+  DropStack(in, saved_frame::kNumberSize);
+  StoreNumber(in, place, NumericValue{value, exponent});
+}
+
 // A frame just reserved ends at the old stack top, so it never runs past the
 // end of the Workspace and is written in place (words low byte first, as
 // the host keeps them).

@@ -31,13 +31,22 @@ inline uint16_t WordAt(const uint8_t* p) {
 }
 
 // The number's frame on top, its fixed part at `f` (in place, or a copy):
-// the value goes back to its place and the frame is dropped.
+// the value goes back to its place and the frame is dropped. Every field is
+// read before the place is written (the place may be the frame's own bytes).
+void RestoreNumberFrameInGeneral(Interpreter& in, const uint8_t* f);
+// A real place that does not wrap, the usual one, in line.
 inline void RestoreNumberFrame(Interpreter& in, const uint8_t* f) {
-  const VariableRef place{WordAt(f + saved_frame::kAddress), f[saved_frame::kType]};
+  const uint16_t address = WordAt(f + saved_frame::kAddress);
+  if (f[saved_frame::kType] != type::kReal || address > 0xFFFB) {
+    RestoreNumberFrameInGeneral(in, f);
+    return;
+  }
   const uint8_t exponent = f[saved_frame::kSizeByte];
   const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
   DropStack(in, saved_frame::kNumberSize);
-  StorePlaceNumber(in, place, value, exponent);
+  uint8_t* p = in.ws.At(address);
+  std::memcpy(p, &value, 4);
+  p[4] = exponent;
 }
 
 // Puts back every SavedVariableFrame on top of the stack, the last saved
