@@ -57,5 +57,36 @@ TEST_F(SavedFrames, TheInLineRestoreLeavesWhatTheGeneralOneLeaves) {
   }
 }
 
+// The save reads the place as LoadNumber reads it, and writes the frame's
+// ten bytes below the stack top and nothing else.
+TEST_F(SavedFrames, TheSaveWritesTheFrameOfWhatThePlaceHolds) {
+  std::vector<uint16_t> places = {0x3000, 0x3001, uint16_t(kTop + 10), uint16_t(kTop + 12)};
+  for (uint32_t a = 0xFFF6; a <= 0xFFFF; ++a) places.push_back(uint16_t(a));
+  for (const uint16_t address : places) {
+    for (const uint8_t type : {type::kReal, type::kInteger, type::kByte}) {
+      SCOPED_TRACE(::testing::Message() << "place " << address << " type " << int(type));
+      for (uint16_t i = 0; i < 8; ++i) in.ws.SetByte(uint16_t(address + i), uint8_t(0x91 + 7 * i));
+      in.stack_top = uint16_t(kTop + saved_frame::kNumberSize);
+      const VariableRef place{address, type};
+      const NumericValue v = LoadNumber(in, place);
+      std::vector<uint8_t> expected = Bytes();
+      const uint8_t frame[saved_frame::kNumberSize] = {0x07,
+                                                       0x56,
+                                                       uint8_t(address),
+                                                       uint8_t(address >> 8),
+                                                       v.exponent,
+                                                       type,
+                                                       uint8_t(v.mantissa >> 16),
+                                                       uint8_t(v.mantissa >> 24),
+                                                       uint8_t(v.mantissa),
+                                                       uint8_t(v.mantissa >> 8)};
+      std::memcpy(expected.data() + kTop, frame, sizeof frame);
+      PushSavedVariable(in, place);
+      EXPECT_EQ(in.stack_top, kTop);
+      EXPECT_TRUE(Bytes() == expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lum::testing
