@@ -146,7 +146,11 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   if (SkipSpaces(in) != ')') RaiseErrorNumber(err::kArguments);
   const uint16_t call_return = uint16_t(in.position + 1);
   DropStack(in, actual::kSize);
-  StorePlaceNumber(in, formal, v);
+  if (formal.type == type::kReal && formal.address <= 0xFFFB) [[likely]] {
+    StoreNumber5(in.ws.At(formal.address), v);
+  } else {
+    StoreNumber(in, formal, v);
+  }
   return {formal_at, call_return};
 }
 
