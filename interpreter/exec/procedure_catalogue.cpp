@@ -40,7 +40,7 @@ void CatalogueProgram(Interpreter& in) {
 
 }  // namespace
 
-Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name) {
+void FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name, Definition& def) {
   if (!IsNameChar(in.ws.Byte(name))) RaiseErrorNumber(err::kBadCall);
   const uint16_t chain = ChainOf(keyword);
   // Every call looks its name up again: the walk is compiled in place.
@@ -51,7 +51,7 @@ Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name) {
     match = SearchChain(in, chain, name);
     if (!match.found) RaiseErrorNumber(err::kNoSuchFnProc);
   }
-  return {in.ws.Word(match.value), match.end, match.array};
+  def = {in.ws.Word(match.value), match.end, match.array};
 }
 
 }  // namespace lum

@@ -19,6 +19,8 @@ struct Definition {
 // line of the program, the last one of a name winning. Errors: "Bad call",
 // "No such FN/PROC". The caller has reserved the call's frame, which applied
 // the room rule to the stack top as it is now, so "No room" comes first.
-Definition FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name);
+// (Filled in place: a small struct given back by value is put together and
+// taken apart again on every call.)
+void FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name, Definition& def);
 
 }  // namespace lum

@@ -161,7 +161,8 @@ uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name
   const uint16_t frame = ReserveStack(in, kPositionFrameSize);
   const uint16_t tag_word = uint16_t(tag);
   std::memcpy(in.ws.At(frame), &tag_word, 2);
-  const Definition def = FindDefinition(in, keyword, name);
+  Definition def;
+  FindDefinition(in, keyword, name, def);
   uint16_t body = def.body, call_return;
   if (def.parameters) {
     const ParameterPass pass = PassParameters(in, uint16_t(def.body + 1), uint16_t(def.call_end + 1));

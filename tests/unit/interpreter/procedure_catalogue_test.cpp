@@ -41,14 +41,16 @@ class ProcedureCatalogue : public Runtime {
     const ChainMatch walk = SearchChain(in, ws::kProcHead, text);
     if (!walk.found || !IsNameChar(in.ws.Byte(text))) {
       try {
-        FindDefinition(in, token::kProc, text);
+        Definition def;
+        FindDefinition(in, token::kProc, text, def);
         ADD_FAILURE() << "found a name the chain walk does not find";
       } catch (const BasicError& e) {
         EXPECT_EQ(e.number, IsNameChar(in.ws.Byte(text)) ? err::kNoSuchFnProc : err::kBadCall);
       }
       return;
     }
-    const Definition def = FindDefinition(in, token::kProc, text);
+    Definition def;
+    FindDefinition(in, token::kProc, text, def);
     EXPECT_EQ(def.body, in.ws.Word(walk.value));
     EXPECT_EQ(def.call_end, walk.end);
     EXPECT_EQ(def.parameters, walk.array);
