@@ -1,5 +1,7 @@
 #include "interpreter/exec/procedure_catalogue.h"
 
+#include <array>
+
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
@@ -12,6 +14,14 @@
 namespace lum {
 
 namespace {
+
+// IsNameChar as a table: every call asks it of its name's first byte.
+constexpr std::array<bool, 256> MakeNameChars() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = IsNameChar(uint8_t(c));
+  return table;
+}
+constexpr std::array<bool, 256> kNameChars = MakeNameChars();
 
 uint16_t ChainOf(uint8_t keyword) { return keyword == token::kProc ? ws::kProcHead : ws::kFnHead; }
 
@@ -41,7 +51,7 @@ void CatalogueProgram(Interpreter& in) {
 }  // namespace
 
 void FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name, Definition& def) {
-  if (!IsNameChar(in.ws.Byte(name))) RaiseErrorNumber(err::kBadCall);
+  if (!kNameChars[in.ws.Byte(name)]) RaiseErrorNumber(err::kBadCall);
   const uint16_t chain = ChainOf(keyword);
   // Every call looks its name up again: the walk is compiled in place.
   ChainMatch match;
