@@ -27,7 +27,6 @@ uint16_t DataPointer(const Interpreter& in) {
 }
 void SetDataPointer(Interpreter& in, uint16_t pointer) { std::memcpy(in.ws.At(ws::kDataPointer), &pointer, 2); }
 
-
 // The byte in front of the next item: the DATA token or a "," is passed; a
 // line's end moves on to the next DATA line. (PAGE - 1 is where an empty
 // program leaves the pointer.)
@@ -69,7 +68,8 @@ constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigit
   return true;
 }
 
-// Reads one item into the target; returns the position after the item.
+// Reads one item of any kind into the target; returns the position after
+// the item.
 [[gnu::noinline]] uint16_t ReadOtherItem(Interpreter& in, VariableRef target, uint16_t item) {
   if (type::IsString(target.type)) {
     in.string_length = ParseItem(in, item);
