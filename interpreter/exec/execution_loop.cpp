@@ -100,13 +100,15 @@ void RunStatements(Interpreter& in) {
   }
 }
 
-void TraceLineEntry(Interpreter& in, uint16_t line) {
+void StartTracedLine(Interpreter& in, uint16_t line) {
   const uint16_t number = in.ws.Word(uint16_t(line + 1));
-  if (number > in.ws.Word(ws::kTraceLimit)) return;
-  PrintChar(in, '[');
-  PrintNumber(in, number);
-  PrintChar(in, ']');
-  PrintChar(in, ' ');
+  if (number <= in.ws.Word(ws::kTraceLimit)) {
+    PrintChar(in, '[');
+    PrintNumber(in, number);
+    PrintChar(in, ']');
+    PrintChar(in, ' ');
+  }
+  in.position = uint16_t(line + 3);
 }
 
 void SkipRestOfLine(Interpreter& in) { StartLine(in, uint16_t(FindRawLineEnd(in.ws, in.position) + 1)); }

@@ -59,6 +59,12 @@ void OnOutOfRange(Interpreter& in) {
 
 }  // namespace
 
+void JumpToLineFrom(Interpreter& in, uint32_t line, uint16_t n) {
+  const LineSearch found = FindLineFrom(in.ws, line, n);
+  if (!found.found) RaiseErrorNumber(err::kNoSuchLine);
+  StartLine(in, found.position);
+}
+
 void GotoHere(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
