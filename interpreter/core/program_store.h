@@ -67,40 +67,46 @@ LineSearch FindLineFrom(const Workspace& ws, uint32_t line, uint16_t n);
 
 static_assert(std::endian::native == std::endian::little, "line numbers are read as host words");
 
-// One line of FindLine's walk at a whole head: true when the walk ends at
-// it (its number is n or more, or it is the end marker), else `at` moves on
-// to the next line. Either way the answer is the head's number against n.
-[[gnu::always_inline]] inline bool WalkEndsAt(const uint8_t*& at, uint16_t n) {
+// The number of the line whose whole head is at `at`.
+inline uint16_t NumberAtHead(const uint8_t* at) {
   uint16_t number;
   std::memcpy(&number, at + 1, 2);  // stored low byte first, as the host keeps it
-  if (number >= n) return true;
-  const uint8_t length = *at;
-  if (length == 0) return true;
-  at += length;
-  return false;
+  return number;
+}
+
+// One line of FindLine's walk at a whole head: false when the walk ends at
+// it because its number is n or more, else `at` moves on by the line's
+// length. The end marker's zero length keeps `at` where it is, so that the
+// following steps fail as well or stay put too: the end of a block of steps
+// tests for it once.
+[[gnu::always_inline]] inline bool PassesLine(const uint8_t*& at, uint16_t n) {
+  if (NumberAtHead(at) >= n) return false;
+  at += *at;
+  return true;
 }
 
 // Every jump walks the lines from PAGE, so the walk is inline and its common
 // part costs one word, one byte and one add per line: from a head at
-// kLastBlockStart or below, the next four heads (each at most 255 bytes on)
-// still lie whole inside the segment, so a block of four lines needs a
-// single segment test. True when the walk from `at` (a whole head) ended
-// at `at`; false when `at` is the first head beyond the blocks' reach, where
-// FindLineFrom's walk goes on.
+// kLastBlockStart or below, the next eight heads (each at most 255 bytes on)
+// still lie whole inside the segment, so a block of eight lines needs a
+// single segment test, and a single test for the end marker. True when the
+// walk from `at` (a whole head) ended at `at`, the answer being its number
+// against n; false when `at` is the first head beyond the blocks' reach,
+// where FindLineFrom's walk goes on.
 [[gnu::always_inline]] inline bool WalkLineBlocks(const uint8_t* base, const uint8_t*& at, uint16_t n) {
   constexpr uint32_t kLastWholeHead = 0x10000 - 4;
-  constexpr uint32_t kLastBlockStart = kLastWholeHead - 4 * 255;
+  constexpr uint32_t kLinesPerBlock = 8;  // the steps written out below
+  constexpr uint32_t kLastBlockStart = kLastWholeHead - kLinesPerBlock * 255;
   while (at <= base + kLastBlockStart) {
-    if (WalkEndsAt(at, n) || WalkEndsAt(at, n) || WalkEndsAt(at, n) || WalkEndsAt(at, n)) return true;
+    if (!(PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n) &&
+          PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n))) {
+      return true;
+    }
+    // A zero length stopped the walk (its number, below n, answers "not
+    // found"), or the eighth step came to the marker, whose number answers.
+    if (*at == 0) return true;
   }
   return false;
-}
-
-// The number of the line whose whole head is at `at`.
-inline uint16_t NumberAtHead(const uint8_t* at) {
-  uint16_t number;
-  std::memcpy(&number, at + 1, 2);
-  return number;
 }
 
 inline LineSearch FindLine(const Workspace& ws, uint16_t n) {

@@ -41,7 +41,7 @@ TEST_F(Jumps, JumpToLineEntersTheLineFindLineFinds) {
     uint16_t number = uint16_t(rng() % 16);
     const uint32_t longest = round % 2 ? 255 : 24;
     for (uint32_t line = page; line < 0x10000;) {
-      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : 1 + rng() % longest);
+      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : rng() % 3 == 0 ? longest : 1 + rng() % longest);
       mem[line] = length;
       if (line + 1 < 0x10000) mem[line + 1] = uint8_t(number);
       if (line + 2 < 0x10000) mem[line + 2] = uint8_t(number >> 8);

@@ -318,7 +318,7 @@ TEST(ProgramStoreFuzz, FindLineAgreesWithTheByteWalk) {
                                       : 0xFF00 + rng() % 0x100;
     uint16_t number = uint16_t(rng() % 16);
     for (uint32_t line = page; line < 0x10000;) {
-      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : long_lines ? 180 + rng() % 76 : 1 + rng() % 24);
+      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : long_lines ? (rng() % 2 ? 255 : 180 + rng() % 76) : 1 + rng() % 24);
       mem[line] = length;
       if (line + 1 < 0x10000) mem[line + 1] = uint8_t(number);
       if (line + 2 < 0x10000) mem[line + 2] = uint8_t(number >> 8);
