@@ -92,7 +92,7 @@ void RunStatements(Interpreter& in) {
       continue;
     }
     if (start == StatementStart::LineEnd) {
-      StartLine(in, uint16_t(p + 1));
+      StartLine(in, base, uint16_t(p + 1));
       continue;
     }
     if (start == StatementStart::Assignment) {

@@ -40,8 +40,7 @@ void StartTracedLine(Interpreter& in, uint16_t line);
 // position is the first byte of its text. The end marker (length 0) ends the
 // program as END does. Inline: every line end and every jump comes here;
 // its usual way calls nothing, so that its callers need no frame for it.
-inline void StartLine(Interpreter& in, uint16_t line) {
-  const uint8_t* base = in.ws.base();
+inline void StartLine(Interpreter& in, const uint8_t* base, uint16_t line) {
   if (base[line] == 0) EndProgram(in);
   uint16_t trace;
   std::memcpy(&trace, base + ws::kTraceLimit, 2);  // a fixed word, low byte first as the host keeps it
@@ -51,6 +50,8 @@ inline void StartLine(Interpreter& in, uint16_t line) {
   }
   in.position = uint16_t(line + 3);
 }
+// The same, for a caller that holds no Workspace base of its own.
+inline void StartLine(Interpreter& in, uint16_t line) { StartLine(in, in.ws.base(), line); }
 // REM, DATA, DEF, ELSE: skip to the next CR and start the line after it.
 void SkipRestOfLine(Interpreter& in);
 

@@ -27,7 +27,7 @@ void JumpToLineFrom(Interpreter& in, uint32_t line, uint16_t n);
     return;
   }
   if (NumberAtHead(at) != n) RaiseErrorNumber(err::kNoSuchLine);
-  StartLine(in, uint16_t(at - base));
+  StartLine(in, base, uint16_t(at - base));
 }
 
 // GOTO at the position: the target factor, the end of the statement, the jump.
