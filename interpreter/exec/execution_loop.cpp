@@ -72,8 +72,10 @@ void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
 
 void RunStatements(Interpreter& in) {
   uint8_t* base = in.ws.base();
+  // The position in hand: after a line's end the loop knows it without
+  // reading it back, after a statement it reads what the statement left.
+  uint16_t p = in.position;
   for (;;) {
-    uint16_t p = in.position;
     SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
     uint8_t b = base[p];
@@ -89,15 +91,17 @@ void RunStatements(Interpreter& in) {
       while (base[p] == ' ') p = uint16_t(p + 1);
       in.position = p;
       kStatementTable[size_t(b) - kFirstStatementToken](in);
+      p = in.position;
       continue;
     }
     if (start == StatementStart::LineEnd) {
-      StartLine(in, base, uint16_t(p + 1));
+      p = StartLine(in, base, uint16_t(p + 1));
       continue;
     }
     if (start == StatementStart::Assignment) {
       in.position = p;
       Assign(in);
+      p = in.position;
       continue;
     }
     if (b == '=') {
@@ -106,6 +110,7 @@ void RunStatements(Interpreter& in) {
       return;
     }
     RunOtherStatement(in, p, b);
+    p = in.position;
   }
 }
 

@@ -40,15 +40,17 @@ void StartTracedLine(Interpreter& in, uint16_t line);
 // position is the first byte of its text. The end marker (length 0) ends the
 // program as END does. Inline: every line end and every jump comes here;
 // its usual way calls nothing, so that its callers need no frame for it.
-inline void StartLine(Interpreter& in, const uint8_t* base, uint16_t line) {
+// Gives the position it has set.
+inline uint16_t StartLine(Interpreter& in, const uint8_t* base, uint16_t line) {
   if (base[line] == 0) EndProgram(in);
   uint16_t trace;
   std::memcpy(&trace, base + ws::kTraceLimit, 2);  // a fixed word, low byte first as the host keeps it
   if (trace != 0) {
     StartTracedLine(in, line);
-    return;
+    return in.position;
   }
   in.position = uint16_t(line + 3);
+  return in.position;
 }
 // The same, for a caller that holds no Workspace base of its own.
 inline void StartLine(Interpreter& in, uint16_t line) { StartLine(in, in.ws.base(), line); }
