@@ -83,8 +83,11 @@ void RunStatements(Interpreter& in) {
     if (start == StatementStart::Separator) {
       // The usual single blank or colon is passed before the bounded loop.
       b = base[p = uint16_t(p + 1)];
-      for (uint32_t n = 1; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
       start = kStatementStarts[b];
+      for (uint32_t n = 1; start == StatementStart::Separator && n < 0x10000; ++n) {
+        b = base[p = uint16_t(p + 1)];
+        start = kStatementStarts[b];
+      }
     }
     if (start == StatementStart::Token) {
       p = uint16_t(p + 1);
