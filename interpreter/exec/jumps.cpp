@@ -60,6 +60,7 @@ void OnOutOfRange(Interpreter& in) {
 }  // namespace
 
 void JumpToLineFrom(Interpreter& in, uint32_t line, uint16_t n) {
+  if (in.ws.Byte(in.ws.page()) == 0) RaiseErrorNumber(err::kNoSuchLine);
   const LineSearch found = FindLineFrom(in.ws, line, n);
   if (!found.found) RaiseErrorNumber(err::kNoSuchLine);
   StartLine(in, found.position);

@@ -48,10 +48,15 @@ TEST_F(Jumps, JumpToLineEntersTheLineFindLineFinds) {
       number = uint16_t(number + rng() % 8);
       line += length ? length : 1 + rng() % longest;
     }
+    // Now and then an empty program: the marker at PAGE, whose number may
+    // be the one asked for.
+    if (round % 10 == 9) mem[page] = 0;
     in.ws.SetWord(ws::kPage, uint16_t(page));
     in.ws.SetWord(ws::kStatementPosition, 0);  // END from outside a program line
     for (int i = 0; i < 30; ++i) {
-      const uint16_t n = i % 4 ? uint16_t(rng() % (number + 16u)) : uint16_t(rng());
+      const uint16_t n = i % 8 == 7 && page < 0xFFFF ? in.ws.Word(uint16_t(page + 1))
+                         : i % 4                     ? uint16_t(rng() % (number + 16u))
+                                                     : uint16_t(rng());
       const LineSearch line = FindLine(in.ws, n);
       const Outcome expected = !line.found                    ? Outcome::NoSuchLine
                                : in.ws.Byte(line.position) == 0 ? Outcome::Ended
