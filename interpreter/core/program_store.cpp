@@ -43,17 +43,11 @@ std::optional<uint16_t> MeasureProgram(const Workspace& ws) {
   }
 }
 
-static_assert(std::endian::native == std::endian::little, "line numbers are read as host words");
-
-// Every jump walks the lines from PAGE, so the walk's common part reads a
-// line's number as one word and tests the length once for the end marker
-// and once for the segment: while a line starts at 0xFFFC or below, its
-// whole head lies inside the segment. Near the end of the Workspace the
-// byte-wise walk takes over, which stops where a line would run past the end.
-LineSearch FindLine(const Workspace& ws, uint16_t n) {
+// FindLine's walk from a head that may lie near the end of the Workspace:
+// word-wide while a line's head lies at 0xFFFC or below (its whole head inside
+// the segment), then byte-wise, stopping where a line would run past the end.
+LineSearch FindLineFrom(const Workspace& ws, uint32_t line, uint16_t n) {
   const uint8_t* base = ws.base();
-  uint32_t line = ws.page();
-  if (base[line] == 0) return {uint16_t(line), false};
   constexpr uint32_t kLastWholeHead = kWorkspaceEnd - 4;
   if (line <= kLastWholeHead) {
     const uint8_t* at = base + line;

@@ -6,7 +6,9 @@
 //
 // The functions on a Workspace are the store itself and touch nothing else;
 // those on an Interpreter add the console and the warm start.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -28,7 +30,7 @@ struct LineSearch {
 // Walks the lines from PAGE: the TOP of a well-formed program, or nothing when
 // a line does not end in a carriage return (or runs past the Workspace's end).
 std::optional<uint16_t> MeasureProgram(const Workspace& ws);
-LineSearch FindLine(const Workspace& ws, uint16_t n);
+inline LineSearch FindLine(const Workspace& ws, uint16_t n);
 // Removes the line at `position` (nothing for the end marker); TOP drops by
 // its length; the variables stay where they are.
 void DeleteLine(const Workspace& ws, uint16_t position);
@@ -58,5 +60,62 @@ void SealProgram(Interpreter& in);   // CheckProgram, end marker, variables clea
 // warm-starts afterwards.
 void StoreLine(Interpreter& in, uint16_t n, std::span<const uint8_t> text);
 void Old(Interpreter& in);
+
+// The walk from the line at `line` for the heads that may come near the end
+// of the Workspace: FindLine's careful part.
+LineSearch FindLineFrom(const Workspace& ws, uint32_t line, uint16_t n);
+
+static_assert(std::endian::native == std::endian::little, "line numbers are read as host words");
+
+// The number of the line whose whole head is at `at`.
+inline uint16_t NumberAtHead(const uint8_t* at) {
+  uint16_t number;
+  std::memcpy(&number, at + 1, 2);  // stored low byte first, as the host keeps it
+  return number;
+}
+
+// One line of FindLine's walk at a whole head: false when the walk ends at
+// it because its number is n or more, else `at` moves on by the line's
+// length. The end marker's zero length keeps `at` where it is, so that the
+// following steps fail as well or stay put too: the end of a block of steps
+// tests for it once.
+[[gnu::always_inline]] inline bool PassesLine(const uint8_t*& at, uint16_t n) {
+  if (NumberAtHead(at) >= n) return false;
+  at += *at;
+  return true;
+}
+
+// Every jump walks the lines from PAGE, so the walk is inline and its common
+// part costs one word, one byte and one add per line: from a head at
+// kLastBlockStart or below, the next eight heads (each at most 255 bytes on)
+// still lie whole inside the segment, so a block of eight lines needs a
+// single segment test, and a single test for the end marker. True when the
+// walk from `at` (a whole head) ended at `at`, the answer being its number
+// against n; false when `at` is the first head beyond the blocks' reach,
+// where FindLineFrom's walk goes on.
+[[gnu::always_inline]] inline bool WalkLineBlocks(const uint8_t* base, const uint8_t*& at, uint16_t n) {
+  constexpr uint32_t kLastWholeHead = 0x10000 - 4;
+  constexpr uint32_t kLinesPerBlock = 8;  // the steps written out below
+  constexpr uint32_t kLastBlockStart = kLastWholeHead - kLinesPerBlock * 255;
+  while (at <= base + kLastBlockStart) {
+    if (!(PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n) &&
+          PassesLine(at, n) && PassesLine(at, n) && PassesLine(at, n))) {
+      return true;
+    }
+    // A zero length stopped the walk (its number, below n, answers "not
+    // found"), or the eighth step came to the marker, whose number answers.
+    if (*at == 0) return true;
+  }
+  return false;
+}
+
+inline LineSearch FindLine(const Workspace& ws, uint16_t n) {
+  const uint8_t* base = ws.base();
+  const uint32_t page = ws.page();
+  if (base[page] == 0) return {uint16_t(page), false};
+  const uint8_t* at = base + page;
+  if (WalkLineBlocks(base, at, n)) return {uint16_t(at - base), NumberAtHead(at) == n};
+  return FindLineFrom(ws, uint32_t(at - base), n);
+}
 
 }  // namespace lum

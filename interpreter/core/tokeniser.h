@@ -34,10 +34,12 @@ constexpr size_t kLineNumberGroupSize = 4;
 std::array<uint8_t, kLineNumberGroupSize> EncodeLineNumber(uint16_t n);
 // `bytes` are the three bytes after 0x8D.
 // Inline: every GOTO, GOSUB and THEN with a line number decodes one.
+// The first byte holds the top two bits of each byte of the number: its
+// bits 4-5 go to bits 6-7 (a shift by 2) and its bits 2-3 to bits 14-15 (a
+// shift by 12), both shifts in one multiplication.
 constexpr uint16_t DecodeLineNumber(const uint8_t* bytes) {
-  const uint8_t low = bytes[1] ^ ((bytes[0] << 2) & 0xC0);
-  const uint8_t high = bytes[2] ^ ((bytes[0] << 4) & 0xC0);
-  return uint16_t(low | (high << 8));
+  const uint16_t top_bits = uint16_t((bytes[0] * 0x1004u) & 0xC0C0u);
+  return uint16_t((bytes[1] | bytes[2] << 8) ^ top_bits);
 }
 void EncodeLineNumber(const Workspace& ws, uint16_t n, uint16_t destination);
 uint16_t DecodeLineNumber(const Workspace& ws, uint16_t after_token);

@@ -3,6 +3,7 @@
 // is allocated here; all state is the position and the ProgramStack.
 #include "interpreter/exec/execution_loop.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -28,11 +29,13 @@ namespace {
 constexpr uint8_t kStatementsPerPoll = 32;
 
 inline void PollPoint(Interpreter& in) {
-  if (--in.poll_countdown == 0) {
+  const uint8_t left = uint8_t(in.poll_countdown - 1);
+  in.poll_countdown = left;
+  if (left == 0) [[unlikely]] {
     in.poll_countdown = kStatementsPerPoll;
     in.machine.Poll();
   }
-  if (in.escape_flag) PollEscape(in);
+  if (in.escape_flag) [[unlikely]] PollEscape(in);
 }
 
 // The Workspace keeps words low byte first, as the host does, so a word at a
@@ -41,72 +44,114 @@ static_assert(std::endian::native == std::endian::little);
 
 inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
 
+// What the first byte of a statement starts, so that the loop tells the usual
+// kinds apart by one load and a test each: a statement token (the extension
+// prefix aside, which is followed by its token without blanks), a line's end,
+// an assignment (letters and the other plain bytes from "A" up, to a variable
+// or to an unknown statement the assignment reports), blanks and colons to
+// pass, and the few bytes looked at one by one.
+enum class StatementStart : uint8_t { Token, LineEnd, Assignment, Separator, Other };
+
+constexpr std::array<StatementStart, 256> kStatementStarts = [] {
+  std::array<StatementStart, 256> starts{};
+  for (unsigned b = 0; b < 256; ++b) {
+    starts[b] = b >= kFirstStatementToken && b != token::kExtension ? StatementStart::Token
+                : b >= 'A' && b < 0x80                             ? StatementStart::Assignment
+                                                                   : StatementStart::Other;
+  }
+  starts[kCarriageReturn] = StatementStart::LineEnd;
+  starts[' '] = starts[':'] = StatementStart::Separator;
+  return starts;
+}();
+
+// The bytes of StatementStart::Other: ELSE, "*", "=", the extension prefix,
+// and the rest, which go to the assignment.
+void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
+
 }  // namespace
 
 void RunStatements(Interpreter& in) {
   uint8_t* base = in.ws.base();
+  // The position in hand: after a line's end the loop knows it without
+  // reading it back, after a statement it reads what the statement left.
+  uint16_t p = in.position;
   for (;;) {
-    uint16_t p = in.position;
     SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
     uint8_t b = base[p];
-    if (b == ' ' || b == ':') {
+    StatementStart start = kStatementStarts[b];
+    if (start == StatementStart::Separator) {
       // The usual single blank or colon is passed before the bounded loop.
       b = base[p = uint16_t(p + 1)];
-      for (uint32_t n = 1; (b == ' ' || b == ':') && n < 0x10000; ++n) b = base[p = uint16_t(p + 1)];
-    }
-    if (b >= kFirstStatementToken) {
-      p = uint16_t(p + 1);
-      if (b != token::kExtension) {
-        while (base[p] == ' ') p = uint16_t(p + 1);
+      start = kStatementStarts[b];
+      for (uint32_t n = 1; start == StatementStart::Separator && n < 0x10000; ++n) {
+        b = base[p = uint16_t(p + 1)];
+        start = kStatementStarts[b];
       }
+    }
+    if (start == StatementStart::Token) {
+      p = uint16_t(p + 1);
+      while (base[p] == ' ') p = uint16_t(p + 1);
       in.position = p;
       kStatementTable[size_t(b) - kFirstStatementToken](in);
+      p = in.position;
       continue;
     }
-    // A line's end, then letters and the other plain bytes from "A" up,
-    // which start assignments (to a variable, or to an unknown statement
-    // the assignment reports); the bytes below and the ELSE token are
-    // looked at one by one.
-    if (b == kCarriageReturn) {
-      StartLine(in, uint16_t(p + 1));
+    if (start == StatementStart::LineEnd) {
+      p = StartLine(in, base, uint16_t(p + 1));
       continue;
     }
-    if (b >= 'A' && b < 0x80) {
+    if (start == StatementStart::Assignment) {
       in.position = p;
       Assign(in);
+      p = in.position;
       continue;
     }
-    p = uint16_t(p + 1);
-    in.position = p;
-    switch (b) {
-      case token::kElse:
-        SkipRestOfLine(in);
-        break;
-      case '*':
-        // The whole rest of the line is the command, ":" included.
-        ExecuteOsCommand(in, p);
-        in.position = p;
-        SkipRestOfLine(in);
-        break;
-      case '=':
-        StatementFunctionReturn(in);
-        return;
-      default:
-        in.position = uint16_t(p - 1);
-        Assign(in);
-        break;
+    if (b == '=') {
+      in.position = uint16_t(p + 1);
+      StatementFunctionReturn(in);
+      return;
     }
+    RunOtherStatement(in, p, b);
+    p = in.position;
   }
 }
 
-void TraceLineEntry(Interpreter& in, uint16_t line) {
+namespace {
+
+void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b) {
+  in.position = uint16_t(p + 1);
+  switch (b) {
+    case token::kExtension:
+      kStatementTable[size_t(b) - kFirstStatementToken](in);
+      break;
+    case token::kElse:
+      SkipRestOfLine(in);
+      break;
+    case '*':
+      // The whole rest of the line is the command, ":" included.
+      ExecuteOsCommand(in, uint16_t(p + 1));
+      in.position = uint16_t(p + 1);
+      SkipRestOfLine(in);
+      break;
+    default:
+      in.position = p;
+      Assign(in);
+      break;
+  }
+}
+
+}  // namespace
+
+void StartTracedLine(Interpreter& in, uint16_t line) {
   const uint16_t number = in.ws.Word(uint16_t(line + 1));
-  if (number > in.ws.Word(ws::kTraceLimit)) return;
-  PrintChar(in, '[');
-  PrintNumber(in, number);
-  PrintChar(in, ']');
-  PrintChar(in, ' ');
+  if (number <= in.ws.Word(ws::kTraceLimit)) {
+    PrintChar(in, '[');
+    PrintNumber(in, number);
+    PrintChar(in, ']');
+    PrintChar(in, ' ');
+  }
+  in.position = uint16_t(line + 3);
 }
 
 void SkipRestOfLine(Interpreter& in) { StartLine(in, uint16_t(FindRawLineEnd(in.ws, in.position) + 1)); }

@@ -32,21 +32,33 @@ void StatementFunctionReturn(Interpreter& in);
 
 // END: closes every file when a program line was running, then back to the prompt.
 [[noreturn]] void EndProgram(Interpreter& in);
-// TRACE's report of entering the line at `line`, when its number is within
-// the trace limit.
-void TraceLineEntry(Interpreter& in, uint16_t line);
+// StartLine's way when TRACE is on: TRACE's report of entering the line at
+// `line` when its number is within the trace limit, then the line's text.
+void StartTracedLine(Interpreter& in, uint16_t line);
 
-// Enters the line whose length byte is at `line`: TRACE output, then the
-// position is the first byte of its text. The end marker (length 0) ends the
-// program as END does. Inline: every line end and every jump comes here.
-inline void StartLine(Interpreter& in, uint16_t line) {
-  const uint8_t* base = in.ws.base();
-  if (base[line] == 0) EndProgram(in);
+// StartLine for a line known not to be the end marker. Gives the position
+// it has set.
+inline uint16_t EnterLine(Interpreter& in, const uint8_t* base, uint16_t line) {
   uint16_t trace;
   std::memcpy(&trace, base + ws::kTraceLimit, 2);  // a fixed word, low byte first as the host keeps it
-  if (trace != 0) TraceLineEntry(in, line);
+  if (trace != 0) {
+    StartTracedLine(in, line);
+    return in.position;
+  }
   in.position = uint16_t(line + 3);
+  return in.position;
 }
+// Enters the line whose length byte is at `line`: TRACE output, then the
+// position is the first byte of its text. The end marker (length 0) ends the
+// program as END does. Inline: every line end and every jump comes here;
+// its usual way calls nothing, so that its callers need no frame for it.
+// Gives the position it has set.
+inline uint16_t StartLine(Interpreter& in, const uint8_t* base, uint16_t line) {
+  if (base[line] == 0) EndProgram(in);
+  return EnterLine(in, base, line);
+}
+// The same, for a caller that holds no Workspace base of its own.
+inline void StartLine(Interpreter& in, uint16_t line) { StartLine(in, in.ws.base(), line); }
 // REM, DATA, DEF, ELSE: skip to the next CR and start the line after it.
 void SkipRestOfLine(Interpreter& in);
 

@@ -59,6 +59,13 @@ void OnOutOfRange(Interpreter& in) {
 
 }  // namespace
 
+void JumpToLineFrom(Interpreter& in, uint32_t line, uint16_t n) {
+  if (in.ws.Byte(in.ws.page()) == 0) RaiseErrorNumber(err::kNoSuchLine);
+  const LineSearch found = FindLineFrom(in.ws, line, n);
+  if (!found.found) RaiseErrorNumber(err::kNoSuchLine);
+  StartLine(in, found.position);
+}
+
 void GotoHere(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
@@ -83,20 +90,30 @@ void StatementGoto(Interpreter& in) {
   GotoHere(in);
 }
 
-void StatementGosub(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  const uint16_t p = in.position;
-  if (base[p] == token::kLineNumber && EndsAfterLineNumber(base, p)) {
-    const uint16_t after = uint16_t(p + kLineNumberGroupSize);
-    in.position = after;
-    PushPositionFrame(in, FrameTag::Gosub, after);
-    JumpToLine(in, DecodeLineNumber(base + p + 1));
-    return;
-  }
+namespace {
+
+// GOSUB with any target, or where the frame meets the edge of the stack.
+[[gnu::noinline]] void GosubAnyTarget(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
   PushPositionFrame(in, FrameTag::Gosub, in.position);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
   JumpToLine(in, n);
+}
+
+}  // namespace
+
+// The usual GOSUB 100, with room for its frame, calls nothing on its way.
+void StatementGosub(Interpreter& in) {
+  const uint8_t* base = in.ws.base();
+  const uint16_t p = in.position;
+  if (base[p] == token::kLineNumber && EndsAfterLineNumber(base, p) && HasRoomForPositionFrame(in)) {
+    const uint16_t after = uint16_t(p + kLineNumberGroupSize);
+    in.position = after;
+    WritePositionFrame(in, FrameTag::Gosub, after);
+    JumpToLine(in, DecodeLineNumber(base + p + 1));
+    return;
+  }
+  GosubAnyTarget(in);
 }
 
 void StatementReturn(Interpreter& in) {

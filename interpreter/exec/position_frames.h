@@ -12,18 +12,29 @@ namespace lum {
 constexpr uint16_t kPositionFrameSize = 4;
 static_assert(std::endian::native == std::endian::little);
 
+// Both pushes of a position frame find room (the room test of each push,
+// as one test for the whole frame).
+inline bool HasRoomForPositionFrame(const Interpreter& in) {
+  const uint16_t top = in.stack_top;
+  return top >= kPositionFrameSize && uint32_t(in.ws.vartop()) + kStackRoomMargin < uint32_t(top - kPositionFrameSize);
+}
+
+// The frame where HasRoomForPositionFrame holds: it lies below the old top,
+// so its four bytes never wrap; words are kept low byte first, as the host
+// keeps them.
+inline void WritePositionFrame(Interpreter& in, FrameTag tag, uint16_t position) {
+  const uint16_t f = uint16_t(in.stack_top - kPositionFrameSize);
+  const uint32_t frame = uint32_t(tag) | uint32_t(position) << 16;
+  std::memcpy(in.ws.At(f), &frame, kPositionFrameSize);
+  in.stack_top = f;
+}
+
 // One room test for the whole frame where there is room for it; at the
 // edge the two pushes go one at a time, so that "No room" leaves the stack
 // as it always has (the position pushed, the tag not).
 inline void PushPositionFrame(Interpreter& in, FrameTag tag, uint16_t position) {
-  const uint16_t top = in.stack_top;
-  if (top >= kPositionFrameSize && uint32_t(in.ws.vartop()) + kStackRoomMargin < uint32_t(top - kPositionFrameSize)) {
-    // The frame lies below the old top, so its four bytes never wrap; words
-    // are kept low byte first, as the host keeps them.
-    const uint16_t f = uint16_t(top - kPositionFrameSize);
-    const uint32_t frame = uint32_t(tag) | uint32_t(position) << 16;
-    std::memcpy(in.ws.At(f), &frame, kPositionFrameSize);
-    in.stack_top = f;
+  if (HasRoomForPositionFrame(in)) {
+    WritePositionFrame(in, tag, position);
     return;
   }
   PushWord(in, position);

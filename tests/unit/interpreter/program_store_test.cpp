@@ -306,14 +306,19 @@ TEST(ProgramStoreFuzz, FindLineAgreesWithTheByteWalk) {
   std::mt19937 rng(4242);
   std::vector<uint8_t> mem(0x10000);
   Workspace ws(mem.data());
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 600; ++round) {
     // Short lines with rising numbers reach the end of the segment, where
     // the last heads are cut off by it; a few zero lengths end walks early.
+    // Every third round has long lines from lower down, so that walks of
+    // blocks of lines cross into the segment's last kilobyte at every length.
     for (auto& b : mem) b = uint8_t(rng());
-    const uint32_t page = round % 2 ? 0xF000 + rng() % 0x1000 : 0xFF00 + rng() % 0x100;
+    const bool long_lines = round % 3 == 2;
+    const uint32_t page = long_lines ? 0xE000 + rng() % 0x2000
+                          : round % 2 ? 0xF000 + rng() % 0x1000
+                                      : 0xFF00 + rng() % 0x100;
     uint16_t number = uint16_t(rng() % 16);
     for (uint32_t line = page; line < 0x10000;) {
-      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : 1 + rng() % 24);
+      const uint8_t length = uint8_t(rng() % 64 == 0 ? 0 : long_lines ? (rng() % 2 ? 255 : 180 + rng() % 76) : 1 + rng() % 24);
       mem[line] = length;
       if (line + 1 < 0x10000) mem[line + 1] = uint8_t(number);
       if (line + 2 < 0x10000) mem[line + 2] = uint8_t(number >> 8);

@@ -191,6 +191,21 @@ TEST(LineNumbers, EveryNumberRoundTripsWithinSafeBytes) {
   }
 }
 
+// A program may poke any bytes after the token: the decoding takes the top
+// bits of the low and high byte from bits 4-5 and 2-3 of the first byte,
+// whatever the bytes are.
+TEST(LineNumbers, AnyBytesDecodeByTheBitRule) {
+  for (uint32_t b0 = 0; b0 < 256; ++b0) {
+    for (uint32_t b1 = 0; b1 < 256; ++b1) {
+      for (uint32_t b2 = 0; b2 < 256; b2 += 17) {
+        const uint8_t g[3] = {uint8_t(b0), uint8_t(b1), uint8_t(b2)};
+        const uint32_t low = b1 ^ ((b0 >> 4 & 3) << 6), high = b2 ^ ((b0 >> 2 & 3) << 6);
+        ASSERT_EQ(DecodeLineNumber(g), low | high << 8) << b0 << " " << b1 << " " << b2;
+      }
+    }
+  }
+}
+
 TEST(LineNumbers, WorkspaceFormsWrapAtTheSegmentEnd) {
   std::vector<uint8_t> mem(0x10000);
   Workspace ws(mem.data());
