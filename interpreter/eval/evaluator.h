@@ -42,7 +42,8 @@ inline NumericValue EvaluateNumeric(Interpreter& in) {
 // Reals truncated; "Too big" past 32 bits.
 inline int32_t EvaluateInteger(Interpreter& in) {
   const NumericValue v = EvaluateNumeric(in);
-  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
+  if (v.is_integer()) return v.integer();  // in.number holds it already
+  const int32_t i = RealToInteger(v);
   in.number = NumericValue::Integer(i);
   return i;
 }

@@ -14,9 +14,25 @@ void ExpressionCache::set_enabled(bool on) {
   for (unsigned i = 0; i < kSlots; ++i) entries_[i].key = assignments_[i].key = KeyOf(0, State::Empty);
 }
 
-ExpressionCache::Use ExpressionCache::DecideOtherwise(Entry& e, uint16_t position, const uint8_t* text) {
-  if (e.key == KeyOf(position, State::Refused) && SameText(e, text) && --e.retry_countdown != 0) return Use::Evaluator;
-  return enabled_ && position < kLastPosition ? Use::NewCompile : Use::Evaluator;
+// A refused entry that is not yet to be tried again, the cache off and the
+// segment's end are settled without a frame; compiling is out of line.
+bool ExpressionCache::EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  if (StillRefused(e, position, text) || !WillCompile(position)) return false;
+  return CompileAndEvaluate(in, e, position, text);
+}
+
+bool ExpressionCache::AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  if (StillRefused(e, position, text) || !WillCompile(position)) return false;
+  return CompileAndAssign(in, e, position, text);
+}
+
+bool ExpressionCache::CompileAndEvaluate(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  return Keep(e, position, text, CompileExpression(in, position, e.compiled)) && RunCompiledExpression(in, e.compiled);
+}
+
+bool ExpressionCache::CompileAndAssign(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  return Keep(e, position, text, lum::CompileAssignment(in, position, e.target, e.compiled)) &&
+         RunCompiledAssignment(in, e.target, e.compiled);
 }
 
 bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled) {
@@ -33,17 +49,10 @@ bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, boo
   e.last_word = uint8_t((e.text_length - 1) / 8);
   const unsigned in_last = e.text_length - 8u * e.last_word;
   e.last_mask = ~uint64_t(0) >> (64 - 8 * in_last);
+  e.first_mask = e.last_word == 0 ? e.last_mask : ~uint64_t(0);
   std::memset(e.text, 0, sizeof e.text);
   std::memcpy(e.text, text, e.text_length);
   return compiled;
-}
-
-bool ExpressionCache::Compile(Interpreter& in, Entry& e) {
-  return Keep(e, in.position, in.ws.At(in.position), CompileExpression(in, in.position, e.compiled));
-}
-
-bool ExpressionCache::CompileAssignment(Interpreter& in, Entry& e) {
-  return Keep(e, in.position, in.ws.At(in.position), lum::CompileAssignment(in, in.position, e.target, e.compiled));
 }
 
 }  // namespace lum
