@@ -135,18 +135,53 @@ template <CompiledOp kKind>
   return place <= 0xFFFB ? place : 0;
 }
 
+// The integer operators of subscripts (I MOD 100, I DIV 2, I*3, I+1, K<J)
+// in place, as the integer routines give them: false for a case that has
+// to go through a routine (an overflow into a real, a zero divisor, which
+// the routine reports, any other operator), and so has no call here.
+[[gnu::always_inline]] inline bool SubscriptOperatorInPlace(uint8_t code, int32_t x, int32_t y, int32_t& r) {
+  const uint32_t quotient_sign = (uint32_t(x) ^ uint32_t(y)) & kSignBit;
+  switch (code & 15) {
+    case op::kMod:
+    case op::kDiv: {
+      if (y == 0) return false;
+      const uint32_t a = real::IntegerMagnitude(x), b = real::IntegerMagnitude(y);
+      const uint32_t m = (code & 15) == op::kMod ? a % b : a / b;
+      const bool negative = (code & 15) == op::kMod ? x < 0 : quotient_sign != 0;
+      r = int32_t(negative ? 0u - m : m);
+      return true;
+    }
+    case op::kMultiply: {
+      // The product stays an integer while its magnitude is below 2^31.
+      const uint64_t product = uint64_t(real::IntegerMagnitude(x)) * real::IntegerMagnitude(y);
+      if (product >= real::kImpliedBit) return false;
+      r = int32_t(quotient_sign != 0 ? 0u - uint32_t(product) : uint32_t(product));
+      return true;
+    }
+    case op::kAdd: return IntegerInPlace<op::kAdd>(x, y, r);
+    case op::kSubtract: return IntegerInPlace<op::kSubtract>(x, y, r);
+    case op::kLess: return IntegerInPlace<op::kLess>(x, y, r);
+    case op::kGreater: return IntegerInPlace<op::kGreater>(x, y, r);
+    case op::kEqual: return IntegerInPlace<op::kEqual>(x, y, r);
+    case op::kNotEqual: return IntegerInPlace<op::kNotEqual>(x, y, r);
+    case op::kLessEqual: return IntegerInPlace<op::kLessEqual>(x, y, r);
+    case op::kGreaterEqual: return IntegerInPlace<op::kGreaterEqual>(x, y, r);
+    default: return false;
+  }
+}
+
 // A subscript of one integer operand in line, or of one in line combined
-// with an integer constant (parked and combined as the full runner does;
-// an error the operator raises is the one that runner would raise there).
+// with an integer constant by an operator done in place (parked as the
+// full runner parks it; any other case goes to that runner, which parks
+// the same bytes and raises any error the operator raises).
 template <int kSubscript, CompiledOp kKind>
 [[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
   if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
   if constexpr (kSubscript == 2) {
     const CompiledStep& right = e.steps[2];
     if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
-    const NumericValue x = NumericValue::Integer(subscript);
-    Park(in.ws, in.stack_top, 0, x, right.code);
-    subscript = AsInteger(ApplyOperator(right.code, x, right.value));
+    Park(in.ws, in.stack_top, 0, NumericValue::Integer(subscript), right.code);
+    return SubscriptOperatorInPlace(right.code, subscript, right.value.integer(), subscript);
   }
   return true;
 }

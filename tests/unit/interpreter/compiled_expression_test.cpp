@@ -336,6 +336,30 @@ TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
   }
 }
 
+// "element(x op constant) = operand" does the integer operators of its
+// subscript in place: every operator, with left operands at the edges of
+// the integers (a negative MOD and DIV, -2^31, products either side of
+// 2^31, sums that overflow), zero divisors and reals left to the full
+// runner, into both kinds of element, also read in an expression.
+TEST_F(CompiledAssignments, EveryOperatorInAnElementsSubscript) {
+  Run("W%=&80000000:G=-9:H=65536:V=46341:F=5.5");
+  const char* const lefts[] = {"I", "A%", "B%", "N", "T%", "Z", "G", "W%", "H", "V", "F"};
+  const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
+                                   "<", "<=", "=", "<>", ">", ">="};
+  const char* const constants[] = {"0", "1", "2", "7", "12", "46341", "65536", "2147483647", "2.5"};
+  for (const char* left : lefts) {
+    for (const char* op : operators) {
+      for (const char* constant : constants) {
+        const std::string subscript = std::string(left) + op + constant;
+        ExpectSameAssignment("C(" + subscript + ")=I");
+        ExpectSameAssignment("D%(" + subscript + ")=" + (constant[0] == '1' ? "T%" : "7"));
+        ExpectSameEveryWay("D%(" + subscript + ")");
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 // Relations that read two characters, spaces everywhere, and operators the
 // evaluator refuses.
 TEST_F(CompiledExpressions, EdgesOfTheGrammar) {
