@@ -24,18 +24,24 @@ template <int kCode>
   }
 }
 
-// The place of a lone letter found in the first record of its chain
-// (see NamePlace), or of a resident integer: 0 when it is another case.
+// The place of the lone letter of step `s` found in the first record of
+// its chain (see NamePlace), 0 when it is found another way: for a step
+// known to be a lone letter's, as the runners of "X = X op y" know theirs.
+[[gnu::always_inline]] inline uint16_t LoneLetterPlace(const uint8_t* base, const CompiledStep& s) {
+  uint16_t record;
+  std::memcpy(&record, base + s.head, 2);
+  if (record == 0 || base[uint16_t(record + 2)] != 0) return 0;
+  return uint16_t(record + 3);
+}
+
+// The place of a lone letter found in the first record of its chain, or of
+// a resident integer: 0 when it is another case.
 template <CompiledOp kKind>
 [[gnu::always_inline]] inline uint16_t PlaceInLine(const uint8_t* base, const CompiledStep& s) {
   if constexpr (kKind == CompiledOp::Resident) {
     return s.address;
   } else {
-    if (s.short_tail != 1) return 0;
-    uint16_t record;
-    std::memcpy(&record, base + s.head, 2);
-    if (record == 0 || base[uint16_t(record + 2)] != 0) return 0;
-    return uint16_t(record + 3);
+    return s.short_tail == 1 ? LoneLetterPlace(base, s) : 0;
   }
 }
 
@@ -250,7 +256,7 @@ template <CompiledOp kRight, int kCode>
 
 template <CompiledOp kRight, int kCode>
 [[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  const uint16_t place = LoneLetterPlace(in.ws.base(), target);
   if (place == 0) return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
   return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
 }
@@ -261,14 +267,25 @@ template <CompiledOp kRight, int kCode>
   return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
 }
 
-// "X = X + constant" and "X = X - constant" in integers, in place.
+// "X = X + constant" and "X = X - constant" in integers, in place. Any
+// other case (X a real, a real constant, an overflow) goes to the full
+// runner with nothing written, the place handed on (it would find the
+// same); this one parks X as the full runner parks it.
 template <int kCode>
 bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
-  int32_t result;
-  if (!WithinLimits(in, e) || !IntegerPair<CompiledOp::Scalar, kCode>(in, e, place, result)) {
-    return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
+  const uint8_t* base = in.ws.base();
+  const uint16_t place = LoneLetterPlace(base, target);
+  if (place == 0) return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
+  const NumericValue constant = e.steps[1].value;
+  int32_t x, result;
+  if (place > 0xFFFB || base[uint16_t(place + 4)] != 0 || constant.exponent != 0 || !WithinLimits(in, e)) {
+    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineConstant, kCode>(in, place, e);
   }
+  std::memcpy(&x, base + place, 4);
+  if (!IntegerInPlace<kCode>(x, constant.integer(), result)) {
+    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineConstant, kCode>(in, place, e);
+  }
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
@@ -284,7 +301,7 @@ bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target,
 template <int kCode>
 bool AssignIntegerVariableToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(base, target);
+  const uint16_t place = LoneLetterPlace(base, target);
   if (place == 0) return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
   // The target's kind first: a real there (real_arith's S=S+A) leaves soonest.
   int32_t x, y, result;

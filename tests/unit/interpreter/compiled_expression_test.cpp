@@ -301,6 +301,34 @@ TEST_F(CompiledAssignments, AVariableAssignedItselfOpAnOperand) {
   }
 }
 
+// "X = X + constant" and "X = X - constant" run in place for an integer X
+// and hand a real X, a real constant or an overflow on to the full runner
+// with the place they found: X holding an integer, a real, a whole number
+// in real form, the edges of the integers, a name behind another in its
+// chain; and a loop whose X turns from an integer into a real and back
+// while its entry stays compiled.
+TEST_F(CompiledAssignments, AVariableAssignedItselfPlusOrMinusAConstant) {
+  Run("N=2147483646:W=-2147483647:R=2.5*2:k12=1:k1=2");
+  for (const char* target : {"T", "Q", "N", "W", "A", "R", "Z", "k1", "I"}) {
+    for (const char* op : {"+", "-"}) {
+      for (const char* constant : {"0", "1", "7", "2147483647", "2.5", "1E10", "&80000000"}) {
+        ExpectSameAssignment(std::string(target) + "=" + target + op + constant);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  // X*1.5 is a real, a whole number in real form every other time; INT
+  // makes it an integer again.
+  const std::string loop = "X=0:FOR J=1 TO 8:X=X+1:X=X-2:PRINT X;:X=X*1.5:X=X+1:PRINT X;:X=INT(X):NEXT";
+  std::string outputs[2];
+  for (int compiled = 0; compiled < 2; ++compiled) {
+    in.expressions.set_enabled(compiled == 1);
+    outputs[compiled] = Run(loop + ":X=2147483646:X=X+1:PRINT X:X=X+1:PRINT X:X=X-1:PRINT X");
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_NE(outputs[1].find("-0.5"), std::string::npos) << outputs[1];
+}
+
 // A name of one to three characters is looked for in the first record of
 // its chain; a longer name that begins the same way and was made first (so
 // its record comes first) must be passed over, as the walk passes it. The
