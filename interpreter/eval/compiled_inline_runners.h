@@ -2,6 +2,8 @@
 // Runners for the commonest shapes that carry out their commonest case in
 // line, most of them without a frame, and hand every other case to the
 // general runner of the shape (compiled_runner_parts.h) by a jump.
+#include <bit>
+
 #include "interpreter/eval/compiled_runner_parts.h"
 
 namespace lum::compiled_runs {
@@ -34,31 +36,49 @@ template <int kCode>
   return uint16_t(record + 3);
 }
 
-// The place of a lone letter found in the first record of its chain, or of
-// a resident integer: 0 when it is another case.
-template <CompiledOp kKind>
-[[gnu::always_inline]] inline uint16_t PlaceInLine(const uint8_t* base, const CompiledStep& s) {
-  if constexpr (kKind == CompiledOp::Resident) {
-    return s.address;
-  } else {
-    return s.short_tail == 1 ? LoneLetterPlace(base, s) : 0;
-  }
+// A lone letter's first record, read as one word where the word lies
+// inside the segment: the link, the empty tail's zero, the four value bytes
+// and the exponent byte (0 while the value is an integer), low byte first.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kTailZeroByte = uint64_t(0xFF) << 16;
+constexpr uint64_t kExponentByte = uint64_t(0xFF) << 56;
+
+// The first record of the chain of step `s`, a lone letter's, with its word
+// in `word`; 0 when there is none or its word would reach past the
+// segment's end (such a record is left to the lookups that wrap).
+[[gnu::always_inline]] inline uint16_t LoneLetterRecord(const uint8_t* base, const CompiledStep& s, uint64_t& word) {
+  uint16_t record;
+  std::memcpy(&record, base + s.head, 2);
+  if (uint16_t(record - 1) >= 0xFFF8) return 0;
+  std::memcpy(&word, base + record, 8);
+  return record;
 }
 
-// x op constant, both integers: false when it is not that case.
-template <CompiledOp kLeft, int kCode>
-[[gnu::always_inline]] inline bool IntegerPair(const Interpreter& in, const CompiledExpression& e, uint16_t place,
-                                               int32_t& result) {
-  const uint8_t* base = in.ws.base();
-  const NumericValue constant = e.steps[1].value;
-  // A real variable holds an integer while its exponent byte is 0.
-  if (place == 0 || place > 0xFFFB || constant.exponent != 0) return false;
-  if (kLeft != CompiledOp::Resident && base[uint16_t(place + 4)] != 0) return false;
-  int32_t x;
-  std::memcpy(&x, base + place, 4);
-  if (!IntegerInPlace<kCode>(x, constant.integer(), result)) return false;
-  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
+// The integer held by the lone letter of step `s` found in the first record
+// of its chain: false when it is found another way or holds a real.
+[[gnu::always_inline]] inline bool LoneLetterInteger(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  uint64_t word;
+  const uint16_t record = LoneLetterRecord(base, s, word);
+  if (record == 0 || (word & (kTailZeroByte | kExponentByte)) != 0) return false;
+  std::memcpy(&v, base + record + 3, 4);  // the value bytes again: GCC moves them better so
   return true;
+}
+
+// The value of an operand step of kind kKind (Constant, Resident or
+// Scalar) that is an integer found in line: for a Scalar step, a lone
+// letter found in the first record of its chain.
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  if constexpr (kKind == CompiledOp::Constant) {
+    v = s.value.integer();
+    return s.value.exponent == 0;
+  } else if constexpr (kKind == CompiledOp::Resident) {
+    if (s.address > 0xFFFB) return false;
+    std::memcpy(&v, base + s.address, 4);
+    return true;
+  } else {
+    return s.short_tail == 1 && LoneLetterInteger(base, s, v);
+  }
 }
 
 // Out of line, so that a runner that hands a case on to it does so by a
@@ -73,12 +93,17 @@ template <CompiledAssigner kAssign>
   return kAssign(in, target, e);
 }
 
+// "x op constant", both integers, for the operators of IntegerInPlace: x
+// parked as the full runner parks it, which does every other case.
 template <CompiledOp kLeft, int kCode>
 bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
-  int32_t result;
-  if (!WithinLimits(in, e) || !IntegerPair<kLeft, kCode>(in, e, PlaceInLine<kLeft>(in.ws.base(), e.steps[0]), result)) {
+  const NumericValue constant = e.steps[1].value;
+  int32_t x, result;
+  if (!WithinLimits(in, e) || !IntegerInLine<kLeft>(in.ws.base(), e.steps[0], x) || constant.exponent != 0 ||
+      !IntegerInPlace<kCode>(x, constant.integer(), result)) {
     return RunOutOfLine<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(in, e);
   }
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
@@ -97,25 +122,6 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   std::memcpy(&record, base + s.head, 2);
   if (s.short_tail < 2 || !ShortTailPlace(base, record, s, header) || base[header] != 1) return 0;
   return header;
-}
-
-// The value of an operand step of kind kKind (Constant, Resident or
-// Scalar) that is an integer found in line.
-template <CompiledOp kKind>
-[[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
-  uint16_t place;
-  if constexpr (kKind == CompiledOp::Constant) {
-    v = s.value.integer();
-    return s.value.exponent == 0;
-  } else if constexpr (kKind == CompiledOp::Resident) {
-    place = s.address;
-  } else {
-    place = PlaceInLine<CompiledOp::Scalar>(base, s);
-    if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) return false;
-  }
-  if (place > 0xFFFB) return false;
-  std::memcpy(&v, base + place, 4);
-  return true;
 }
 
 // The same for an operand step of any kind.
@@ -273,16 +279,16 @@ template <CompiledOp kRight, int kCode>
 // same); this one parks X as the full runner parks it.
 template <int kCode>
 bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint8_t* base = in.ws.base();
-  const uint16_t place = LoneLetterPlace(base, target);
-  if (place == 0) return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
+  uint64_t word;
+  const uint16_t record = LoneLetterRecord(in.ws.base(), target, word);
+  if (!WithinLimits(in, e) || record == 0 || (word & kTailZeroByte) != 0) {
+    return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
+  }
+  const uint16_t place = uint16_t(record + 3);
   const NumericValue constant = e.steps[1].value;
   int32_t x, result;
-  if (place > 0xFFFB || base[uint16_t(place + 4)] != 0 || constant.exponent != 0 || !WithinLimits(in, e)) {
-    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineConstant, kCode>(in, place, e);
-  }
-  std::memcpy(&x, base + place, 4);
-  if (!IntegerInPlace<kCode>(x, constant.integer(), result)) {
+  std::memcpy(&x, in.ws.base() + place, 4);
+  if ((word & kExponentByte) != 0 || constant.exponent != 0 || !IntegerInPlace<kCode>(x, constant.integer(), result)) {
     return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineConstant, kCode>(in, place, e);
   }
   Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
@@ -301,16 +307,17 @@ bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target,
 template <int kCode>
 bool AssignIntegerVariableToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
-  const uint16_t place = LoneLetterPlace(base, target);
-  if (place == 0) return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
-  // The target's kind first: a real there (real_arith's S=S+A) leaves soonest.
-  int32_t x, y, result;
-  if (place > 0xFFFB || base[uint16_t(place + 4)] != 0 || !WithinLimits(in, e) ||
-      !IntegerInLine<CompiledOp::Scalar>(base, e.steps[1], y)) {
-    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
+  uint64_t word;
+  const uint16_t record = LoneLetterRecord(base, target, word);
+  if (record == 0 || (word & kTailZeroByte) != 0) {
+    return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
   }
+  const uint16_t place = uint16_t(record + 3);
+  int32_t x, y, result;
   std::memcpy(&x, base + place, 4);
-  if (!IntegerInPlace<kCode>(x, y, result)) {
+  // The target's kind first: a real there (real_arith's S=S+A) leaves soonest.
+  if ((word & kExponentByte) != 0 || !WithinLimits(in, e) || !IntegerInLine<CompiledOp::Scalar>(base, e.steps[1], y) ||
+      !IntegerInPlace<kCode>(x, y, result)) {
     return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
   }
   Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));

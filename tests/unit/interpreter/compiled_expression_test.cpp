@@ -16,6 +16,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -327,6 +328,55 @@ TEST_F(CompiledAssignments, AVariableAssignedItselfPlusOrMinusAConstant) {
   }
   EXPECT_EQ(outputs[1], outputs[0]);
   EXPECT_NE(outputs[1].find("-0.5"), std::string::npos) << outputs[1];
+}
+
+// A lone letter's first record is read as one word where the word lies
+// inside the segment; nearer its end (and across it, the record wrapping
+// to address 0) the lookups that wrap take it. X's record poked at every
+// address near the end, holding an integer or a real: what the runners
+// leave (output, the record's bytes, the parked bytes) is what the
+// evaluator leaves.
+TEST_F(CompiledAssignments, LoneLettersWhoseRecordsLieAtTheSegmentsEnd) {
+  Run("Y=3");
+  const uint16_t head = ChainHeadFor('X');
+  const std::vector<uint8_t> low(in.ws.At(0), in.ws.At(8));
+  // The bytes just past the segment, which a word read across its end
+  // would see instead of the wrapped ones, differ from them.
+  std::memset(in.ws.At(0xFFFF) + 1, 0, 8);
+  // What `line` leaves with X's record at `record`: the link, the empty
+  // tail, `value` and `exponent`.
+  const auto outcome = [&](bool compiled, uint16_t record, uint32_t value, uint8_t exponent, const char* line) {
+    in.expressions.set_enabled(compiled);
+    const uint8_t bytes[8] = {0, 0, 0, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24),
+                              exponent};
+    for (uint16_t k = 0; k < 8; ++k) in.ws.SetByte(uint16_t(record + k), bytes[k]);
+    in.ws.SetWord(head, record);
+    ResetProgramStack(in);
+    std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+    std::string seen = Run(line);
+    in.expressions.set_enabled(true);
+    seen += "|" + Eval("T") + "|" + Eval("X") + "|";
+    for (uint16_t k = 0; k < 8; ++k) seen += char(in.ws.Byte(uint16_t(record + k)));
+    const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
+    seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+    std::memcpy(in.ws.At(0), low.data(), low.size());
+    return seen;
+  };
+  for (uint32_t record = 0xFFE8; record <= 0xFFFF; ++record) {
+    for (const uint32_t value : {5u, 0x03020107u}) {
+      for (const uint8_t exponent : {0x00, 0x81}) {
+        for (const char* line : {"X=X+1", "X=X-1", "X=X+Y", "X=X*2", "T=X+1", "T=X<7", "D%(X)=X", "C(X MOD 7)=1",
+                                 "T=D%(X)+1", "IF X<6 THEN T=1 ELSE T=2"}) {
+          const std::string reference = outcome(false, uint16_t(record), value, exponent, line);
+          for (int run = 1; run < 3; ++run) {
+            ASSERT_EQ(outcome(true, uint16_t(record), value, exponent, line), reference)
+                << "\"" << line << "\" record " << record << " value " << value << " exponent " << int(exponent)
+                << " run " << run;
+          }
+        }
+      }
+    }
+  }
 }
 
 // A name of one to three characters is looked for in the first record of
