@@ -17,11 +17,13 @@ void ExpressionCache::set_enabled(bool on) {
 // A refused entry that is not yet to be tried again, the cache off and the
 // segment's end are settled without a frame; compiling is out of line.
 bool ExpressionCache::EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  if (IsLongCompiledFor(e, position, text)) return RunCompiledExpression(in, e.compiled);
   if (StillRefused(e, position, text) || !WillCompile(position)) return false;
   return CompileAndEvaluate(in, e, position, text);
 }
 
 bool ExpressionCache::AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  if (IsLongCompiledFor(e, position, text)) return RunCompiledAssignment(in, e.target, e.compiled);
   if (StillRefused(e, position, text) || !WillCompile(position)) return false;
   return CompileAndAssign(in, e, position, text);
 }
@@ -35,6 +37,13 @@ bool ExpressionCache::CompileAndAssign(Interpreter& in, Entry& e, uint16_t posit
          RunCompiledAssignment(in, e.target, e.compiled);
 }
 
+// All bits of the bytes of word `word` that lie among the first `length`.
+uint64_t ExpressionCache::KeptBytesMask(unsigned length, unsigned word) {
+  if (length <= 8 * word) return 0;
+  const unsigned in_word = length - 8 * word;
+  return in_word >= 8 ? ~uint64_t(0) : ~uint64_t(0) >> (64 - 8 * in_word);
+}
+
 bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled) {
   if (!compiled) {
     e.key = KeyOf(position, State::Refused);
@@ -42,14 +51,13 @@ bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, boo
     // A refused entry is checked on its first bytes only.
     e.text_length = kRefusedPrefix;
   } else {
-    e.key = KeyOf(position, State::Compiled);
     e.text_length = e.compiled.text_length;
+    e.key = KeyOf(position, e.text_length <= kInLineLength ? State::Compiled : State::CompiledLong);
   }
   // Every entry keeps at least one byte: the stop byte.
   e.last_word = uint8_t((e.text_length - 1) / 8);
-  const unsigned in_last = e.text_length - 8u * e.last_word;
-  e.last_mask = ~uint64_t(0) >> (64 - 8 * in_last);
-  e.first_mask = e.last_word == 0 ? e.last_mask : ~uint64_t(0);
+  for (unsigned i = 0; i < 2; ++i) e.first_masks[i] = KeptBytesMask(e.text_length, i);
+  e.last_mask = KeptBytesMask(e.text_length, e.last_word);
   std::memset(e.text, 0, sizeof e.text);
   std::memcpy(e.text, text, e.text_length);
   return compiled;

@@ -47,9 +47,12 @@ class ExpressionCache {
   bool enabled() const { return enabled_; }
 
  private:
-  // Compiled is 0, so that a compiled entry's key is its position itself.
-  enum class State : uint8_t { Compiled, Empty, Refused };
+  // Compiled is 0, so that a compiled entry's key is its position itself;
+  // it keeps at most two words, checked in line. A longer compiled entry is
+  // checked out of line.
+  enum class State : uint8_t { Compiled, CompiledLong, Empty, Refused };
   static constexpr uint32_t KeyOf(uint16_t position, State state) { return position | uint32_t(state) << 16; }
+  static constexpr uint8_t kInLineLength = 16;
   // Bytes of a refused expression compared before it is refused again: one
   // word. A refused entry only sends the text to the evaluator, so how much
   // of it is compared decides how soon new text is compiled, never a result.
@@ -66,31 +69,34 @@ class ExpressionCache {
   // cache line with the first kept words.
   struct Entry {
     uint32_t key = KeyOf(0, State::Empty);
-    uint8_t last_word = 0; // index of the last kept word, the one compared under last_mask
+    uint8_t last_word = 0; // index of the last kept word
     uint8_t text_length = 0;
     uint16_t retry_countdown = 0;
-    // The first word's mask: last_mask when it is the last word too, else
-    // every bit. So the commonest entry, one word long, takes one compare.
-    uint64_t first_mask = 0;
-    uint64_t last_mask = 0;
+    // The masks of the first two words: all bits of a kept byte, none of a
+    // byte after the last kept one (none at all for a second word past it).
+    uint64_t first_masks[2] = {};
+    uint64_t last_mask = 0;  // the last word's, when it is a later one
     uint64_t text[kKeptWords] = {};  // the kept bytes, a word at a time
     CompiledExpression compiled;
     CompiledStep target;  // assignments only
   };
 
   // The kept bytes against the text, a word at a time. The text side may be
-  // read up to seven bytes past the kept ones: a compiled entry ends well
-  // below the segment's end.
-  [[gnu::always_inline]] static bool SameText(const Entry& e, const uint8_t* text) {
-    uint64_t word;
-    std::memcpy(&word, text, 8);
-    if (((word ^ e.text[0]) & e.first_mask) != 0) return false;
-    return e.last_word == 0 || SameLaterWords(e, text);
+  // read up to fifteen bytes past the kept ones: an entry ends well below
+  // the segment's end.
+  [[gnu::always_inline]] static bool SameFirstWords(const Entry& e, const uint8_t* text) {
+    uint64_t first, second;
+    std::memcpy(&first, text, 8);
+    std::memcpy(&second, text + 8, 8);
+    return (((first ^ e.text[0]) & e.first_masks[0]) | ((second ^ e.text[1]) & e.first_masks[1])) == 0;
   }
-  // The words after the first, the last under last_mask.
+  static bool SameText(const Entry& e, const uint8_t* text) {
+    return SameFirstWords(e, text) && (e.last_word < 2 || SameLaterWords(e, text));
+  }
+  // The words after the first two, the last under last_mask.
   static bool SameLaterWords(const Entry& e, const uint8_t* text) {
     uint64_t word;
-    for (unsigned i = 1; i < e.last_word; ++i) {
+    for (unsigned i = 2; i < e.last_word; ++i) {
       std::memcpy(&word, text + 8 * i, 8);
       if (word != e.text[i]) return false;
     }
@@ -101,12 +107,16 @@ class ExpressionCache {
   // True when `e` is a compiled entry for the text at `position` and all
   // its kept bytes are still there.
   [[gnu::always_inline]] static bool IsCompiledFor(const Entry& e, uint16_t position, const uint8_t* text) {
-    return e.key == KeyOf(position, State::Compiled) && SameText(e, text);
+    return e.key == KeyOf(position, State::Compiled) && SameFirstWords(e, text);
+  }
+  static bool IsLongCompiledFor(const Entry& e, uint16_t position, const uint8_t* text) {
+    return e.key == KeyOf(position, State::CompiledLong) && SameText(e, text);
   }
 
-  // Past the in-line check of a compiled entry: false, for the evaluator,
-  // for a refused text not yet to be tried again, the cache off or the
-  // segment's end; else the text is compiled into `e` and run.
+  // Past the in-line check of a compiled entry: a long compiled entry is
+  // run; false, for the evaluator, for a refused text not yet to be tried
+  // again, the cache off or the segment's end; else the text is compiled
+  // into `e` and run.
   bool EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
   bool AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
   [[gnu::always_inline]] static bool StillRefused(Entry& e, uint16_t position, const uint8_t* text) {
@@ -119,6 +129,7 @@ class ExpressionCache {
   static constexpr unsigned kSlots = 256;
   static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }
 
+  static uint64_t KeptBytesMask(unsigned length, unsigned word);
   // Makes `e` the entry for the text at `position`, as `compiled` says.
   static bool Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled);
 
