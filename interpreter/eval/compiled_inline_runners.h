@@ -116,12 +116,22 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // to the full runner, which does it all again from the start.
 
 // The header of a one-dimensional array found in the first record of its
-// chain (a short tail); 0 when it is another case.
+// chain (a short tail); 0 when it is another case. What ShortTailPlace and
+// the dimension count's check find, from one word of the record (where it
+// lies inside the segment): the stored tail, its zero and the dimension
+// count, against the name's tail in the text ("(" or "%(", "$(").
 [[gnu::always_inline]] inline uint16_t ArrayInLine(const uint8_t* base, const CompiledStep& s) {
-  uint16_t record, header;
+  uint16_t record;
   std::memcpy(&record, base + s.head, 2);
-  if (s.short_tail < 2 || !ShortTailPlace(base, record, s, header) || base[header] != 1) return 0;
-  return header;
+  if (s.short_tail < 2 || uint16_t(record - 1) >= 0xFFFA) return 0;
+  uint32_t stored, name;
+  std::memcpy(&stored, base + record + 2, 4);
+  std::memcpy(&name, base + s.address + 1, 4);  // compiled text ends well below the segment's end
+  const bool one_byte = s.short_tail == 2;
+  const uint32_t expected = one_byte ? (name & 0xFF) | 1u << 16 : (name & 0xFFFF) | 1u << 24;
+  const uint32_t compared = one_byte ? 0xFFFFFF : 0xFFFFFFFF;
+  if (((stored ^ expected) & compared) != 0) return 0;
+  return uint16_t(record + 2 + s.short_tail);
 }
 
 // The same for an operand step of any kind.

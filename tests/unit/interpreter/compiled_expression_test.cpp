@@ -379,6 +379,60 @@ TEST_F(CompiledAssignments, LoneLettersWhoseRecordsLieAtTheSegmentsEnd) {
   }
 }
 
+// The same for a one-dimensional array's record, its stored tail, zero and
+// dimension count read as one word: P( or P%( poked at every address near
+// the segment's end (its elements wrapping to address 0), a record of the
+// other name in its place, a count of two dimensions where the entry was
+// compiled for one.
+TEST_F(CompiledAssignments, ArraysWhoseRecordsLieAtTheSegmentsEnd) {
+  const uint16_t head = ChainHeadFor('P');
+  const std::vector<uint8_t> low(in.ws.At(0), in.ws.At(24));
+  const auto outcome = [&](bool compiled, uint16_t record, const std::string& stored, uint8_t dimensions,
+                           const char* line) {
+    Run("T=0");
+    in.expressions.set_enabled(compiled);
+    // The link, the tail and its zero, the dimensions, the size 3, three
+    // elements of five bytes (1, 2, 3).
+    std::string bytes(2, '\0');
+    bytes += stored;
+    bytes += {'\0', char(dimensions), 3, '\0'};
+    for (char k = 1; k <= 3; ++k) bytes += {k, '\0', '\0', '\0', '\0'};
+    for (size_t k = 0; k < bytes.size(); ++k) in.ws.SetByte(uint16_t(record + k), uint8_t(bytes[k]));
+    // Past the segment's end, where a read across it would look, the
+    // record goes on with one dimension.
+    for (size_t k = 0; k < bytes.size(); ++k) {
+      if (record + k > 0xFFFF) in.ws.At(0xFFFF)[record + k - 0xFFFF] = uint8_t(k == 3 + stored.size() ? 1 : bytes[k]);
+    }
+    in.ws.SetWord(head, record);
+    ResetProgramStack(in);
+    std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+    std::string seen = Run(line);
+    in.expressions.set_enabled(true);
+    seen += "|" + Eval("T") + "|";
+    for (size_t k = 0; k < bytes.size(); ++k) seen += char(in.ws.Byte(uint16_t(record + k)));
+    const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
+    seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+    std::memcpy(in.ws.At(0), low.data(), low.size());
+    return seen;
+  };
+  for (uint32_t record = 0xFFE0; record <= 0xFFFF; ++record) {
+    for (const char* stored : {"(", "%("}) {
+      for (const uint8_t dimensions : {1, 2}) {
+        for (const char* line : {"P(1)=7", "P%(2)=A%", "P(A% MOD 3)=I", "T=P(1)+1", "T=P%(2)", "IF P(2)=2 THEN T=1 ELSE T=2",
+                                 "IF P%(0)=1 THEN T=1 ELSE T=2"}) {
+          const std::string reference = outcome(false, uint16_t(record), stored, dimensions, line);
+          outcome(true, uint16_t(record), stored, 1, line);  // compiled while the record has one dimension
+          for (int run = 1; run < 3; ++run) {
+            ASSERT_EQ(outcome(true, uint16_t(record), stored, dimensions, line), reference)
+                << "\"" << line << "\" record " << record << " tail " << stored << " dimensions " << int(dimensions)
+                << " run " << run;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A name of one to three characters is looked for in the first record of
 // its chain; a longer name that begins the same way and was made first (so
 // its record comes first) must be passed over, as the walk passes it. The
