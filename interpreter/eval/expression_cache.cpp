@@ -18,13 +18,13 @@ void ExpressionCache::set_enabled(bool on) {
 // segment's end are settled without a frame; compiling is out of line.
 bool ExpressionCache::EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
   if (IsLongCompiledFor(e, position, text)) return RunCompiledExpression(in, e.compiled);
-  if (StillRefused(e, position, text) || !WillCompile(position)) return false;
+  if (StillRefused(e, position, text) || !in.expressions.WillCompile(position)) return false;
   return CompileAndEvaluate(in, e, position, text);
 }
 
 bool ExpressionCache::AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
   if (IsLongCompiledFor(e, position, text)) return RunCompiledAssignment(in, e.target, e.compiled);
-  if (StillRefused(e, position, text) || !WillCompile(position)) return false;
+  if (StillRefused(e, position, text) || !in.expressions.WillCompile(position)) return false;
   return CompileAndAssign(in, e, position, text);
 }
 

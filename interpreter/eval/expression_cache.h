@@ -117,14 +117,15 @@ class ExpressionCache {
   // run; false, for the evaluator, for a refused text not yet to be tried
   // again, the cache off or the segment's end; else the text is compiled
   // into `e` and run.
-  bool EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
-  bool AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
+  // Static, so that the in-line check keeps no pointer to the cache for them.
+  static bool EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
+  static bool AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
   [[gnu::always_inline]] static bool StillRefused(Entry& e, uint16_t position, const uint8_t* text) {
     return e.key == KeyOf(position, State::Refused) && SameText(e, text) && --e.retry_countdown != 0;
   }
   bool WillCompile(uint16_t position) const { return enabled_ && position < kLastPosition; }
-  [[gnu::noinline]] bool CompileAndEvaluate(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
-  [[gnu::noinline]] bool CompileAndAssign(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
+  [[gnu::noinline]] static bool CompileAndEvaluate(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
+  [[gnu::noinline]] static bool CompileAndAssign(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
 
   static constexpr unsigned kSlots = 256;
   static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }
