@@ -208,28 +208,38 @@ template <int kSubscript, CompiledOp kKind>
   return true;
 }
 
-// kSubscriptKind and kValueKind: the kinds of the subscript's first step
-// and of the value's step.
-template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
-bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+// kType: the element's type, so that its size and store are fixed.
+template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
+[[gnu::always_inline]] inline bool AssignOperandToElementOf(Interpreter& in, const CompiledStep& target,
+                                                            const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   int32_t subscript, value;
   uint16_t place;
   const uint16_t header = ArrayInLine(base, e.steps[0]);
   if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
       !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
-      (place = ElementInLine(base, header, subscript, target.type)) == 0) {
+      (place = ElementInLine(base, header, subscript, kType)) == 0) {
     return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
   }
   in.number = NumericValue::Integer(value);
   in.position = e.end;
   // What StoreNumber writes for an integer into either kind of place.
-  if (target.type == type::kReal) {
+  if constexpr (kType == type::kReal) {
     StoreNumber5(in.ws.At(place), in.number);
   } else {
     StoreInteger4(in.ws.At(place), value);
   }
   return true;
+}
+
+// kSubscriptKind and kValueKind: the kinds of the subscript's first step
+// and of the value's step.
+template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
+bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
+  if (target.type == type::kReal) {
+    return AssignOperandToElementOf<type::kReal, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
+  }
+  return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
 }
 
 // "element op constant" in integers, for the operators of IntegerInPlace.
