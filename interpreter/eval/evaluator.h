@@ -41,9 +41,9 @@ inline NumericValue EvaluateNumeric(Interpreter& in) {
 }
 // Reals truncated; "Too big" past 32 bits.
 inline int32_t EvaluateInteger(Interpreter& in) {
-  const NumericValue v = EvaluateNumeric(in);
-  if (v.is_integer()) return v.integer();  // in.number holds it already
-  const int32_t i = RealToInteger(v);
+  EvaluateNumeric(in);  // the value is in.number either way
+  if (in.number.is_integer()) return in.number.integer();
+  const int32_t i = RealToInteger(in.number);
   in.number = NumericValue::Integer(i);
   return i;
 }
