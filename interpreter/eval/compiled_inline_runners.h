@@ -134,16 +134,6 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   return uint16_t(record + 2 + s.short_tail);
 }
 
-// The same for an operand step of any kind.
-[[gnu::always_inline]] inline bool AnyIntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
-  switch (s.op) {
-    case CompiledOp::Constant: return IntegerInLine<CompiledOp::Constant>(base, s, v);
-    case CompiledOp::Resident: return IntegerInLine<CompiledOp::Resident>(base, s, v);
-    case CompiledOp::Scalar: return IntegerInLine<CompiledOp::Scalar>(base, s, v);
-    default: return false;
-  }
-}
-
 // The place of element `subscript` of the array at `header` (0: not found
 // in line), 0 when out of range or when the element would wrap past the
 // segment's end.
@@ -242,15 +232,16 @@ bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const C
   return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
 }
 
-// "element op constant" in integers, for the operators of IntegerInPlace.
-template <int kCode>
-bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
+// "element op constant" in integers, for the operators of IntegerInPlace;
+// kSubscriptKind: the kind of the subscript's step.
+template <CompiledOp kSubscriptKind, int kCode>
+[[gnu::always_inline]] inline bool RunElementWithConstantFor(Interpreter& in, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   const CompiledStep& array = e.steps[0];
   const NumericValue constant = e.steps[4].value;
   int32_t subscript, element, result;
   uint16_t place;
-  if (!WithinLimits(in, e) || constant.exponent != 0 || !AnyIntegerInLine(base, e.steps[1], subscript) ||
+  if (!WithinLimits(in, e) || constant.exponent != 0 || !IntegerInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
       (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
       (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
     return RunOutOfLine<ShortElementValue<1, true>>(in, e);
@@ -261,6 +252,16 @@ bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
+}
+
+template <int kCode>
+bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
+  switch (e.steps[1].op) {
+    case CompiledOp::Scalar: return RunElementWithConstantFor<CompiledOp::Scalar, kCode>(in, e);
+    case CompiledOp::Constant: return RunElementWithConstantFor<CompiledOp::Constant, kCode>(in, e);
+    case CompiledOp::Resident: return RunElementWithConstantFor<CompiledOp::Resident, kCode>(in, e);
+    default: return RunOutOfLine<ShortElementValue<1, true>>(in, e);
+  }
 }
 
 // "X = X op y" for a lone letter X: the target's place, found in the first
