@@ -2,6 +2,8 @@
 // Runners for the commonest shapes that carry out their commonest case in
 // line, most of them without a frame, and hand every other case to the
 // general runner of the shape (compiled_runner_parts.h) by a jump.
+#include <bit>
+
 #include "interpreter/eval/compiled_runner_parts.h"
 
 namespace lum::compiled_runs {
@@ -24,35 +26,59 @@ template <int kCode>
   }
 }
 
-// The place of a lone letter found in the first record of its chain
-// (see NamePlace), or of a resident integer: 0 when it is another case.
-template <CompiledOp kKind>
-[[gnu::always_inline]] inline uint16_t PlaceInLine(const uint8_t* base, const CompiledStep& s) {
-  if constexpr (kKind == CompiledOp::Resident) {
-    return s.address;
-  } else {
-    if (s.short_tail != 1) return 0;
-    uint16_t record;
-    std::memcpy(&record, base + s.head, 2);
-    if (record == 0 || base[uint16_t(record + 2)] != 0) return 0;
-    return uint16_t(record + 3);
-  }
+// The place of the lone letter of step `s` found in the first record of
+// its chain (see NamePlace), 0 when it is found another way: for a step
+// known to be a lone letter's, as the runners of "X = X op y" know theirs.
+[[gnu::always_inline]] inline uint16_t LoneLetterPlace(const uint8_t* base, const CompiledStep& s) {
+  uint16_t record;
+  std::memcpy(&record, base + s.head, 2);
+  if (record == 0 || base[uint16_t(record + 2)] != 0) return 0;
+  return uint16_t(record + 3);
 }
 
-// x op constant, both integers: false when it is not that case.
-template <CompiledOp kLeft, int kCode>
-[[gnu::always_inline]] inline bool IntegerPair(const Interpreter& in, const CompiledExpression& e, uint16_t place,
-                                               int32_t& result) {
-  const uint8_t* base = in.ws.base();
-  const NumericValue constant = e.steps[1].value;
-  // A real variable holds an integer while its exponent byte is 0.
-  if (place == 0 || place > 0xFFFB || constant.exponent != 0) return false;
-  if (kLeft != CompiledOp::Resident && base[uint16_t(place + 4)] != 0) return false;
-  int32_t x;
-  std::memcpy(&x, base + place, 4);
-  if (!IntegerInPlace<kCode>(x, constant.integer(), result)) return false;
-  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
+// A lone letter's first record, read as one word where the word lies
+// inside the segment: the link, the empty tail's zero, the four value bytes
+// and the exponent byte (0 while the value is an integer), low byte first.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kTailZeroByte = uint64_t(0xFF) << 16;
+constexpr uint64_t kExponentByte = uint64_t(0xFF) << 56;
+
+// The first record of the chain of step `s`, a lone letter's, with its word
+// in `word`; 0 when there is none or its word would reach past the
+// segment's end (such a record is left to the lookups that wrap).
+[[gnu::always_inline]] inline uint16_t LoneLetterRecord(const uint8_t* base, const CompiledStep& s, uint64_t& word) {
+  uint16_t record;
+  std::memcpy(&record, base + s.head, 2);
+  if (uint16_t(record - 1) >= 0xFFF8) return 0;
+  std::memcpy(&word, base + record, 8);
+  return record;
+}
+
+// The integer held by the lone letter of step `s` found in the first record
+// of its chain: false when it is found another way or holds a real.
+[[gnu::always_inline]] inline bool LoneLetterInteger(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  uint64_t word;
+  const uint16_t record = LoneLetterRecord(base, s, word);
+  if (record == 0 || (word & (kTailZeroByte | kExponentByte)) != 0) return false;
+  std::memcpy(&v, base + record + 3, 4);  // the value bytes again: GCC moves them better so
   return true;
+}
+
+// The value of an operand step of kind kKind (Constant, Resident or
+// Scalar) that is an integer found in line: for a Scalar step, a lone
+// letter found in the first record of its chain.
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  if constexpr (kKind == CompiledOp::Constant) {
+    v = s.value.integer();
+    return s.value.exponent == 0;
+  } else if constexpr (kKind == CompiledOp::Resident) {
+    if (s.address > 0xFFFB) return false;
+    std::memcpy(&v, base + s.address, 4);
+    return true;
+  } else {
+    return s.short_tail == 1 && LoneLetterInteger(base, s, v);
+  }
 }
 
 // Out of line, so that a runner that hands a case on to it does so by a
@@ -67,12 +93,17 @@ template <CompiledAssigner kAssign>
   return kAssign(in, target, e);
 }
 
+// "x op constant", both integers, for the operators of IntegerInPlace: x
+// parked as the full runner parks it, which does every other case.
 template <CompiledOp kLeft, int kCode>
 bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
-  int32_t result;
-  if (!WithinLimits(in, e) || !IntegerPair<kLeft, kCode>(in, e, PlaceInLine<kLeft>(in.ws.base(), e.steps[0]), result)) {
+  const NumericValue constant = e.steps[1].value;
+  int32_t x, result;
+  if (!WithinLimits(in, e) || !IntegerInLine<kLeft>(in.ws.base(), e.steps[0], x) || constant.exponent != 0 ||
+      !IntegerInPlace<kCode>(x, constant.integer(), result)) {
     return RunOutOfLine<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(in, e);
   }
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
@@ -85,41 +116,22 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // to the full runner, which does it all again from the start.
 
 // The header of a one-dimensional array found in the first record of its
-// chain (a short tail); 0 when it is another case.
+// chain (a short tail); 0 when it is another case. What ShortTailPlace and
+// the dimension count's check find, from one word of the record (where it
+// lies inside the segment): the stored tail, its zero and the dimension
+// count, against the name's tail in the text ("(" or "%(", "$(").
 [[gnu::always_inline]] inline uint16_t ArrayInLine(const uint8_t* base, const CompiledStep& s) {
-  uint16_t record, header;
+  uint16_t record;
   std::memcpy(&record, base + s.head, 2);
-  if (s.short_tail < 2 || !ShortTailPlace(base, record, s, header) || base[header] != 1) return 0;
-  return header;
-}
-
-// The value of an operand step of kind kKind (Constant, Resident or
-// Scalar) that is an integer found in line.
-template <CompiledOp kKind>
-[[gnu::always_inline]] inline bool IntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
-  uint16_t place;
-  if constexpr (kKind == CompiledOp::Constant) {
-    v = s.value.integer();
-    return s.value.exponent == 0;
-  } else if constexpr (kKind == CompiledOp::Resident) {
-    place = s.address;
-  } else {
-    place = PlaceInLine<CompiledOp::Scalar>(base, s);
-    if (place == 0 || place > 0xFFFB || base[uint16_t(place + 4)] != 0) return false;
-  }
-  if (place > 0xFFFB) return false;
-  std::memcpy(&v, base + place, 4);
-  return true;
-}
-
-// The same for an operand step of any kind.
-[[gnu::always_inline]] inline bool AnyIntegerInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
-  switch (s.op) {
-    case CompiledOp::Constant: return IntegerInLine<CompiledOp::Constant>(base, s, v);
-    case CompiledOp::Resident: return IntegerInLine<CompiledOp::Resident>(base, s, v);
-    case CompiledOp::Scalar: return IntegerInLine<CompiledOp::Scalar>(base, s, v);
-    default: return false;
-  }
+  if (s.short_tail < 2 || uint16_t(record - 1) >= 0xFFFA) return 0;
+  uint32_t stored, name;
+  std::memcpy(&stored, base + record + 2, 4);
+  std::memcpy(&name, base + s.address + 1, 4);  // compiled text ends well below the segment's end
+  const bool one_byte = s.short_tail == 2;
+  const uint32_t expected = one_byte ? (name & 0xFF) | 1u << 16 : (name & 0xFFFF) | 1u << 24;
+  const uint32_t compared = one_byte ? 0xFFFFFF : 0xFFFFFFFF;
+  if (((stored ^ expected) & compared) != 0) return 0;
+  return uint16_t(record + 2 + s.short_tail);
 }
 
 // The place of element `subscript` of the array at `header` (0: not found
@@ -135,18 +147,77 @@ template <CompiledOp kKind>
   return place <= 0xFFFB ? place : 0;
 }
 
+// The integer operators of subscripts (I MOD 100, I DIV 2, I*3, I+1, K<J)
+// in place, as the integer routines give them: false for a case that has
+// to go through a routine (an overflow into a real, a zero divisor, which
+// the routine reports, any other operator), and so has no call here.
+[[gnu::always_inline]] inline bool SubscriptOperatorInPlace(uint8_t code, int32_t x, int32_t y, int32_t& r) {
+  const uint32_t quotient_sign = (uint32_t(x) ^ uint32_t(y)) & kSignBit;
+  switch (code & 15) {
+    case op::kMod:
+    case op::kDiv: {
+      if (y == 0) return false;
+      const uint32_t a = real::IntegerMagnitude(x), b = real::IntegerMagnitude(y);
+      const uint32_t m = (code & 15) == op::kMod ? a % b : a / b;
+      const bool negative = (code & 15) == op::kMod ? x < 0 : quotient_sign != 0;
+      r = int32_t(negative ? 0u - m : m);
+      return true;
+    }
+    case op::kMultiply: {
+      // The product stays an integer while its magnitude is below 2^31.
+      const uint64_t product = uint64_t(real::IntegerMagnitude(x)) * real::IntegerMagnitude(y);
+      if (product >= real::kImpliedBit) return false;
+      r = int32_t(quotient_sign != 0 ? 0u - uint32_t(product) : uint32_t(product));
+      return true;
+    }
+    case op::kAdd: return IntegerInPlace<op::kAdd>(x, y, r);
+    case op::kSubtract: return IntegerInPlace<op::kSubtract>(x, y, r);
+    case op::kLess: return IntegerInPlace<op::kLess>(x, y, r);
+    case op::kGreater: return IntegerInPlace<op::kGreater>(x, y, r);
+    case op::kEqual: return IntegerInPlace<op::kEqual>(x, y, r);
+    case op::kNotEqual: return IntegerInPlace<op::kNotEqual>(x, y, r);
+    case op::kLessEqual: return IntegerInPlace<op::kLessEqual>(x, y, r);
+    case op::kGreaterEqual: return IntegerInPlace<op::kGreaterEqual>(x, y, r);
+    default: return false;
+  }
+}
+
 // A subscript of one integer operand in line, or of one in line combined
-// with an integer constant (parked and combined as the full runner does;
-// an error the operator raises is the one that runner would raise there).
+// with an integer constant by an operator done in place (parked as the
+// full runner parks it; any other case goes to that runner, which parks
+// the same bytes and raises any error the operator raises).
 template <int kSubscript, CompiledOp kKind>
 [[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
   if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
   if constexpr (kSubscript == 2) {
     const CompiledStep& right = e.steps[2];
     if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
-    const NumericValue x = NumericValue::Integer(subscript);
-    Park(in.ws, in.stack_top, 0, x, right.code);
-    subscript = AsInteger(ApplyOperator(right.code, x, right.value));
+    Park(in.ws, in.stack_top, 0, NumericValue::Integer(subscript), right.code);
+    return SubscriptOperatorInPlace(right.code, subscript, right.value.integer(), subscript);
+  }
+  return true;
+}
+
+// kType: the element's type, so that its size and store are fixed.
+template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
+[[gnu::always_inline]] inline bool AssignOperandToElementOf(Interpreter& in, const CompiledStep& target,
+                                                            const CompiledExpression& e) {
+  const uint8_t* base = in.ws.base();
+  int32_t subscript, value;
+  uint16_t place;
+  const uint16_t header = ArrayInLine(base, e.steps[0]);
+  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
+      !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
+      (place = ElementInLine(base, header, subscript, kType)) == 0) {
+    return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
+  }
+  in.number = NumericValue::Integer(value);
+  in.position = e.end;
+  // What StoreNumber writes for an integer into either kind of place.
+  if constexpr (kType == type::kReal) {
+    StoreNumber5(in.ws.At(place), in.number);
+  } else {
+    StoreInteger4(in.ws.At(place), value);
   }
   return true;
 }
@@ -155,35 +226,22 @@ template <int kSubscript, CompiledOp kKind>
 // and of the value's step.
 template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
 bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint8_t* base = in.ws.base();
-  int32_t subscript, value;
-  uint16_t place;
-  const uint16_t header = ArrayInLine(base, e.steps[0]);
-  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
-      !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
-      (place = ElementInLine(base, header, subscript, target.type)) == 0) {
-    return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
-  }
-  in.number = NumericValue::Integer(value);
-  in.position = e.end;
-  // What StoreNumber writes for an integer into either kind of place.
   if (target.type == type::kReal) {
-    StoreNumber5(in.ws.At(place), in.number);
-  } else {
-    StoreInteger4(in.ws.At(place), value);
+    return AssignOperandToElementOf<type::kReal, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
   }
-  return true;
+  return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
 }
 
-// "element op constant" in integers, for the operators of IntegerInPlace.
-template <int kCode>
-bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
+// "element op constant" in integers, for the operators of IntegerInPlace;
+// kSubscriptKind: the kind of the subscript's step.
+template <CompiledOp kSubscriptKind, int kCode>
+[[gnu::always_inline]] inline bool RunElementWithConstantFor(Interpreter& in, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   const CompiledStep& array = e.steps[0];
   const NumericValue constant = e.steps[4].value;
   int32_t subscript, element, result;
   uint16_t place;
-  if (!WithinLimits(in, e) || constant.exponent != 0 || !AnyIntegerInLine(base, e.steps[1], subscript) ||
+  if (!WithinLimits(in, e) || constant.exponent != 0 || !IntegerInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
       (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
       (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
     return RunOutOfLine<ShortElementValue<1, true>>(in, e);
@@ -194,6 +252,16 @@ bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
+}
+
+template <int kCode>
+bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
+  switch (e.steps[1].op) {
+    case CompiledOp::Scalar: return RunElementWithConstantFor<CompiledOp::Scalar, kCode>(in, e);
+    case CompiledOp::Constant: return RunElementWithConstantFor<CompiledOp::Constant, kCode>(in, e);
+    case CompiledOp::Resident: return RunElementWithConstantFor<CompiledOp::Resident, kCode>(in, e);
+    default: return RunOutOfLine<ShortElementValue<1, true>>(in, e);
+  }
 }
 
 // "X = X op y" for a lone letter X: the target's place, found in the first
@@ -215,7 +283,7 @@ template <CompiledOp kRight, int kCode>
 
 template <CompiledOp kRight, int kCode>
 [[gnu::noinline]] bool AssignToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
+  const uint16_t place = LoneLetterPlace(in.ws.base(), target);
   if (place == 0) return AssignWith<PairValue<CompiledOp::Scalar, kRight, kCode>>(in, target, e);
   return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
 }
@@ -226,14 +294,25 @@ template <CompiledOp kRight, int kCode>
   return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
 }
 
-// "X = X + constant" and "X = X - constant" in integers, in place.
+// "X = X + constant" and "X = X - constant" in integers, in place. Any
+// other case (X a real, a real constant, an overflow) goes to the full
+// runner with nothing written, the place handed on (it would find the
+// same); this one parks X as the full runner parks it.
 template <int kCode>
 bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(in.ws.base(), target);
-  int32_t result;
-  if (!WithinLimits(in, e) || !IntegerPair<CompiledOp::Scalar, kCode>(in, e, place, result)) {
+  uint64_t word;
+  const uint16_t record = LoneLetterRecord(in.ws.base(), target, word);
+  if (!WithinLimits(in, e) || record == 0 || (word & kTailZeroByte) != 0) {
     return AssignToItsFirstOperand<CompiledOp::CombineConstant, kCode>(in, target, e);
   }
+  const uint16_t place = uint16_t(record + 3);
+  const NumericValue constant = e.steps[1].value;
+  int32_t x, result;
+  std::memcpy(&x, in.ws.base() + place, 4);
+  if ((word & kExponentByte) != 0 || constant.exponent != 0 || !IntegerInPlace<kCode>(x, constant.integer(), result)) {
+    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineConstant, kCode>(in, place, e);
+  }
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
@@ -249,16 +328,17 @@ bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target,
 template <int kCode>
 bool AssignIntegerVariableToItsFirstOperand(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
-  const uint16_t place = PlaceInLine<CompiledOp::Scalar>(base, target);
-  if (place == 0) return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
-  // The target's kind first: a real there (real_arith's S=S+A) leaves soonest.
-  int32_t x, y, result;
-  if (place > 0xFFFB || base[uint16_t(place + 4)] != 0 || !WithinLimits(in, e) ||
-      !IntegerInLine<CompiledOp::Scalar>(base, e.steps[1], y)) {
-    return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
+  uint64_t word;
+  const uint16_t record = LoneLetterRecord(base, target, word);
+  if (record == 0 || (word & kTailZeroByte) != 0) {
+    return AssignToItsFirstOperand<CompiledOp::CombineScalar, kCode>(in, target, e);
   }
+  const uint16_t place = uint16_t(record + 3);
+  int32_t x, y, result;
   std::memcpy(&x, base + place, 4);
-  if (!IntegerInPlace<kCode>(x, y, result)) {
+  // The target's kind first: a real there (real_arith's S=S+A) leaves soonest.
+  if ((word & kExponentByte) != 0 || !WithinLimits(in, e) || !IntegerInLine<CompiledOp::Scalar>(base, e.steps[1], y) ||
+      !IntegerInPlace<kCode>(x, y, result)) {
     return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
   }
   Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));

@@ -41,8 +41,9 @@ inline NumericValue EvaluateNumeric(Interpreter& in) {
 }
 // Reals truncated; "Too big" past 32 bits.
 inline int32_t EvaluateInteger(Interpreter& in) {
-  const NumericValue v = EvaluateNumeric(in);
-  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
+  EvaluateNumeric(in);  // the value is in.number either way
+  if (in.number.is_integer()) return in.number.integer();
+  const int32_t i = RealToInteger(in.number);
   in.number = NumericValue::Integer(i);
   return i;
 }

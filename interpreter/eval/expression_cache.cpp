@@ -14,9 +14,34 @@ void ExpressionCache::set_enabled(bool on) {
   for (unsigned i = 0; i < kSlots; ++i) entries_[i].key = assignments_[i].key = KeyOf(0, State::Empty);
 }
 
-ExpressionCache::Use ExpressionCache::DecideOtherwise(Entry& e, uint16_t position, const uint8_t* text) {
-  if (e.key == KeyOf(position, State::Refused) && SameText(e, text) && --e.retry_countdown != 0) return Use::Evaluator;
-  return enabled_ && position < kLastPosition ? Use::NewCompile : Use::Evaluator;
+// A refused entry that is not yet to be tried again, the cache off and the
+// segment's end are settled without a frame; compiling is out of line.
+bool ExpressionCache::EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  if (IsLongCompiledFor(e, position, text)) return RunCompiledExpression(in, e.compiled);
+  if (StillRefused(e, position, text) || !in.expressions.WillCompile(position)) return false;
+  return CompileAndEvaluate(in, e, position, text);
+}
+
+bool ExpressionCache::AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  if (IsLongCompiledFor(e, position, text)) return RunCompiledAssignment(in, e.target, e.compiled);
+  if (StillRefused(e, position, text) || !in.expressions.WillCompile(position)) return false;
+  return CompileAndAssign(in, e, position, text);
+}
+
+bool ExpressionCache::CompileAndEvaluate(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  return Keep(e, position, text, CompileExpression(in, position, e.compiled)) && RunCompiledExpression(in, e.compiled);
+}
+
+bool ExpressionCache::CompileAndAssign(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  return Keep(e, position, text, lum::CompileAssignment(in, position, e.target, e.compiled)) &&
+         RunCompiledAssignment(in, e.target, e.compiled);
+}
+
+// All bits of the bytes of word `word` that lie among the first `length`.
+uint64_t ExpressionCache::KeptBytesMask(unsigned length, unsigned word) {
+  if (length <= 8 * word) return 0;
+  const unsigned in_word = length - 8 * word;
+  return in_word >= 8 ? ~uint64_t(0) : ~uint64_t(0) >> (64 - 8 * in_word);
 }
 
 bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled) {
@@ -26,24 +51,16 @@ bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, boo
     // A refused entry is checked on its first bytes only.
     e.text_length = kRefusedPrefix;
   } else {
-    e.key = KeyOf(position, State::Compiled);
     e.text_length = e.compiled.text_length;
+    e.key = KeyOf(position, e.text_length <= kInLineLength ? State::Compiled : State::CompiledLong);
   }
   // Every entry keeps at least one byte: the stop byte.
   e.last_word = uint8_t((e.text_length - 1) / 8);
-  const unsigned in_last = e.text_length - 8u * e.last_word;
-  e.last_mask = ~uint64_t(0) >> (64 - 8 * in_last);
+  for (unsigned i = 0; i < 2; ++i) e.first_masks[i] = KeptBytesMask(e.text_length, i);
+  e.last_mask = KeptBytesMask(e.text_length, e.last_word);
   std::memset(e.text, 0, sizeof e.text);
   std::memcpy(e.text, text, e.text_length);
   return compiled;
-}
-
-bool ExpressionCache::Compile(Interpreter& in, Entry& e) {
-  return Keep(e, in.position, in.ws.At(in.position), CompileExpression(in, in.position, e.compiled));
-}
-
-bool ExpressionCache::CompileAssignment(Interpreter& in, Entry& e) {
-  return Keep(e, in.position, in.ws.At(in.position), lum::CompileAssignment(in, in.position, e.target, e.compiled));
 }
 
 }  // namespace lum

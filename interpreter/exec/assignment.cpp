@@ -26,10 +26,9 @@ int32_t AssignedInteger(Interpreter& in) {
   return EvaluateInteger(in);
 }
 
-}  // namespace
-
-void Assign(Interpreter& in) {
-  if (in.expressions.Assign(in, in.position, in.ws.At(in.position))) return;
+// The assignment the expression cache has not carried out. Out of line, so
+// that Assign's own path to a compiled entry saves no registers.
+[[gnu::noinline]] void AssignByEvaluator(Interpreter& in) {
   const VariableRef target = TargetReference(in);
   ExpectEquals(in);
   if (type::IsString(target.type)) {
@@ -41,6 +40,13 @@ void Assign(Interpreter& in) {
   } else {
     StoreNumber(in, target, EvaluateNumeric(in));
   }
+}
+
+}  // namespace
+
+void Assign(Interpreter& in) {
+  if (in.expressions.Assign(in, in.position, in.ws.At(in.position))) return;
+  AssignByEvaluator(in);
 }
 
 void StatementLet(Interpreter& in) { Assign(in); }

@@ -16,6 +16,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/variables.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -301,6 +302,137 @@ TEST_F(CompiledAssignments, AVariableAssignedItselfOpAnOperand) {
   }
 }
 
+// "X = X + constant" and "X = X - constant" run in place for an integer X
+// and hand a real X, a real constant or an overflow on to the full runner
+// with the place they found: X holding an integer, a real, a whole number
+// in real form, the edges of the integers, a name behind another in its
+// chain; and a loop whose X turns from an integer into a real and back
+// while its entry stays compiled.
+TEST_F(CompiledAssignments, AVariableAssignedItselfPlusOrMinusAConstant) {
+  Run("N=2147483646:W=-2147483647:R=2.5*2:k12=1:k1=2");
+  for (const char* target : {"T", "Q", "N", "W", "A", "R", "Z", "k1", "I"}) {
+    for (const char* op : {"+", "-"}) {
+      for (const char* constant : {"0", "1", "7", "2147483647", "2.5", "1E10", "&80000000"}) {
+        ExpectSameAssignment(std::string(target) + "=" + target + op + constant);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  // X*1.5 is a real, a whole number in real form every other time; INT
+  // makes it an integer again.
+  const std::string loop = "X=0:FOR J=1 TO 8:X=X+1:X=X-2:PRINT X;:X=X*1.5:X=X+1:PRINT X;:X=INT(X):NEXT";
+  std::string outputs[2];
+  for (int compiled = 0; compiled < 2; ++compiled) {
+    in.expressions.set_enabled(compiled == 1);
+    outputs[compiled] = Run(loop + ":X=2147483646:X=X+1:PRINT X:X=X+1:PRINT X:X=X-1:PRINT X");
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_NE(outputs[1].find("-0.5"), std::string::npos) << outputs[1];
+}
+
+// A lone letter's first record is read as one word where the word lies
+// inside the segment; nearer its end (and across it, the record wrapping
+// to address 0) the lookups that wrap take it. X's record poked at every
+// address near the end, holding an integer or a real: what the runners
+// leave (output, the record's bytes, the parked bytes) is what the
+// evaluator leaves.
+TEST_F(CompiledAssignments, LoneLettersWhoseRecordsLieAtTheSegmentsEnd) {
+  Run("Y=3");
+  const uint16_t head = ChainHeadFor('X');
+  const std::vector<uint8_t> low(in.ws.At(0), in.ws.At(8));
+  // The bytes just past the segment, which a word read across its end
+  // would see instead of the wrapped ones, differ from them.
+  std::memset(in.ws.At(0xFFFF) + 1, 0, 8);
+  // What `line` leaves with X's record at `record`: the link, the empty
+  // tail, `value` and `exponent`.
+  const auto outcome = [&](bool compiled, uint16_t record, uint32_t value, uint8_t exponent, const char* line) {
+    in.expressions.set_enabled(compiled);
+    const uint8_t bytes[8] = {0, 0, 0, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24),
+                              exponent};
+    for (uint16_t k = 0; k < 8; ++k) in.ws.SetByte(uint16_t(record + k), bytes[k]);
+    in.ws.SetWord(head, record);
+    ResetProgramStack(in);
+    std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+    std::string seen = Run(line);
+    in.expressions.set_enabled(true);
+    seen += "|" + Eval("T") + "|" + Eval("X") + "|";
+    for (uint16_t k = 0; k < 8; ++k) seen += char(in.ws.Byte(uint16_t(record + k)));
+    const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
+    seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+    std::memcpy(in.ws.At(0), low.data(), low.size());
+    return seen;
+  };
+  for (uint32_t record = 0xFFE8; record <= 0xFFFF; ++record) {
+    for (const uint32_t value : {5u, 0x03020107u}) {
+      for (const uint8_t exponent : {0x00, 0x81}) {
+        for (const char* line : {"X=X+1", "X=X-1", "X=X+Y", "X=X*2", "T=X+1", "T=X<7", "D%(X)=X", "C(X MOD 7)=1",
+                                 "T=D%(X)+1", "IF X<6 THEN T=1 ELSE T=2"}) {
+          const std::string reference = outcome(false, uint16_t(record), value, exponent, line);
+          for (int run = 1; run < 3; ++run) {
+            ASSERT_EQ(outcome(true, uint16_t(record), value, exponent, line), reference)
+                << "\"" << line << "\" record " << record << " value " << value << " exponent " << int(exponent)
+                << " run " << run;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same for a one-dimensional array's record, its stored tail, zero and
+// dimension count read as one word: P( or P%( poked at every address near
+// the segment's end (its elements wrapping to address 0), a record of the
+// other name in its place, a count of two dimensions where the entry was
+// compiled for one.
+TEST_F(CompiledAssignments, ArraysWhoseRecordsLieAtTheSegmentsEnd) {
+  const uint16_t head = ChainHeadFor('P');
+  const std::vector<uint8_t> low(in.ws.At(0), in.ws.At(24));
+  const auto outcome = [&](bool compiled, uint16_t record, const std::string& stored, uint8_t dimensions,
+                           const char* line) {
+    Run("T=0");
+    in.expressions.set_enabled(compiled);
+    // The link, the tail and its zero, the dimensions, the size 3, three
+    // elements of five bytes (1, 2, 3).
+    std::string bytes(2, '\0');
+    bytes += stored;
+    bytes += {'\0', char(dimensions), 3, '\0'};
+    for (char k = 1; k <= 3; ++k) bytes += {k, '\0', '\0', '\0', '\0'};
+    for (size_t k = 0; k < bytes.size(); ++k) in.ws.SetByte(uint16_t(record + k), uint8_t(bytes[k]));
+    // Past the segment's end, where a read across it would look, the
+    // record goes on with one dimension.
+    for (size_t k = 0; k < bytes.size(); ++k) {
+      if (record + k > 0xFFFF) in.ws.At(0xFFFF)[record + k - 0xFFFF] = uint8_t(k == 3 + stored.size() ? 1 : bytes[k]);
+    }
+    in.ws.SetWord(head, record);
+    ResetProgramStack(in);
+    std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
+    std::string seen = Run(line);
+    in.expressions.set_enabled(true);
+    seen += "|" + Eval("T") + "|";
+    for (size_t k = 0; k < bytes.size(); ++k) seen += char(in.ws.Byte(uint16_t(record + k)));
+    const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
+    seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
+    std::memcpy(in.ws.At(0), low.data(), low.size());
+    return seen;
+  };
+  for (uint32_t record = 0xFFE0; record <= 0xFFFF; ++record) {
+    for (const char* stored : {"(", "%("}) {
+      for (const uint8_t dimensions : {1, 2}) {
+        for (const char* line : {"P(1)=7", "P%(2)=A%", "P(A% MOD 3)=I", "T=P(1)+1", "T=P%(2)", "IF P(2)=2 THEN T=1 ELSE T=2",
+                                 "IF P%(0)=1 THEN T=1 ELSE T=2"}) {
+          const std::string reference = outcome(false, uint16_t(record), stored, dimensions, line);
+          outcome(true, uint16_t(record), stored, 1, line);  // compiled while the record has one dimension
+          for (int run = 1; run < 3; ++run) {
+            ASSERT_EQ(outcome(true, uint16_t(record), stored, dimensions, line), reference)
+                << "\"" << line << "\" record " << record << " tail " << stored << " dimensions " << int(dimensions)
+                << " run " << run;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A name of one to three characters is looked for in the first record of
 // its chain; a longer name that begins the same way and was made first (so
 // its record comes first) must be passed over, as the walk passes it. The
@@ -325,7 +457,8 @@ TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
   for (const char* text : {"C(20)", "C(21)", "C(-1)", "D%(6)", "D%(7)", "D%(6)+1", "D%(7)+1", "D%(A%+1)*2",
                            "D%(A%+2)*2", "C(20.9)", "C(&10000)", "D%(1E10)", "E%(3,4)", "E%(4,0)", "E%(0,5)",
                            "D%(5)=0", "C(2)<9", "C(3)>=-1", "D%(6)<>6", "C(2)=2.5", "D%(5)+2147483647",
-                           "D%(1)-2147483647", "C(I)=0", "D%(B%+8)>0", "D%(T%)<=D%(6)", "C(6-T%)>2"}) {
+                           "D%(1)-2147483647", "C(I)=0", "D%(B%+8)>0", "D%(T%)<=D%(6)", "C(6-T%)>2",
+                           "D%(T%)+1", "C(T%)>2", "D%(A%)=0", "D%(1)<>0", "C(2)-1", "D%(Z%)=0"}) {
     ExpectSameEveryWay(text);
   }
   for (const char* line : {"C(20)=1", "C(21)=1", "D%(6)=2", "D%(7)=2", "D%(-1)=2", "D%(A%+1)=3.75",
@@ -333,6 +466,30 @@ TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
                            "C(T%)=T", "D%(6)=A%", "C(1)=2.5", "D%(T%)=-1", "C(I+9)=1", "D%(I MOD 7)=T%",
                            "C(I DIV 0)=1", "D%(N+1)=1", "C(I MOD 7)=A", "C(B%*-2)=N", "D%(A% EOR 1)=B%"}) {
     ExpectSameAssignment(line);
+  }
+}
+
+// "element(x op constant) = operand" does the integer operators of its
+// subscript in place: every operator, with left operands at the edges of
+// the integers (a negative MOD and DIV, -2^31, products either side of
+// 2^31, sums that overflow), zero divisors and reals left to the full
+// runner, into both kinds of element, also read in an expression.
+TEST_F(CompiledAssignments, EveryOperatorInAnElementsSubscript) {
+  Run("W%=&80000000:G=-9:H=65536:V=46341:F=5.5");
+  const char* const lefts[] = {"I", "A%", "B%", "N", "T%", "Z", "G", "W%", "H", "V", "F"};
+  const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
+                                   "<", "<=", "=", "<>", ">", ">="};
+  const char* const constants[] = {"0", "1", "2", "7", "12", "46341", "65536", "2147483647", "2.5"};
+  for (const char* left : lefts) {
+    for (const char* op : operators) {
+      for (const char* constant : constants) {
+        const std::string subscript = std::string(left) + op + constant;
+        ExpectSameAssignment("C(" + subscript + ")=I");
+        ExpectSameAssignment("D%(" + subscript + ")=" + (constant[0] == '1' ? "T%" : "7"));
+        ExpectSameEveryWay("D%(" + subscript + ")");
+        if (HasFatalFailure()) return;
+      }
+    }
   }
 }
 
