@@ -75,6 +75,35 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
   }
 }
 
+// The real form of a number taken apart in one step: what Open gives for
+// IntegerToReal of it, without packing the real between the two.
+[[gnu::always_inline]] constexpr real::Unpacked OpenAsReal(NumericValue v) {
+  if (v.exponent != 0) return real::Unpack(v);
+  if (v.mantissa == 0) return {0, 0, 0};
+  const uint32_t magnitude = real::IntegerMagnitude(v.integer());
+  const int shift = std::countl_zero(magnitude);
+  return {magnitude << shift, 159 - shift, v.mantissa & kSignBit};
+}
+
+// x op y for the four real operators the routines do in place on reals
+// taken apart (r: magnitude 0 for zero), as RealAdd, RealSubtract,
+// RealMultiply and RealDivide do on them packed; false for another.
+[[gnu::always_inline]] inline bool RealOperationInPlace(uint8_t code, real::Unpacked x, real::Unpacked y,
+                                                        real::Unpacked& r) {
+  switch (code & 15) {
+    case op::kSubtract:
+      y.sign ^= kSignBit;  // a zero's sign plays no part in a sum
+      [[fallthrough]];
+    case op::kAdd: r = real::Sum(x, y); return true;
+    case op::kMultiply: r = real::Product(x, y); return true;
+    case op::kDivide:
+      if (y.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
+      r = x.magnitude == 0 ? real::Unpacked{0, 0, 0} : real::Quotient(x, y);
+      return true;
+    default: return false;
+  }
+}
+
 // The real routines by name (RealAdd, RealSubtract, RealMultiply and
 // RealDivide in real_routines.h) take reals or the integer zero.
 // Orders two reals (or integer zeros): -1, 0 or 1.

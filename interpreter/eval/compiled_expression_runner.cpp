@@ -150,6 +150,70 @@ union ValueSlot {
   return true;
 }
 
+bool IsCombineChain(const CompiledExpression& e) {
+  if (e.step_count < 2 || !IsOperandStep(e.steps[0].op)) return false;
+  for (int n = 1; n < e.step_count; ++n) {
+    if (!IsCombineStep(e.steps[n].op) && e.steps[n].op != CompiledOp::CombineFunctionOfScalar) return false;
+  }
+  return true;
+}
+
+// The operand of a Combine step other than a constant. Its value is
+// copied out of a temporary so that `b` itself never lives in memory.
+[[gnu::always_inline]] inline bool ChainOperand(Interpreter& in, const CompiledStep& s, NumericValue& b) {
+  switch (s.op) {
+    case CompiledOp::CombineResident: b = LoadPlace(in.ws, s.address, type::kInteger); return true;
+    case CompiledOp::CombineStringLength: {
+      NumericValue length;
+      if (!StringLengthValue(in, s, length)) return false;
+      b = length;
+      return true;
+    }
+    default:
+      if (!ScalarValue(in, s, b)) return false;
+      if (s.op == CompiledOp::CombineFunctionOfScalar) b = s.kernel(b);
+      return true;
+  }
+}
+
+[[gnu::noinline]] bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
+  if (!WithinLimits(in, e)) return false;
+  const CompiledStep* s = e.steps;
+  NumericValue v;
+  switch (s->op) {
+    case CompiledOp::Constant: v = s->value; break;
+    case CompiledOp::Resident: v = LoadPlace(in.ws, s->address, type::kInteger); break;
+    case CompiledOp::StringLength: {
+      NumericValue length;
+      if (!StringLengthValue(in, *s, length)) return false;
+      v = length;
+      break;
+    }
+    default:
+      if (!ScalarValue(in, *s, v)) return false;
+      break;
+  }
+  uint8_t* const slot = in.ws.At(uint16_t(in.stack_top - kPendingNumberSize));
+  const CompiledStep* const last = e.steps + e.step_count;
+  while (++s != last) {
+    ParkAt(slot, v, s->code);
+    NumericValue b;
+    if (s->op == CompiledOp::CombineConstant) {
+      // A real operator takes the constant in its real form, made once.
+      b = v.exponent != 0 ? s->real_value : s->value;
+    } else if (!ChainOperand(in, *s, b)) {
+      return false;
+    }
+    real::Unpacked r;
+    if ((v.exponent | b.exponent) == 0 || !RealOperationInPlace(s->code, OpenAsReal(v), OpenAsReal(b), r)) {
+      v = ApplyOperator(s->code, v, b);
+    } else {
+      v = real::Close(r);
+    }
+  }
+  result = v;
+  return true;
+}
 
 bool AssignToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   NumericValue v, address;

@@ -176,6 +176,7 @@ Runners RunnersFor(const CompiledExpression& e) {
     if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ForInPlaceOperator<ElementWithConstant>(e.steps[4].code);
     return r;
   }
+  if (IsCombineChain(e)) return RunnersOf<CombineChainValue>();
   return RunnersOf<GeneralValue>();
 }
 

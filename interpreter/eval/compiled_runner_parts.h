@@ -161,6 +161,14 @@ bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
 bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
                                 NumericValue* beneath = nullptr);
 
+// "x op y op z ...": an operand step, then only Combine steps (and
+// CombineFunctionOfScalar), each combining the value so far with its own
+// operand, nothing pending below: every left operand is parked in the
+// same place. What the step loop does with them, without the stack of
+// values, and with a real value so far combined by RealOperation.
+bool IsCombineChain(const CompiledExpression& e);
+bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& v);
+
 // The room and nesting the evaluator would need, checked once.
 [[gnu::always_inline]] inline bool WithinLimits(const Interpreter& in, const CompiledExpression& e) {
   uint16_t vartop;
