@@ -39,42 +39,6 @@ extern const OperatorRoutine kRealRoutines[16];
 
 int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
 
-// Sums, differences and comparisons of two integers are the commonest
-// operations of all; they are done here, in place wherever an operator is
-// applied, and only an overflow or another operator goes through the tables
-// (with the same results). Sums, differences and products of reals are done
-// in place too, saving the call through the table.
-[[gnu::always_inline]] inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
-  code &= 15;
-  if ((a.exponent | b.exponent) == 0) {
-    const int32_t x = a.integer(), y = b.integer();
-    int32_t r;
-    switch (code) {
-      case op::kAdd:
-        if (!__builtin_add_overflow(x, y, &r)) return NumericValue::Integer(r);
-        break;
-      case op::kSubtract:
-        if (!__builtin_sub_overflow(x, y, &r)) return NumericValue::Integer(r);
-        break;
-      case op::kLess: return NumericValue::Integer(x < y ? -1 : 0);
-      case op::kGreater: return NumericValue::Integer(x > y ? -1 : 0);
-      case op::kEqual: return NumericValue::Integer(x == y ? -1 : 0);
-      case op::kNotEqual: return NumericValue::Integer(x != y ? -1 : 0);
-      case op::kLessEqual: return NumericValue::Integer(x <= y ? -1 : 0);
-      case op::kGreaterEqual: return NumericValue::Integer(x >= y ? -1 : 0);
-      default: break;
-    }
-    return kIntegerRoutines[code](a, b);
-  }
-  const NumericValue x = IntegerToReal(a), y = IntegerToReal(b);
-  switch (code) {
-    case op::kAdd: return RealAdd(x, y);
-    case op::kSubtract: return RealAdd(x, Negate(y));
-    case op::kMultiply: return RealMultiply(x, y);
-    default: return kRealRoutines[code](x, y);
-  }
-}
-
 // The real form of a number taken apart in one step: what Open gives for
 // IntegerToReal of it, without packing the real between the two.
 [[gnu::always_inline]] constexpr real::Unpacked OpenAsReal(NumericValue v) {
@@ -102,6 +66,38 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
       return true;
     default: return false;
   }
+}
+
+// Sums, differences and comparisons of two integers are the commonest
+// operations of all; they are done here, in place wherever an operator is
+// applied, and only an overflow or another operator goes through the tables
+// (with the same results). The four real operators are done in place too,
+// on the operands taken apart, saving the call through the table.
+[[gnu::always_inline]] inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
+  code &= 15;
+  if ((a.exponent | b.exponent) == 0) {
+    const int32_t x = a.integer(), y = b.integer();
+    int32_t r;
+    switch (code) {
+      case op::kAdd:
+        if (!__builtin_add_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kSubtract:
+        if (!__builtin_sub_overflow(x, y, &r)) return NumericValue::Integer(r);
+        break;
+      case op::kLess: return NumericValue::Integer(x < y ? -1 : 0);
+      case op::kGreater: return NumericValue::Integer(x > y ? -1 : 0);
+      case op::kEqual: return NumericValue::Integer(x == y ? -1 : 0);
+      case op::kNotEqual: return NumericValue::Integer(x != y ? -1 : 0);
+      case op::kLessEqual: return NumericValue::Integer(x <= y ? -1 : 0);
+      case op::kGreaterEqual: return NumericValue::Integer(x >= y ? -1 : 0);
+      default: break;
+    }
+    return kIntegerRoutines[code](a, b);
+  }
+  real::Unpacked r;
+  if (RealOperationInPlace(code, OpenAsReal(a), OpenAsReal(b), r)) return real::Close(r);
+  return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
 }
 
 // The real routines by name (RealAdd, RealSubtract, RealMultiply and
