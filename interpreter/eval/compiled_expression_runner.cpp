@@ -26,6 +26,34 @@ namespace lum::compiled_runs {
   return StringLengthInLine(in, s, v);
 }
 
+// The operand of a Combine step other than a constant. Its value is
+// copied out of a temporary so that `b` itself never lives in memory.
+[[gnu::always_inline]] inline bool ChainOperand(Interpreter& in, const CompiledStep& s, NumericValue& b) {
+  switch (s.op) {
+    case CompiledOp::CombineResident: b = LoadPlace(in.ws, s.address, type::kInteger); return true;
+    case CompiledOp::CombineStringLength: {
+      NumericValue length;
+      if (!StringLengthValue(in, s, length)) return false;
+      b = length;
+      return true;
+    }
+    default:
+      if (!ScalarValue(in, s, b)) return false;
+      if (s.op == CompiledOp::CombineFunctionOfScalar) b = s.kernel(b);
+      return true;
+  }
+}
+
+// a op b for every operator, what ApplyOperator gives, the four real
+// operators worked on the operands taken apart: one copy for each loop.
+[[gnu::always_inline]] inline NumericValue Combine(uint8_t code, NumericValue a, NumericValue b) {
+  real::Unpacked r;
+  if ((a.exponent | b.exponent) == 0 || !RealOperationInPlace(code, OpenAsReal(a), OpenAsReal(b), r)) {
+    return ApplyOperator(code, a, b);
+  }
+  return real::Close(r);
+}
+
 // A stack slot left uninitialised: every slot is written before it is read,
 // and clearing forty of them would cost more than the expression.
 union ValueSlot {
@@ -49,28 +77,31 @@ union ValueSlot {
   const CompiledStep* const last = e.steps + e.step_count;
   for (const CompiledStep* step = e.steps; step != last; ++step) {
     const CompiledStep& s = *step;
+    // The binary steps end the switch with their two operands here, and
+    // share the one copy of the operators after it.
+    NumericValue left, right;
     switch (s.op) {
       case CompiledOp::Constant:
         below[++under] = top;
         top = s.value;
-        break;
+        continue;
       case CompiledOp::Resident:
         below[++under] = top;
         top = LoadPlace(ws, s.address, type::kInteger);
-        break;
+        continue;
       case CompiledOp::Scalar: {
         NumericValue v;
         if (!ScalarValue(in, s, v)) return false;
         below[++under] = top;
         top = v;
-        break;
+        continue;
       }
       case CompiledOp::StringLength: {
         NumericValue v;
         if (!StringLengthValue(in, s, v)) return false;
         below[++under] = top;
         top = v;
-        break;
+        continue;
       }
       case CompiledOp::ArrayStart: {
         uint16_t header;
@@ -78,7 +109,7 @@ union ValueSlot {
         below[++under] = top;
         below[++under] = NumericValue::Integer(header);
         top = NumericValue::Integer(0);
-        break;
+        continue;
       }
       case CompiledOp::Subscript: {
         // The subscript on top, the index so far below it, the header below that.
@@ -88,62 +119,50 @@ union ValueSlot {
         top = NumericValue::Integer(uint16_t(uint16_t(below[under].integer()) * size + subscript));
         --under;
         if (subscript >= size) RaiseErrorNumber(err::kSubscript);
-        break;
+        continue;
       }
       case CompiledOp::ArrayElement: {
         const uint16_t index = uint16_t(top.integer());
         const uint16_t header = uint16_t(below[under--].integer());
         const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
         top = LoadPlace(ws, uint16_t(first + index * ElementSize(s.type)), s.type);
-        break;
+        continue;
       }
       case CompiledOp::ArrayPlace: {
         const uint16_t index = uint16_t(top.integer());
         const uint16_t header = uint16_t(below[under--].integer());
         const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
         top = NumericValue::Integer(uint16_t(first + index * ElementSize(s.type)));
-        break;
+        continue;
       }
       case CompiledOp::Park:
         ParkAt(slot, top, s.code);
         slot -= kPendingNumberSize;
-        break;
+        continue;
+      case CompiledOp::Negate:
+        top = Negate(top);
+        continue;
+      case CompiledOp::Function:
+        top = s.kernel(top);
+        continue;
       case CompiledOp::Binary:
-        top = ApplyOperator(s.code, below[under--], top);
+        left = below[under--];
+        right = top;
         slot += kPendingNumberSize;
         break;
       case CompiledOp::CombineConstant:
         ParkAt(slot, top, s.code);
-        top = CombineWithConstant(s.code, top, s);
+        left = top;
+        // A real operator takes the constant in its real form, made once.
+        right = top.exponent != 0 ? s.real_value : s.value;
         break;
-      case CompiledOp::CombineResident:
+      default:
         ParkAt(slot, top, s.code);
-        top = ApplyOperator(s.code, top, LoadPlace(ws, s.address, type::kInteger));
-        break;
-      case CompiledOp::CombineScalar:
-      case CompiledOp::CombineFunctionOfScalar: {
-        // One case for both, so that the loop holds one copy of the operators.
-        ParkAt(slot, top, s.code);
-        NumericValue v;
-        if (!ScalarValue(in, s, v)) return false;
-        if (s.op == CompiledOp::CombineFunctionOfScalar) v = s.kernel(v);
-        top = ApplyOperator(s.code, top, v);
-        break;
-      }
-      case CompiledOp::CombineStringLength: {
-        ParkAt(slot, top, s.code);
-        NumericValue length;
-        if (!StringLengthValue(in, s, length)) return false;
-        top = ApplyOperator(s.code, top, length);
-        break;
-      }
-      case CompiledOp::Negate:
-        top = Negate(top);
-        break;
-      case CompiledOp::Function:
-        top = s.kernel(top);
+        left = top;
+        if (!ChainOperand(in, s, right)) return false;
         break;
     }
+    top = Combine(s.code, left, right);
   }
   result = top;
   if (beneath != nullptr) *beneath = below[under];
@@ -156,24 +175,6 @@ bool IsCombineChain(const CompiledExpression& e) {
     if (!IsCombineStep(e.steps[n].op) && e.steps[n].op != CompiledOp::CombineFunctionOfScalar) return false;
   }
   return true;
-}
-
-// The operand of a Combine step other than a constant. Its value is
-// copied out of a temporary so that `b` itself never lives in memory.
-[[gnu::always_inline]] inline bool ChainOperand(Interpreter& in, const CompiledStep& s, NumericValue& b) {
-  switch (s.op) {
-    case CompiledOp::CombineResident: b = LoadPlace(in.ws, s.address, type::kInteger); return true;
-    case CompiledOp::CombineStringLength: {
-      NumericValue length;
-      if (!StringLengthValue(in, s, length)) return false;
-      b = length;
-      return true;
-    }
-    default:
-      if (!ScalarValue(in, s, b)) return false;
-      if (s.op == CompiledOp::CombineFunctionOfScalar) b = s.kernel(b);
-      return true;
-  }
 }
 
 [[gnu::noinline]] bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
@@ -204,12 +205,7 @@ bool IsCombineChain(const CompiledExpression& e) {
     } else if (!ChainOperand(in, *s, b)) {
       return false;
     }
-    real::Unpacked r;
-    if ((v.exponent | b.exponent) == 0 || !RealOperationInPlace(s->code, OpenAsReal(v), OpenAsReal(b), r)) {
-      v = ApplyOperator(s->code, v, b);
-    } else {
-      v = real::Close(r);
-    }
+    v = Combine(s->code, v, b);
   }
   result = v;
   return true;
