@@ -61,8 +61,8 @@ union ValueSlot {
   NumericValue v;
 };
 
-[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
-                                NumericValue* beneath) {
+[[gnu::always_inline]] inline bool StepsInLine(Interpreter& in, const CompiledExpression& e, NumericValue& result,
+                                               NumericValue* beneath) {
   const Workspace& ws = in.ws;
   ValueSlot slots[CompiledExpression::kMostSteps + 1];
   NumericValue* const below = &slots[0].v;
@@ -169,6 +169,22 @@ union ValueSlot {
   return true;
 }
 
+[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
+                                NumericValue* beneath) {
+  return StepsInLine(in, e, result, beneath);
+}
+
+namespace {
+[[gnu::always_inline]] inline bool GeneralValueInLine(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  return WithinLimits(in, e) && StepsInLine(in, e, v, nullptr);
+}
+}  // namespace
+
+// The step loop in line in the runners of an expression and of an
+// assignment to a variable: no call and no frame of its own between them.
+CompiledRunner GeneralRunner() { return Run<GeneralValueInLine>; }
+CompiledAssigner GeneralAssigner() { return AssignWith<GeneralValueInLine>; }
+
 bool IsCombineChain(const CompiledExpression& e) {
   if (e.step_count < 2 || !IsOperandStep(e.steps[0].op)) return false;
   for (int n = 1; n < e.step_count; ++n) {
@@ -177,7 +193,7 @@ bool IsCombineChain(const CompiledExpression& e) {
   return true;
 }
 
-[[gnu::noinline]] bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
+[[gnu::always_inline]] inline bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
   if (!WithinLimits(in, e)) return false;
   const CompiledStep* s = e.steps;
   NumericValue v;
@@ -210,6 +226,11 @@ bool IsCombineChain(const CompiledExpression& e) {
   result = v;
   return true;
 }
+
+// The chain's loop in line in both of its runners: no call and no frame
+// of its own between them.
+CompiledRunner CombineChainRunner() { return Run<CombineChainValue>; }
+CompiledAssigner CombineChainAssigner() { return AssignWith<CombineChainValue>; }
 
 bool AssignToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   NumericValue v, address;

@@ -160,6 +160,10 @@ bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
 // the value below the result (an assignment's element address).
 bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
                                 NumericValue* beneath = nullptr);
+// The runners of an expression and of an assignment to a variable by the
+// step loop, which each hold a copy of it.
+CompiledRunner GeneralRunner();
+CompiledAssigner GeneralAssigner();
 
 // "x op y op z ...": an operand step, then only Combine steps (and
 // CombineFunctionOfScalar), each combining the value so far with its own
@@ -167,7 +171,8 @@ bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result
 // same place. What the step loop does with them, without the stack of
 // values, and with a real value so far combined by RealOperation.
 bool IsCombineChain(const CompiledExpression& e);
-bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& v);
+CompiledRunner CombineChainRunner();
+CompiledAssigner CombineChainAssigner();
 
 // The room and nesting the evaluator would need, checked once.
 [[gnu::always_inline]] inline bool WithinLimits(const Interpreter& in, const CompiledExpression& e) {
@@ -183,10 +188,6 @@ using ValueOf = bool (*)(Interpreter& in, const CompiledExpression& e, NumericVa
 // The operator of a two-operand expression, fixed in its runner, or taken
 // from its step.
 constexpr int kAnyOperator = -1;
-
-inline bool GeneralValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
-  return WithinLimits(in, e) && RunSteps(in, e, v);
-}
 
 // "x": one operand step.
 template <CompiledOp kOperand>
