@@ -68,11 +68,16 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
   }
 }
 
+// ApplyOperator for two operands not both integers: the four commonest
+// operators in place on the operands taken apart, the others by the real
+// table. Out of line, so that the integer operators stay small where
+// ApplyOperator is written in place.
+NumericValue RealOperator(uint8_t code, NumericValue a, NumericValue b);
+
 // Sums, differences and comparisons of two integers are the commonest
 // operations of all; they are done here, in place wherever an operator is
 // applied, and only an overflow or another operator goes through the tables
-// (with the same results). The four real operators are done in place too,
-// on the operands taken apart, saving the call through the table.
+// (with the same results). Reals go to RealOperator.
 [[gnu::always_inline]] inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
   code &= 15;
   if ((a.exponent | b.exponent) == 0) {
@@ -95,9 +100,16 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
     }
     return kIntegerRoutines[code](a, b);
   }
+  return RealOperator(code, a, b);
+}
+
+// ApplyOperator with the real operators in place too: for the loops that
+// run real expressions, where the call would cost more than the code.
+[[gnu::always_inline]] inline NumericValue ApplyOperatorInPlace(uint8_t code, NumericValue a, NumericValue b) {
+  if ((a.exponent | b.exponent) == 0) return ApplyOperator(code, a, b);
   real::Unpacked r;
   if (RealOperationInPlace(code, OpenAsReal(a), OpenAsReal(b), r)) return real::Close(r);
-  return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
+  return kRealRoutines[code & 15](IntegerToReal(a), IntegerToReal(b));
 }
 
 // The real routines by name (RealAdd, RealSubtract, RealMultiply and

@@ -14,6 +14,7 @@
 
 #include "interpreter/eval/compiled_functions.h"
 #include "interpreter/eval/numeric_value.h"
+#include "interpreter/eval/real_parts.h"
 
 namespace lum {
 
@@ -74,6 +75,7 @@ struct CompiledStep {
   NumericValue value; // Constant
   FactorKernel kernel = nullptr;  // Function, CombineFunctionOfScalar
   NumericValue real_value = {};   // Constant: IntegerToReal(value), the form a real operator takes it in
+  real::Unpacked real_parts = {};  // Constant: real_value taken apart, as the real operators work on it
 };
 
 struct CompiledExpression;

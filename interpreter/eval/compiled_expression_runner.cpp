@@ -44,16 +44,6 @@ namespace lum::compiled_runs {
   }
 }
 
-// a op b for every operator, what ApplyOperator gives, the four real
-// operators worked on the operands taken apart: one copy for each loop.
-[[gnu::always_inline]] inline NumericValue Combine(uint8_t code, NumericValue a, NumericValue b) {
-  real::Unpacked r;
-  if ((a.exponent | b.exponent) == 0 || !RealOperationInPlace(code, OpenAsReal(a), OpenAsReal(b), r)) {
-    return ApplyOperator(code, a, b);
-  }
-  return real::Close(r);
-}
-
 // A stack slot left uninitialised: every slot is written before it is read,
 // and clearing forty of them would cost more than the expression.
 union ValueSlot {
@@ -162,7 +152,7 @@ union ValueSlot {
         if (!ChainOperand(in, s, right)) return false;
         break;
     }
-    top = Combine(s.code, left, right);
+    top = ApplyOperatorInPlace(s.code, left, right);
   }
   result = top;
   if (beneath != nullptr) *beneath = below[under];
@@ -216,12 +206,17 @@ bool IsCombineChain(const CompiledExpression& e) {
     ParkAt(slot, v, s->code);
     NumericValue b;
     if (s->op == CompiledOp::CombineConstant) {
-      // A real operator takes the constant in its real form, made once.
+      // A real operator takes the constant in its real form, taken apart once.
+      real::Unpacked r;
+      if (v.exponent != 0 && RealOperationInPlace(s->code, real::Unpack(v), s->real_parts, r)) {
+        v = real::Close(r);
+        continue;
+      }
       b = v.exponent != 0 ? s->real_value : s->value;
     } else if (!ChainOperand(in, *s, b)) {
       return false;
     }
-    v = Combine(s->code, v, b);
+    v = ApplyOperatorInPlace(s->code, v, b);
   }
   result = v;
   return true;

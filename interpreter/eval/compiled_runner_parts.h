@@ -207,7 +207,7 @@ template <CompiledOp kRight, int kCode>
   } else {
     NumericValue b;
     if (!OperandValue(in, right, kRight, b)) return false;
-    v = ApplyOperator(code, a, b);
+    v = ApplyOperatorInPlace(code, a, b);
   }
   return true;
 }
