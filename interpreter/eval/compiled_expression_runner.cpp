@@ -143,8 +143,7 @@ union ValueSlot {
       case CompiledOp::CombineConstant:
         ParkAt(slot, top, s.code);
         left = top;
-        // A real operator takes the constant in its real form, made once.
-        right = top.exponent != 0 ? s.real_value : s.value;
+        right = s.value;
         break;
       default:
         ParkAt(slot, top, s.code);
@@ -212,7 +211,7 @@ bool IsCombineChain(const CompiledExpression& e) {
         v = real::Close(r);
         continue;
       }
-      b = v.exponent != 0 ? s->real_value : s->value;
+      b = v.exponent != 0 ? s->RealValue() : s->value;
     } else if (!ChainOperand(in, *s, b)) {
       return false;
     }

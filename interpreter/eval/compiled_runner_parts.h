@@ -111,7 +111,7 @@ constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 // straight to the real routine with the constant's real form, made once,
 // which is what ApplyOperator would convert the constant to every time.
 [[gnu::always_inline]] inline NumericValue CombineWithConstant(uint8_t code, NumericValue a, const CompiledStep& s) {
-  if (a.exponent != 0) return kRealRoutines[code & 15](a, s.real_value);
+  if (a.exponent != 0) return kRealRoutines[code & 15](a, s.RealValue());
   return ApplyOperator(code, a, s.value);
 }
 
