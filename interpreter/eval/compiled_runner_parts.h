@@ -107,11 +107,9 @@ constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
   ParkAt(ws.At(uint16_t(stack_top - kPendingNumberSize * (pending + 1))), v, code);
 }
 
-// ApplyOperator with a constant right operand: a real left operand goes
-// straight to the real routine with the constant's real form, made once,
-// which is what ApplyOperator would convert the constant to every time.
+// ApplyOperator with a constant right operand. The shape runners are made
+// for integer work: a real left operand goes to RealOperator, out of line.
 [[gnu::always_inline]] inline NumericValue CombineWithConstant(uint8_t code, NumericValue a, const CompiledStep& s) {
-  if (a.exponent != 0) return kRealRoutines[code & 15](a, s.RealValue());
   return ApplyOperator(code, a, s.value);
 }
 
@@ -169,7 +167,7 @@ CompiledAssigner GeneralAssigner();
 // CombineFunctionOfScalar), each combining the value so far with its own
 // operand, nothing pending below: every left operand is parked in the
 // same place. What the step loop does with them, without the stack of
-// values, and with a real value so far combined by RealOperation.
+// values; a real value so far meets a constant taken apart at compile time.
 bool IsCombineChain(const CompiledExpression& e);
 CompiledRunner CombineChainRunner();
 CompiledAssigner CombineChainAssigner();
