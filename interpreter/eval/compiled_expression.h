@@ -14,6 +14,7 @@
 
 #include "interpreter/eval/compiled_functions.h"
 #include "interpreter/eval/numeric_value.h"
+#include "interpreter/eval/real_routines.h"  // real::Unpacked, real::Close
 
 namespace lum {
 
@@ -71,10 +72,15 @@ struct CompiledStep {
   // bytes after its first character, an array's "(" included) plus one,
   // when it is at most two bytes; else 0.
   uint8_t short_tail;
-  NumericValue value; // Constant
+  // Constant: IntegerToReal(value) taken apart, the form the real
+  // operators work on (real::Close of it is the packed real form).
+  real::Unpacked real_parts = {};
+  NumericValue value = {};  // Constant
   FactorKernel kernel = nullptr;  // Function, CombineFunctionOfScalar
-  NumericValue real_value = {};   // Constant: IntegerToReal(value), the form a real operator takes it in
+  // The real form of a Constant step's value, which a real operator takes.
+  NumericValue RealValue() const { return value.exponent != 0 ? value : real::Close(real_parts); }
 };
+static_assert(sizeof(CompiledStep) <= 40, "every compiled expression holds forty steps");
 
 struct CompiledExpression;
 // Carries out a compiled expression: true with the result in in.number and

@@ -26,6 +26,24 @@ namespace lum::compiled_runs {
   return StringLengthInLine(in, s, v);
 }
 
+// The operand of a Combine step other than a constant. Its value is
+// copied out of a temporary so that `b` itself never lives in memory.
+[[gnu::always_inline]] inline bool ChainOperand(Interpreter& in, const CompiledStep& s, NumericValue& b) {
+  switch (s.op) {
+    case CompiledOp::CombineResident: b = LoadPlace(in.ws, s.address, type::kInteger); return true;
+    case CompiledOp::CombineStringLength: {
+      NumericValue length;
+      if (!StringLengthValue(in, s, length)) return false;
+      b = length;
+      return true;
+    }
+    default:
+      if (!ScalarValue(in, s, b)) return false;
+      if (s.op == CompiledOp::CombineFunctionOfScalar) b = s.kernel(b);
+      return true;
+  }
+}
+
 // A stack slot left uninitialised: every slot is written before it is read,
 // and clearing forty of them would cost more than the expression.
 union ValueSlot {
@@ -33,8 +51,8 @@ union ValueSlot {
   NumericValue v;
 };
 
-[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
-                                NumericValue* beneath) {
+[[gnu::always_inline]] inline bool StepsInLine(Interpreter& in, const CompiledExpression& e, NumericValue& result,
+                                               NumericValue* beneath) {
   const Workspace& ws = in.ws;
   ValueSlot slots[CompiledExpression::kMostSteps + 1];
   NumericValue* const below = &slots[0].v;
@@ -49,28 +67,31 @@ union ValueSlot {
   const CompiledStep* const last = e.steps + e.step_count;
   for (const CompiledStep* step = e.steps; step != last; ++step) {
     const CompiledStep& s = *step;
+    // The binary steps end the switch with their two operands here, and
+    // share the one copy of the operators after it.
+    NumericValue left, right;
     switch (s.op) {
       case CompiledOp::Constant:
         below[++under] = top;
         top = s.value;
-        break;
+        continue;
       case CompiledOp::Resident:
         below[++under] = top;
         top = LoadPlace(ws, s.address, type::kInteger);
-        break;
+        continue;
       case CompiledOp::Scalar: {
         NumericValue v;
         if (!ScalarValue(in, s, v)) return false;
         below[++under] = top;
         top = v;
-        break;
+        continue;
       }
       case CompiledOp::StringLength: {
         NumericValue v;
         if (!StringLengthValue(in, s, v)) return false;
         below[++under] = top;
         top = v;
-        break;
+        continue;
       }
       case CompiledOp::ArrayStart: {
         uint16_t header;
@@ -78,7 +99,7 @@ union ValueSlot {
         below[++under] = top;
         below[++under] = NumericValue::Integer(header);
         top = NumericValue::Integer(0);
-        break;
+        continue;
       }
       case CompiledOp::Subscript: {
         // The subscript on top, the index so far below it, the header below that.
@@ -88,68 +109,122 @@ union ValueSlot {
         top = NumericValue::Integer(uint16_t(uint16_t(below[under].integer()) * size + subscript));
         --under;
         if (subscript >= size) RaiseErrorNumber(err::kSubscript);
-        break;
+        continue;
       }
       case CompiledOp::ArrayElement: {
         const uint16_t index = uint16_t(top.integer());
         const uint16_t header = uint16_t(below[under--].integer());
         const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
         top = LoadPlace(ws, uint16_t(first + index * ElementSize(s.type)), s.type);
-        break;
+        continue;
       }
       case CompiledOp::ArrayPlace: {
         const uint16_t index = uint16_t(top.integer());
         const uint16_t header = uint16_t(below[under--].integer());
         const uint16_t first = uint16_t(header + 1 + 2 * s.dimensions);
         top = NumericValue::Integer(uint16_t(first + index * ElementSize(s.type)));
-        break;
+        continue;
       }
       case CompiledOp::Park:
         ParkAt(slot, top, s.code);
         slot -= kPendingNumberSize;
-        break;
+        continue;
+      case CompiledOp::Negate:
+        top = Negate(top);
+        continue;
+      case CompiledOp::Function:
+        top = s.kernel(top);
+        continue;
       case CompiledOp::Binary:
-        top = ApplyOperator(s.code, below[under--], top);
+        left = below[under--];
+        right = top;
         slot += kPendingNumberSize;
         break;
       case CompiledOp::CombineConstant:
         ParkAt(slot, top, s.code);
-        top = CombineWithConstant(s.code, top, s);
+        left = top;
+        right = s.value;
         break;
-      case CompiledOp::CombineResident:
+      default:
         ParkAt(slot, top, s.code);
-        top = ApplyOperator(s.code, top, LoadPlace(ws, s.address, type::kInteger));
-        break;
-      case CompiledOp::CombineScalar:
-      case CompiledOp::CombineFunctionOfScalar: {
-        // One case for both, so that the loop holds one copy of the operators.
-        ParkAt(slot, top, s.code);
-        NumericValue v;
-        if (!ScalarValue(in, s, v)) return false;
-        if (s.op == CompiledOp::CombineFunctionOfScalar) v = s.kernel(v);
-        top = ApplyOperator(s.code, top, v);
-        break;
-      }
-      case CompiledOp::CombineStringLength: {
-        ParkAt(slot, top, s.code);
-        NumericValue length;
-        if (!StringLengthValue(in, s, length)) return false;
-        top = ApplyOperator(s.code, top, length);
-        break;
-      }
-      case CompiledOp::Negate:
-        top = Negate(top);
-        break;
-      case CompiledOp::Function:
-        top = s.kernel(top);
+        left = top;
+        if (!ChainOperand(in, s, right)) return false;
         break;
     }
+    top = ApplyOperatorInPlace(s.code, left, right);
   }
   result = top;
   if (beneath != nullptr) *beneath = below[under];
   return true;
 }
 
+[[gnu::noinline]] bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
+                                NumericValue* beneath) {
+  return StepsInLine(in, e, result, beneath);
+}
+
+namespace {
+[[gnu::always_inline]] inline bool GeneralValueInLine(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
+  return WithinLimits(in, e) && StepsInLine(in, e, v, nullptr);
+}
+}  // namespace
+
+// The step loop in line in the runners of an expression and of an
+// assignment to a variable: no call and no frame of its own between them.
+CompiledRunner GeneralRunner() { return Run<GeneralValueInLine>; }
+CompiledAssigner GeneralAssigner() { return AssignWith<GeneralValueInLine>; }
+
+bool IsCombineChain(const CompiledExpression& e) {
+  if (e.step_count < 2 || !IsOperandStep(e.steps[0].op)) return false;
+  for (int n = 1; n < e.step_count; ++n) {
+    if (!IsCombineStep(e.steps[n].op) && e.steps[n].op != CompiledOp::CombineFunctionOfScalar) return false;
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool CombineChainValue(Interpreter& in, const CompiledExpression& e, NumericValue& result) {
+  if (!WithinLimits(in, e)) return false;
+  const CompiledStep* s = e.steps;
+  NumericValue v;
+  switch (s->op) {
+    case CompiledOp::Constant: v = s->value; break;
+    case CompiledOp::Resident: v = LoadPlace(in.ws, s->address, type::kInteger); break;
+    case CompiledOp::StringLength: {
+      NumericValue length;
+      if (!StringLengthValue(in, *s, length)) return false;
+      v = length;
+      break;
+    }
+    default:
+      if (!ScalarValue(in, *s, v)) return false;
+      break;
+  }
+  uint8_t* const slot = in.ws.At(uint16_t(in.stack_top - kPendingNumberSize));
+  const CompiledStep* const last = e.steps + e.step_count;
+  while (++s != last) {
+    ParkAt(slot, v, s->code);
+    NumericValue b;
+    if (s->op == CompiledOp::CombineConstant) {
+      // A real operator takes the constant in its real form, taken apart once.
+      real::Unpacked r;
+      if (v.exponent != 0 && RealOperationInPlace(s->code, real::Unpack(v), s->real_parts, r)) {
+        v = real::Close(r);
+        continue;
+      }
+      b = v.exponent != 0 ? s->RealValue() : s->value;
+    } else if (!ChainOperand(in, *s, b)) {
+      return false;
+    }
+    v = ApplyOperatorInPlace(s->code, v, b);
+  }
+  result = v;
+  return true;
+}
+
+// The chain's loop in line in both of its runners: no call and no frame
+// of its own between them.
+CompiledRunner CombineChainRunner() { return Run<CombineChainValue>; }
+CompiledAssigner CombineChainAssigner() { return AssignWith<CombineChainValue>; }
 
 bool AssignToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   NumericValue v, address;

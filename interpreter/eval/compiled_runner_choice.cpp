@@ -176,7 +176,8 @@ Runners RunnersFor(const CompiledExpression& e) {
     if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ForInPlaceOperator<ElementWithConstant>(e.steps[4].code);
     return r;
   }
-  return RunnersOf<GeneralValue>();
+  if (IsCombineChain(e)) return {CombineChainRunner(), CombineChainAssigner()};
+  return {GeneralRunner(), GeneralAssigner()};
 }
 
 }  // namespace
@@ -191,7 +192,7 @@ void MakeRunners(CompiledExpression& e, const CompiledStep* target) {
   e.deepest_start = kMaxFactorDepth - e.most_nesting;
   // Expressions are never run from an assignment's entry: only the assigner counts.
   const bool element_target = target != nullptr && target->op == CompiledOp::ArrayPlace;
-  Runners r = element_target ? Runners{RunnersOf<GeneralValue>().run, ElementAssigner(e)} : RunnersFor(e);
+  Runners r = element_target ? Runners{GeneralRunner(), ElementAssigner(e)} : RunnersFor(e);
   if (target != nullptr && AssignsToItsFirstOperand(*target, e)) r.assign = SelfAssigner(e.steps[1]);
   e.run = r.run;
   e.assign = r.assign;

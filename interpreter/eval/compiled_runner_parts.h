@@ -107,11 +107,9 @@ constexpr uint16_t ElementSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
   ParkAt(ws.At(uint16_t(stack_top - kPendingNumberSize * (pending + 1))), v, code);
 }
 
-// ApplyOperator with a constant right operand: a real left operand goes
-// straight to the real routine with the constant's real form, made once,
-// which is what ApplyOperator would convert the constant to every time.
+// ApplyOperator with a constant right operand. The shape runners are made
+// for integer work: a real left operand goes to RealOperator, out of line.
 [[gnu::always_inline]] inline NumericValue CombineWithConstant(uint8_t code, NumericValue a, const CompiledStep& s) {
-  if (a.exponent != 0) return kRealRoutines[code & 15](a, s.real_value);
   return ApplyOperator(code, a, s.value);
 }
 
@@ -160,6 +158,19 @@ bool StringLengthValue(Interpreter& in, const CompiledStep& s, NumericValue& v);
 // the value below the result (an assignment's element address).
 bool RunSteps(Interpreter& in, const CompiledExpression& e, NumericValue& result,
                                 NumericValue* beneath = nullptr);
+// The runners of an expression and of an assignment to a variable by the
+// step loop, which each hold a copy of it.
+CompiledRunner GeneralRunner();
+CompiledAssigner GeneralAssigner();
+
+// "x op y op z ...": an operand step, then only Combine steps (and
+// CombineFunctionOfScalar), each combining the value so far with its own
+// operand, nothing pending below: every left operand is parked in the
+// same place. What the step loop does with them, without the stack of
+// values; a real value so far meets a constant taken apart at compile time.
+bool IsCombineChain(const CompiledExpression& e);
+CompiledRunner CombineChainRunner();
+CompiledAssigner CombineChainAssigner();
 
 // The room and nesting the evaluator would need, checked once.
 [[gnu::always_inline]] inline bool WithinLimits(const Interpreter& in, const CompiledExpression& e) {
@@ -175,10 +186,6 @@ using ValueOf = bool (*)(Interpreter& in, const CompiledExpression& e, NumericVa
 // The operator of a two-operand expression, fixed in its runner, or taken
 // from its step.
 constexpr int kAnyOperator = -1;
-
-inline bool GeneralValue(Interpreter& in, const CompiledExpression& e, NumericValue& v) {
-  return WithinLimits(in, e) && RunSteps(in, e, v);
-}
 
 // "x": one operand step.
 template <CompiledOp kOperand>
@@ -198,7 +205,7 @@ template <CompiledOp kRight, int kCode>
   } else {
     NumericValue b;
     if (!OperandValue(in, right, kRight, b)) return false;
-    v = ApplyOperator(code, a, b);
+    v = ApplyOperatorInPlace(code, a, b);
   }
   return true;
 }

@@ -12,7 +12,7 @@
 #include "interpreter/eval/factor_bytes.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/operator_levels.h"
-#include "interpreter/eval/real_routines.h"
+#include "interpreter/eval/arithmetic.h"  // OpenAsReal, IntegerToReal
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/variables.h"
 
@@ -207,7 +207,7 @@ class ExpressionCompiler {
   }
 
   bool EmitConstant(NumericValue v) {
-    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, 0, v, nullptr, IntegerToReal(v)});
+    return Emit(CompiledStep{CompiledOp::Constant, 0, 0, 0, 0, 0, 0, 0, OpenAsReal(v), v});
   }
 
   bool DecimalNumber() {
@@ -260,7 +260,7 @@ class ExpressionCompiler {
       case CompiledFunction::Kind::LengthOfString:
         return LengthOfStringVariable();
       case CompiledFunction::Kind::OfFactor:
-        return Factor() && Emit(CompiledStep{CompiledOp::Function, 0, 0, 0, 0, 0, 0, 0, {}, f.kernel});
+        return Factor() && Emit(CompiledStep{CompiledOp::Function, 0, 0, 0, 0, 0, 0, 0, {}, {}, f.kernel});
       default:
         return false;
     }

@@ -1,5 +1,5 @@
-// Real to integer and the order of two reals; the other real routines are
-// inline, in real_routines.h.
+// The real operators taken out of line, real to integer and the order of
+// two reals; the real routines themselves are inline, in real_routines.h.
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/real_parts.h"
@@ -7,6 +7,12 @@
 namespace lum {
 
 using real::kImpliedBit;
+
+NumericValue RealOperator(uint8_t code, NumericValue a, NumericValue b) {
+  real::Unpacked r;
+  if (RealOperationInPlace(code, OpenAsReal(a), OpenAsReal(b), r)) return real::Close(r);
+  return kRealRoutines[code & 15](IntegerToReal(a), IntegerToReal(b));
+}
 
 int32_t RealToInteger(NumericValue v) {
   if (v.exponent == 0) return v.integer();

@@ -433,6 +433,38 @@ TEST_F(CompiledAssignments, ArraysWhoseRecordsLieAtTheSegmentsEnd) {
   }
 }
 
+// "x op y op z ..." with every operand combined with the value so far has a
+// runner of its own, the four real operators worked in place: chains of
+// two to five steps over integers and reals (a value turning from one to
+// the other on the way: zero results, overflows into reals, relations),
+// every operator, division by zero, "Too big", functions of variables and
+// names found another way, in an expression and assigned.
+TEST_F(CompiledAssignments, ChainsOfOperandsEachCombinedWithTheValueSoFar) {
+  Run("E$=\"\":K=7.25:k12=1:k1=2:H=1E37:W=-1E-38:M%=-2147483648");
+  const char* const firsts[] = {"I", "A", "Z", "A%", "B%", "2.5", "7", "0", "LEN(S$)", "k1", "H", "W", "M%", "N"};
+  const char* const operators[] = {"+", "-", "*", "/", "+", "-", "*", "/", " MOD ", " DIV ", "<", "=", " AND ", "^"};
+  const char* const operands[] = {"2.5", "3", "0", "1", "K", "A", "A%", "B%", "Z", "N", "M%", "LN(K)", "SIN(I)",
+                                  "LEN(S$)", "LEN(E$)", "1E38", "H", "W", "k1", "1.5", "2147483647", "0.1",
+                                  "SQR(Q)", "I"};
+  std::mt19937 random(20261224);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = firsts[random() % std::size(firsts)];
+    const int steps = 2 + int(random() % 4);
+    for (int n = 1; n < steps; ++n) {
+      text += operators[random() % std::size(operators)];
+      text += operands[random() % std::size(operands)];
+    }
+    ExpectSameEveryWay(text);
+    ExpectSameAssignment(std::string(i % 2 ? "T=" : "T%=") + text);
+    if (HasFatalFailure()) return;
+  }
+  for (const char* text : {"I*2.5/3+K-1.5", "A-A+K", "A-A+A%", "A%-A%+2.5", "Z*K+A%", "K/0+1", "H*H*H-1",
+                           "W*W+1", "N+1-1", "M%-1+K", "K-K-K", "2.5-2.5*1", "K*0+B%", "Z/K-A%"}) {
+    ExpectSameEveryWay(text);
+    ExpectSameAssignment(std::string("T=") + text);
+  }
+}
+
 // A name of one to three characters is looked for in the first record of
 // its chain; a longer name that begins the same way and was made first (so
 // its record comes first) must be passed over, as the walk passes it. The
