@@ -11,6 +11,7 @@
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
+#include "interpreter/exec/plain_numbers.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
 #include "interpreter/exec/variables.h"
@@ -44,7 +45,6 @@ uint16_t NextItemPosition(Interpreter& in) {
 // value is the whole number the evaluator reads from such text, and the
 // evaluator would stop at that same end. False (nothing done) for anything
 // else, which the evaluator reads.
-constexpr unsigned kMostPlainBlanks = 16, kMostPlainDigits = 9;
 constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigits + 1);
 
 [[gnu::always_inline]] inline bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
@@ -56,12 +56,9 @@ constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigit
     v = NumericValue::Integer(int32_t(digit));
     return true;
   }
-  const uint8_t* p = start;
-  while (*p == ' ' && p - start < kMostPlainBlanks) ++p;
-  const uint8_t* const first_digit = p;
-  uint32_t value = 0;
-  for (unsigned digit; (digit = unsigned(*p) - '0') <= 9 && p - first_digit < kMostPlainDigits; ++p)
-    value = value * 10 + digit;
+  const uint8_t* const first_digit = SkipPlainBlanks(start);
+  uint32_t value;
+  const uint8_t* const p = ReadPlainDigits(first_digit, value);
   if (p == first_digit || (*p != ',' && *p != kCarriageReturn)) return false;
   item = uint16_t(item + (p - start));
   v = NumericValue::Integer(int32_t(value));

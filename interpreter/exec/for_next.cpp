@@ -9,6 +9,7 @@
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/for_values.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
@@ -175,13 +176,13 @@ void StatementFor(Interpreter& in) {
   const VariableRef control = TargetReference(in);
   if (type::IsString(control.type)) RaiseErrorNumber(err::kForVariable);
   ExpectByte(in, '=', err::kMistake);
-  StorePlaceNumber(in, control, EvaluateNumeric(in));
+  StorePlaceNumber(in, control, ForValue(in));
   ExpectByte(in, token::kTo, err::kNoTo);
-  const NumericValue limit = EvaluateNumeric(in);
+  const NumericValue limit = ForValue(in);
   NumericValue step = NumericValue::Integer(1);
   if (in.ws.Byte(in.position) == token::kStep) {
     ++in.position;
-    step = EvaluateNumeric(in);
+    step = ForValue(in);
   }
   PushForFrame(in, control, limit, step);
 }
