@@ -8,13 +8,13 @@
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/factor_bytes.h"
-#include "interpreter/exec/chain_walks.h"
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
 #include "interpreter/exec/plain_numbers.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
+#include "interpreter/exec/usual_target.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
@@ -104,25 +104,6 @@ inline uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   return item;
 }
 
-// READ's usual target, a one-letter real variable that exists with no "?"
-// or "!" after it, found by the short walk that TargetReference takes for
-// it, in line; every other target by TargetReference (the walk has no
-// effect, so it may be walked again there).
-[[gnu::always_inline]] inline VariableRef ReadTarget(Interpreter& in) {
-  const uint8_t* const base = in.ws.base();
-  const uint16_t p = in.position;
-  const uint8_t second = base[uint16_t(p + 1)];
-  const uint16_t head = chain_walk::kChainHeads[base[p]];
-  if (head != 0 && !chain_walk::ContinuesName(second) && second != '?' && second != '!') {
-    chain_walk::ShortName name;
-    if (chain_walk::WalkShortTail<0>(in.ws, head, p, type::kReal, false, name) == chain_walk::ShortWalk::Found) {
-      in.position = name.end;
-      return {name.value, type::kReal};
-    }
-  }
-  return TargetReference(in);
-}
-
 }  // namespace
 
 void StatementRead(Interpreter& in) {
@@ -133,7 +114,7 @@ void StatementRead(Interpreter& in) {
   for (;;) {
     const uint16_t item = NextItemPosition(in);
     SkipSpaces(in);
-    const VariableRef target = ReadTarget(in);
+    const VariableRef target = UsualTargetReference(in);
     SetDataPointer(in, ReadItem(in, target, item));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
