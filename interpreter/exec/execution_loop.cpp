@@ -64,6 +64,22 @@ constexpr std::array<StatementStart, 256> kStatementStarts = [] {
   return starts;
 }();
 
+// The statement of the token `b` at p: the handler is entered on the first
+// byte after the token's blanks; gives the position it leaves.
+[[gnu::always_inline]] inline uint16_t RunTokenStatement(Interpreter& in, const uint8_t* base, uint16_t p, uint8_t b) {
+  p = uint16_t(p + 1);
+  while (base[p] == ' ') p = uint16_t(p + 1);
+  in.position = p;
+  kStatementTable[size_t(b) - kFirstStatementToken](in);
+  return in.position;
+}
+
+[[gnu::always_inline]] inline uint16_t RunAssignment(Interpreter& in, uint16_t p) {
+  in.position = p;
+  Assign(in);
+  return in.position;
+}
+
 // The bytes of StatementStart::Other: ELSE, "*", "=", the extension prefix,
 // and the rest, which go to the assignment.
 void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
@@ -81,20 +97,25 @@ void RunStatements(Interpreter& in) {
     uint8_t b = base[p];
     StatementStart start = kStatementStarts[b];
     if (start == StatementStart::Separator) {
-      // The usual single blank or colon is passed before the bounded loop.
+      // The usual single blank or colon is passed before the bounded loop;
+      // a statement token or an assignment is the usual byte after it.
       b = base[p = uint16_t(p + 1)];
       start = kStatementStarts[b];
+      if (start == StatementStart::Token) {
+        p = RunTokenStatement(in, base, p, b);
+        continue;
+      }
+      if (start == StatementStart::Assignment) {
+        p = RunAssignment(in, p);
+        continue;
+      }
       for (uint32_t n = 1; start == StatementStart::Separator && n < 0x10000; ++n) {
         b = base[p = uint16_t(p + 1)];
         start = kStatementStarts[b];
       }
     }
     if (start == StatementStart::Token) {
-      p = uint16_t(p + 1);
-      while (base[p] == ' ') p = uint16_t(p + 1);
-      in.position = p;
-      kStatementTable[size_t(b) - kFirstStatementToken](in);
-      p = in.position;
+      p = RunTokenStatement(in, base, p, b);
       continue;
     }
     if (start == StatementStart::LineEnd) {
@@ -102,9 +123,7 @@ void RunStatements(Interpreter& in) {
       continue;
     }
     if (start == StatementStart::Assignment) {
-      in.position = p;
-      Assign(in);
-      p = in.position;
+      p = RunAssignment(in, p);
       continue;
     }
     if (b == '=') {
