@@ -186,10 +186,44 @@ void EndProgram(Interpreter& in) {
   RequestWarmStart();
 }
 
+namespace {
+
+// One line of the search in a block: false when the fourth byte at `at` is
+// the token (a line that begins with it, or the end marker, told apart by
+// its length), else `at` moves on by the length. The marker's zero length
+// keeps `at` where it is, so that the following steps stay there too.
+[[gnu::always_inline]] inline bool PassesTokenLine(const uint8_t*& at, uint8_t token) {
+  if (at[3] == token) return false;
+  at += *at;
+  return true;
+}
+
+}  // namespace
+
+// RESTORE searches from PAGE on every use. From a line at kLastBlockStart or
+// below, the next eight lines (each at most 255 bytes on) lie whole inside
+// the segment, so a block of eight lines needs one segment test and one test
+// for the marker; the lines beyond the blocks' reach are walked one by one,
+// every address wrapping. Both count the lines, so that a chain without a
+// marker ends after 0x10000 lines wherever it runs.
 TokenLine TokenLineSearch(const Interpreter& in, uint8_t token, uint16_t start) {
+  constexpr uint32_t kLinesPerBlock = 8, kMostLines = 0x10000;
+  constexpr uint32_t kLastBlockStart = 0xFFFF - kLinesPerBlock * 255;
+  const uint8_t* const base = in.ws.base();
+  const uint8_t* at = base + start;
+  uint32_t n = 0;
+  for (; at <= base + kLastBlockStart && n < kMostLines; n += kLinesPerBlock) {
+    if (!(PassesTokenLine(at, token) && PassesTokenLine(at, token) && PassesTokenLine(at, token) &&
+          PassesTokenLine(at, token) && PassesTokenLine(at, token) && PassesTokenLine(at, token) &&
+          PassesTokenLine(at, token) && PassesTokenLine(at, token))) {
+      const uint16_t line = uint16_t(at - base);
+      return *at != 0 ? TokenLine{true, uint16_t(line + 3)} : TokenLine{false, uint16_t(line - 1)};
+    }
+    if (*at == 0) return {false, uint16_t(at - base - 1)};
+  }
   const Workspace& ws = in.ws;
-  uint16_t line = start;
-  for (uint32_t n = 0; n < 0x10000; ++n) {
+  uint16_t line = uint16_t(at - base);
+  for (; n < kMostLines; ++n) {
     const uint8_t length = ws.Byte(line);
     if (length == 0) break;
     if (ws.Byte(uint16_t(line + 3)) == token) return {true, uint16_t(line + 3)};
