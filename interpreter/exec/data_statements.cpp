@@ -104,13 +104,8 @@ inline uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   return item;
 }
 
-}  // namespace
-
-void StatementRead(Interpreter& in) {
-  if (in.ws.Byte(in.position) == '#') {
-    InputFromChannel(in);
-    return;
-  }
+// READ's items one by one from the next, in general.
+[[gnu::noinline]] void ReadItems(Interpreter& in) {
   for (;;) {
     const uint16_t item = NextItemPosition(in);
     SkipSpaces(in);
@@ -119,6 +114,48 @@ void StatementRead(Interpreter& in) {
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
+}
+
+// The usual first item, read with no call: the next item on the same DATA
+// line is a plain whole number, the target the usual one (a blank before
+// it is none), a real place that does not wrap. Its effects are those of ReadItems'
+// first turn, in the same order: the value stored, the result registers,
+// the DATA pointer, the position after the target. False, with nothing
+// changed, for anything else.
+[[gnu::always_inline]] inline bool ReadUsualItem(Interpreter& in) {
+  const uint8_t* const base = in.ws.base();
+  const uint16_t pointer = DataPointer(in);
+  uint16_t item = uint16_t(pointer + 1);
+  if (base[pointer] == kCarriageReturn || item == in.ws.page()) return false;
+  VariableRef place;
+  uint16_t after;
+  NumericValue v;
+  if (!FindUsualTarget(in.ws, in.position, place, after) || place.address > 0xFFFB ||
+      !ReadPlainWholeNumber(base, item, v)) {
+    return false;
+  }
+  StoreNumber5(in.ws.At(place.address), v);
+  in.result_type = ValueType::Number;
+  in.number = v;
+  SetDataPointer(in, item);
+  in.position = after;
+  return true;
+}
+
+}  // namespace
+
+void StatementRead(Interpreter& in) {
+  if (in.ws.Byte(in.position) == '#') {
+    InputFromChannel(in);
+    return;
+  }
+  if (!ReadUsualItem(in)) {
+    ReadItems(in);
+    return;
+  }
+  if (SkipSpaces(in) != ',') return;
+  ++in.position;
+  ReadItems(in);
 }
 
 void StatementRestore(Interpreter& in) {

@@ -10,20 +10,28 @@
 
 namespace lum {
 
-[[gnu::always_inline]] inline VariableRef UsualTargetReference(Interpreter& in) {
-  const uint8_t* const base = in.ws.base();
-  const uint16_t p = in.position;
+// The usual target at p: true with its place and the position after it;
+// false, with nothing changed, for any other text.
+[[gnu::always_inline]] inline bool FindUsualTarget(const Workspace& ws, uint16_t p, VariableRef& place, uint16_t& after) {
+  const uint8_t* const base = ws.base();
   const uint8_t second = base[uint16_t(p + 1)];
   const uint16_t head = chain_walk::kChainHeads[base[p]];
   // No "%" (a resident integer), no longer name, no "?" or "!" suffix.
-  if (head != 0 && !chain_walk::ContinuesName(second) && second != '?' && second != '!') {
-    chain_walk::ShortName name;
-    if (chain_walk::WalkShortTail<0>(in.ws, head, p, type::kReal, false, name) == chain_walk::ShortWalk::Found) {
-      in.position = name.end;
-      return {name.value, type::kReal};
-    }
-  }
-  return TargetReference(in);
+  if (head == 0 || chain_walk::ContinuesName(second) || second == '?' || second == '!') return false;
+  chain_walk::ShortName name;
+  if (chain_walk::WalkShortTail<0>(ws, head, p, type::kReal, false, name) != chain_walk::ShortWalk::Found) return false;
+  place = {name.value, type::kReal};
+  after = name.end;
+  return true;
+}
+
+// TargetReference, the usual target found in line.
+[[gnu::always_inline]] inline VariableRef UsualTargetReference(Interpreter& in) {
+  VariableRef place;
+  uint16_t after;
+  if (!FindUsualTarget(in.ws, in.position, place, after)) return TargetReference(in);
+  in.position = after;
+  return place;
 }
 
 }  // namespace lum

@@ -129,6 +129,24 @@ TEST_F(ReadItems, ARealPlaceNearTheSegmentEndStoresWhatTheEvaluatorStores) {
   }
 }
 
+// A DATA pointer at PAGE - 1 (where an empty program leaves it) sends READ
+// to the search from PAGE, whatever the bytes there look like: here the
+// first line's length is "5" and its number ",", an item of their own.
+TEST_F(ReadItems, APointerBeforePageSearchesFromPage) {
+  Store("44 DATA 9" + [] {
+    std::string pad;
+    for (int i = 0; i < 23; ++i) pad += ",1";
+    return pad;
+  }());
+  ASSERT_EQ(in.ws.Byte(in.ws.page()), '5');
+  ASSERT_EQ(in.ws.Byte(uint16_t(in.ws.page() + 1)), ',');
+  Run("X=0");
+  in.ws.SetWord(ws::kDataPointer, uint16_t(in.ws.page() - 1));
+  Tokenise("X", true);
+  StatementRead(in);
+  EXPECT_EQ(Eval("X"), "9");
+}
+
 // READ finds its usual target, a one-letter real variable, by the short walk
 // in place; every target must be the place TargetReference gives, made when
 // it is missing, with the same error, the same position after it and the
