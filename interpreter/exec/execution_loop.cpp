@@ -96,6 +96,11 @@ void RunStatements(Interpreter& in) {
     PollPoint(in);
     uint8_t b = base[p];
     StatementStart start = kStatementStarts[b];
+    // A token first: the commonest start of all, and a jump's target.
+    if (start == StatementStart::Token) {
+      p = RunTokenStatement(in, base, p, b);
+      continue;
+    }
     if (start == StatementStart::Separator) {
       // The usual single blank or colon is passed before the bounded loop;
       // a statement token or an assignment is the usual byte after it.
