@@ -80,6 +80,21 @@ constexpr std::array<StatementStart, 256> kStatementStarts = [] {
   return in.position;
 }
 
+// The usual statement after a colon or at a line's start, a token or an
+// assignment, carried out (true, p the position it leaves).
+[[gnu::always_inline]] inline bool RanUsualStatement(Interpreter& in, const uint8_t* base, uint16_t& p, uint8_t b,
+                                                    StatementStart start) {
+  if (start == StatementStart::Token) {
+    p = RunTokenStatement(in, base, p, b);
+    return true;
+  }
+  if (start == StatementStart::Assignment) {
+    p = RunAssignment(in, p);
+    return true;
+  }
+  return false;
+}
+
 // The bytes of StatementStart::Other: ELSE, "*", "=", the extension prefix,
 // and the rest, which go to the assignment.
 void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
@@ -91,46 +106,38 @@ void RunStatements(Interpreter& in) {
   // The position in hand: after a line's end the loop knows it without
   // reading it back, after a statement it reads what the statement left.
   uint16_t p = in.position;
+  uint8_t b;
+  StatementStart start;
   for (;;) {
     SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
-    uint8_t b = base[p];
-    StatementStart start = kStatementStarts[b];
-    // A token first: the commonest start of all, and a jump's target.
-    if (start == StatementStart::Token) {
-      p = RunTokenStatement(in, base, p, b);
-      continue;
-    }
+    b = base[p];
+    start = kStatementStarts[b];
+  classified:
+    // A statement's end, a colon or a line's end, is the usual byte here.
     if (start == StatementStart::Separator) {
       // The usual single blank or colon is passed before the bounded loop;
       // a statement token or an assignment is the usual byte after it.
       b = base[p = uint16_t(p + 1)];
       start = kStatementStarts[b];
-      if (start == StatementStart::Token) {
-        p = RunTokenStatement(in, base, p, b);
-        continue;
-      }
-      if (start == StatementStart::Assignment) {
-        p = RunAssignment(in, p);
-        continue;
-      }
+      if (RanUsualStatement(in, base, p, b, start)) continue;
       for (uint32_t n = 1; start == StatementStart::Separator && n < 0x10000; ++n) {
         b = base[p = uint16_t(p + 1)];
         start = kStatementStarts[b];
       }
     }
-    if (start == StatementStart::Token) {
-      p = RunTokenStatement(in, base, p, b);
-      continue;
-    }
     if (start == StatementStart::LineEnd) {
+      // The pass at the next line's start, where a token or an assignment
+      // is the usual byte.
       p = StartLine(in, base, uint16_t(p + 1));
-      continue;
+      SetFixedWord(base, ws::kStatementPosition, p);
+      PollPoint(in);
+      b = base[p];
+      start = kStatementStarts[b];
+      if (RanUsualStatement(in, base, p, b, start)) continue;
+      goto classified;
     }
-    if (start == StatementStart::Assignment) {
-      p = RunAssignment(in, p);
-      continue;
-    }
+    if (RanUsualStatement(in, base, p, b, start)) continue;
     if (b == '=') {
       in.position = uint16_t(p + 1);
       StatementFunctionReturn(in);
