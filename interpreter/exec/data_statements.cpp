@@ -160,7 +160,8 @@ void StatementRead(Interpreter& in) {
 
 void StatementRestore(Interpreter& in) {
   uint16_t from = in.ws.page();
-  if (!AtStatementEnd(in)) {
+  // AtStatementEnd, in line: RESTORE alone is the usual one.
+  if (!IsStatementEnd(SkipSpaces(in))) {
     const LineSearch line = FindLine(in.ws, uint16_t(EvaluateFactorInteger(in)));
     if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
     from = line.position;
