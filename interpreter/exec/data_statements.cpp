@@ -11,8 +11,10 @@
 #include "interpreter/exec/channel_records.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
+#include "interpreter/exec/plain_numbers.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
+#include "interpreter/exec/usual_target.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
@@ -44,7 +46,6 @@ uint16_t NextItemPosition(Interpreter& in) {
 // value is the whole number the evaluator reads from such text, and the
 // evaluator would stop at that same end. False (nothing done) for anything
 // else, which the evaluator reads.
-constexpr unsigned kMostPlainBlanks = 16, kMostPlainDigits = 9;
 constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigits + 1);
 
 [[gnu::always_inline]] inline bool ReadPlainWholeNumber(const uint8_t* base, uint16_t& item, NumericValue& v) {
@@ -56,12 +57,9 @@ constexpr uint16_t kLastPlainItem = 0xFFFF - (kMostPlainBlanks + kMostPlainDigit
     v = NumericValue::Integer(int32_t(digit));
     return true;
   }
-  const uint8_t* p = start;
-  while (*p == ' ' && p - start < kMostPlainBlanks) ++p;
-  const uint8_t* const first_digit = p;
-  uint32_t value = 0;
-  for (unsigned digit; (digit = unsigned(*p) - '0') <= 9 && p - first_digit < kMostPlainDigits; ++p)
-    value = value * 10 + digit;
+  const uint8_t* const first_digit = SkipPlainBlanks(start);
+  uint32_t value;
+  const uint8_t* const p = ReadPlainDigits(first_digit, value);
   if (p == first_digit || (*p != ',' && *p != kCarriageReturn)) return false;
   item = uint16_t(item + (p - start));
   v = NumericValue::Integer(int32_t(value));
@@ -106,6 +104,44 @@ inline uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   return item;
 }
 
+// READ's items one by one from the next, in general.
+[[gnu::noinline]] void ReadItems(Interpreter& in) {
+  for (;;) {
+    const uint16_t item = NextItemPosition(in);
+    SkipSpaces(in);
+    const VariableRef target = UsualTargetReference(in);
+    SetDataPointer(in, ReadItem(in, target, item));
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
+  }
+}
+
+// The usual first item, read with no call: the next item on the same DATA
+// line is a plain whole number, the target the usual one (a blank before
+// it is none), a real place that does not wrap. Its effects are those of ReadItems'
+// first turn, in the same order: the value stored, the result registers,
+// the DATA pointer, the position after the target. False, with nothing
+// changed, for anything else.
+[[gnu::always_inline]] inline bool ReadUsualItem(Interpreter& in) {
+  const uint8_t* const base = in.ws.base();
+  const uint16_t pointer = DataPointer(in);
+  uint16_t item = uint16_t(pointer + 1);
+  if (base[pointer] == kCarriageReturn || item == in.ws.page()) return false;
+  VariableRef place;
+  uint16_t after;
+  NumericValue v;
+  if (!FindUsualTarget(in.ws, in.position, place, after) || place.address > 0xFFFB ||
+      !ReadPlainWholeNumber(base, item, v)) {
+    return false;
+  }
+  StoreNumber5(in.ws.At(place.address), v);
+  in.result_type = ValueType::Number;
+  in.number = v;
+  SetDataPointer(in, item);
+  in.position = after;
+  return true;
+}
+
 }  // namespace
 
 void StatementRead(Interpreter& in) {
@@ -113,19 +149,19 @@ void StatementRead(Interpreter& in) {
     InputFromChannel(in);
     return;
   }
-  for (;;) {
-    const uint16_t item = NextItemPosition(in);
-    SkipSpaces(in);
-    const VariableRef target = TargetReference(in);
-    SetDataPointer(in, ReadItem(in, target, item));
-    if (SkipSpaces(in) != ',') return;
-    ++in.position;
+  if (!ReadUsualItem(in)) {
+    ReadItems(in);
+    return;
   }
+  if (SkipSpaces(in) != ',') return;
+  ++in.position;
+  ReadItems(in);
 }
 
 void StatementRestore(Interpreter& in) {
   uint16_t from = in.ws.page();
-  if (!AtStatementEnd(in)) {
+  // AtStatementEnd, in line: RESTORE alone is the usual one.
+  if (!IsStatementEnd(SkipSpaces(in))) {
     const LineSearch line = FindLine(in.ws, uint16_t(EvaluateFactorInteger(in)));
     if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
     from = line.position;

@@ -64,6 +64,37 @@ constexpr std::array<StatementStart, 256> kStatementStarts = [] {
   return starts;
 }();
 
+// The statement of the token `b` at p: the handler is entered on the first
+// byte after the token's blanks; gives the position it leaves.
+[[gnu::always_inline]] inline uint16_t RunTokenStatement(Interpreter& in, const uint8_t* base, uint16_t p, uint8_t b) {
+  p = uint16_t(p + 1);
+  while (base[p] == ' ') p = uint16_t(p + 1);
+  in.position = p;
+  kStatementTable[size_t(b) - kFirstStatementToken](in);
+  return in.position;
+}
+
+[[gnu::always_inline]] inline uint16_t RunAssignment(Interpreter& in, uint16_t p) {
+  in.position = p;
+  Assign(in);
+  return in.position;
+}
+
+// The usual statement after a colon or at a line's start, a token or an
+// assignment, carried out (true, p the position it leaves).
+[[gnu::always_inline]] inline bool RanUsualStatement(Interpreter& in, const uint8_t* base, uint16_t& p, uint8_t b,
+                                                    StatementStart start) {
+  if (start == StatementStart::Token) {
+    p = RunTokenStatement(in, base, p, b);
+    return true;
+  }
+  if (start == StatementStart::Assignment) {
+    p = RunAssignment(in, p);
+    return true;
+  }
+  return false;
+}
+
 // The bytes of StatementStart::Other: ELSE, "*", "=", the extension prefix,
 // and the rest, which go to the assignment.
 void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
@@ -75,38 +106,38 @@ void RunStatements(Interpreter& in) {
   // The position in hand: after a line's end the loop knows it without
   // reading it back, after a statement it reads what the statement left.
   uint16_t p = in.position;
+  uint8_t b;
+  StatementStart start;
   for (;;) {
     SetFixedWord(base, ws::kStatementPosition, p);
     PollPoint(in);
-    uint8_t b = base[p];
-    StatementStart start = kStatementStarts[b];
+    b = base[p];
+    start = kStatementStarts[b];
+  classified:
+    // A statement's end, a colon or a line's end, is the usual byte here.
     if (start == StatementStart::Separator) {
-      // The usual single blank or colon is passed before the bounded loop.
+      // The usual single blank or colon is passed before the bounded loop;
+      // a statement token or an assignment is the usual byte after it.
       b = base[p = uint16_t(p + 1)];
       start = kStatementStarts[b];
+      if (RanUsualStatement(in, base, p, b, start)) continue;
       for (uint32_t n = 1; start == StatementStart::Separator && n < 0x10000; ++n) {
         b = base[p = uint16_t(p + 1)];
         start = kStatementStarts[b];
       }
     }
-    if (start == StatementStart::Token) {
-      p = uint16_t(p + 1);
-      while (base[p] == ' ') p = uint16_t(p + 1);
-      in.position = p;
-      kStatementTable[size_t(b) - kFirstStatementToken](in);
-      p = in.position;
-      continue;
-    }
     if (start == StatementStart::LineEnd) {
+      // The pass at the next line's start, where a token or an assignment
+      // is the usual byte.
       p = StartLine(in, base, uint16_t(p + 1));
-      continue;
+      SetFixedWord(base, ws::kStatementPosition, p);
+      PollPoint(in);
+      b = base[p];
+      start = kStatementStarts[b];
+      if (RanUsualStatement(in, base, p, b, start)) continue;
+      goto classified;
     }
-    if (start == StatementStart::Assignment) {
-      in.position = p;
-      Assign(in);
-      p = in.position;
-      continue;
-    }
+    if (RanUsualStatement(in, base, p, b, start)) continue;
     if (b == '=') {
       in.position = uint16_t(p + 1);
       StatementFunctionReturn(in);
@@ -167,10 +198,44 @@ void EndProgram(Interpreter& in) {
   RequestWarmStart();
 }
 
+namespace {
+
+// One line of the search in a block: false when the fourth byte at `at` is
+// the token (a line that begins with it, or the end marker, told apart by
+// its length), else `at` moves on by the length. The marker's zero length
+// keeps `at` where it is, so that the following steps stay there too.
+[[gnu::always_inline]] inline bool PassesTokenLine(const uint8_t*& at, uint8_t token) {
+  if (at[3] == token) return false;
+  at += *at;
+  return true;
+}
+
+}  // namespace
+
+// RESTORE searches from PAGE on every use. From a line at kLastBlockStart or
+// below, the next eight lines (each at most 255 bytes on) lie whole inside
+// the segment, so a block of eight lines needs one segment test and one test
+// for the marker; the lines beyond the blocks' reach are walked one by one,
+// every address wrapping. Both count the lines, so that a chain without a
+// marker ends after 0x10000 lines wherever it runs.
 TokenLine TokenLineSearch(const Interpreter& in, uint8_t token, uint16_t start) {
+  constexpr uint32_t kLinesPerBlock = 8, kMostLines = 0x10000;
+  constexpr uint32_t kLastBlockStart = 0xFFFF - kLinesPerBlock * 255;
+  const uint8_t* const base = in.ws.base();
+  const uint8_t* at = base + start;
+  uint32_t n = 0;
+  for (; at <= base + kLastBlockStart && n < kMostLines; n += kLinesPerBlock) {
+    if (!(PassesTokenLine(at, token) && PassesTokenLine(at, token) && PassesTokenLine(at, token) &&
+          PassesTokenLine(at, token) && PassesTokenLine(at, token) && PassesTokenLine(at, token) &&
+          PassesTokenLine(at, token) && PassesTokenLine(at, token))) {
+      const uint16_t line = uint16_t(at - base);
+      return *at != 0 ? TokenLine{true, uint16_t(line + 3)} : TokenLine{false, uint16_t(line - 1)};
+    }
+    if (*at == 0) return {false, uint16_t(at - base - 1)};
+  }
   const Workspace& ws = in.ws;
-  uint16_t line = start;
-  for (uint32_t n = 0; n < 0x10000; ++n) {
+  uint16_t line = uint16_t(at - base);
+  for (; n < kMostLines; ++n) {
     const uint8_t length = ws.Byte(line);
     if (length == 0) break;
     if (ws.Byte(uint16_t(line + 3)) == token) return {true, uint16_t(line + 3)};

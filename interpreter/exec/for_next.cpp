@@ -9,8 +9,10 @@
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/for_values.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
+#include "interpreter/exec/usual_target.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
@@ -32,7 +34,7 @@ bool StartsReference(const Interpreter& in) {
   const uint16_t p = in.position;
   const uint8_t b = in.ws.Byte(p);
   if (b == '?' || b == '!' || b == '$') return true;
-  return IsResidentIntegerName(in.ws, p) || ChainHeadFor(b) != 0;
+  return IsResidentIntegerName(in.ws, p) || chain_walk::kChainHeads[b] != 0;
 }
 
 void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
@@ -172,16 +174,16 @@ bool StepInnermostInPlace(Interpreter& in) {
 
 void StatementFor(Interpreter& in) {
   if (!StartsReference(in)) RaiseErrorNumber(err::kForVariable);
-  const VariableRef control = TargetReference(in);
+  const VariableRef control = UsualTargetReference(in);
   if (type::IsString(control.type)) RaiseErrorNumber(err::kForVariable);
   ExpectByte(in, '=', err::kMistake);
-  StorePlaceNumber(in, control, EvaluateNumeric(in));
+  StorePlaceNumber(in, control, ForValue(in));
   ExpectByte(in, token::kTo, err::kNoTo);
-  const NumericValue limit = EvaluateNumeric(in);
+  const NumericValue limit = ForValue(in);
   NumericValue step = NumericValue::Integer(1);
   if (in.ws.Byte(in.position) == token::kStep) {
     ++in.position;
-    step = EvaluateNumeric(in);
+    step = ForValue(in);
   }
   PushForFrame(in, control, limit, step);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/exec/program_stack.h"
@@ -114,6 +116,46 @@ TEST_F(ExecutionLoop, TokenLineSearchLooksAtTheFirstByteOnly) {
   EXPECT_EQ(found.position, in.ws.top() - 3 - 1);
   New(in.ws);
   EXPECT_EQ(TokenLineSearch(in, token::kData, in.ws.page()).position, in.ws.page() - 1);
+}
+
+// The search byte by byte, every address wrapping, at most 0x10000 lines.
+TokenLine TokenLineSearchByBytes(const Workspace& ws, uint8_t token, uint16_t start) {
+  uint16_t line = start;
+  for (uint32_t n = 0; n < 0x10000; ++n) {
+    if (ws.Byte(line) == 0) return {false, uint16_t(line - 1)};
+    if (ws.Byte(uint16_t(line + 3)) == token) return {true, uint16_t(line + 3)};
+    line = uint16_t(line + ws.Byte(line));
+  }
+  return {false, uint16_t(line - 1)};
+}
+
+// Line heads of every length, end markers (whose fourth byte may be the
+// token), starts low and in the segment's top kilobytes, and chains without
+// a marker that only the bound of 0x10000 lines ends.
+TEST_F(ExecutionLoop, TokenLineSearchAgreesWithTheByteWalk) {
+  std::mt19937 rng(2026);
+  const Workspace& ws = in.ws;
+  for (int round = 0; round < 200; ++round) {
+    const int kind = round % 4;
+    for (uint32_t a = 0; a < 0x10000; ++a) {
+      const uint32_t r = rng();
+      uint8_t b = uint8_t(r);
+      if (kind == 0 && (r >> 8) % 64 == 0) b = 0;  // markers here and there
+      if (kind == 1) b = uint8_t(1 + (r >> 8) % 255);  // no marker at all
+      if (kind == 2) b = (r >> 8) % 3 == 0 ? token::kData : uint8_t(180 + (r >> 12) % 76);  // long lines
+      if (kind == 3) b = (r >> 8) % 97 == 0 ? 0 : (r >> 16) % 2 ? token::kData : uint8_t(4 + (r >> 20) % 8);
+      ws.SetByte(uint16_t(a), b);
+    }
+    for (int k = 0; k < (kind == 1 ? 4 : 40); ++k) {
+      const uint16_t start = k % 2 ? uint16_t(0xE000 + rng() % 0x2000) : uint16_t(rng());
+      for (const uint8_t token : {token::kData, uint8_t(0)}) {
+        const TokenLine expected = TokenLineSearchByBytes(ws, token, start);
+        const TokenLine found = TokenLineSearch(in, token, start);
+        EXPECT_EQ(found.found, expected.found) << round << " from " << start;
+        EXPECT_EQ(found.position, expected.position) << round << " from " << start;
+      }
+    }
+  }
 }
 
 TEST_F(ExecutionLoop, RunResetsStateAndReseedsRandom) {

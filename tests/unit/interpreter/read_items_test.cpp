@@ -129,5 +129,89 @@ TEST_F(ReadItems, ARealPlaceNearTheSegmentEndStoresWhatTheEvaluatorStores) {
   }
 }
 
+// A DATA pointer at PAGE - 1 (where an empty program leaves it) sends READ
+// to the search from PAGE, whatever the bytes there look like: here the
+// first line's length is "5" and its number ",", an item of their own.
+TEST_F(ReadItems, APointerBeforePageSearchesFromPage) {
+  Store("44 DATA 9" + [] {
+    std::string pad;
+    for (int i = 0; i < 23; ++i) pad += ",1";
+    return pad;
+  }());
+  ASSERT_EQ(in.ws.Byte(in.ws.page()), '5');
+  ASSERT_EQ(in.ws.Byte(uint16_t(in.ws.page() + 1)), ',');
+  Run("X=0");
+  in.ws.SetWord(ws::kDataPointer, uint16_t(in.ws.page() - 1));
+  Tokenise("X", true);
+  StatementRead(in);
+  EXPECT_EQ(Eval("X"), "9");
+}
+
+// READ finds its usual target, a one-letter real variable, by the short walk
+// in place; every target must be the place TargetReference gives, made when
+// it is missing, with the same error, the same position after it and the
+// same Workspace bytes.
+class ReadTargets : public Runtime {
+ protected:
+  struct Effect {
+    int error = -1;
+    uint16_t position = 0;
+    std::vector<uint8_t> bytes;
+  };
+
+  // READ of `target` from the item "7" at 0x3000, or what TargetReference and
+  // the store of 7 leave for it (with the DATA pointer where READ leaves it).
+  Effect Take(const std::string& target, bool by_read) {
+    in.ws.SetWord(ws::kDataPointer, 0x2FFF);
+    std::memcpy(in.ws.At(0x2FFF), ",7\r", 3);
+    Tokenise(target, true);
+    Effect e;
+    try {
+      if (by_read) {
+        StatementRead(in);
+      } else {
+        const VariableRef place = TargetReference(in);
+        if (type::IsString(place.type)) RaiseErrorNumber(err::kTypeMismatch);
+        StoreNumber(in, place, NumericValue::Integer(7));
+        in.ws.SetWord(ws::kDataPointer, 0x3001);
+        SkipSpaces(in);
+      }
+      e.position = in.position;
+    } catch (const BasicError& error) {
+      e.error = error.number;
+    }
+    e.bytes.assign(in.ws.base(), in.ws.base() + 0x10000);
+    return e;
+  }
+
+  void ExpectAlike(const std::string& target) {
+    const std::vector<uint8_t> before(in.ws.base(), in.ws.base() + 0x10000);
+    const Effect expected = Take(target, false);
+    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    const Effect read = Take(target, true);
+    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    ASSERT_EQ(read.error, expected.error) << target;
+    EXPECT_EQ(read.position, expected.position) << target;
+    EXPECT_TRUE(read.bytes == expected.bytes) << target;
+  }
+};
+
+TEST_F(ReadTargets, EveryTargetIsThePlaceTargetReferenceGives) {
+  const std::vector<std::string> targets = {"X",   "Y",   "x",   "_",    "X?1", "X!0", "X ?1", "X(1)", "X%",
+                                            "XY",  "X1",  "Z(1)", "1",   "X:Y=1", "X ", "X\x8B", "@",   "?&3000"};
+  for (bool made : {false, true}) {
+    if (made) Run("X=1:x=2:_=3:XY=4:DIM A(2)");
+    for (const std::string& t : targets) ExpectAlike(t);
+  }
+  // A record whose stored tail a program has poked to ":" is the name "I:"
+  // only the whole walk can find: "I" followed by ":" is that variable.
+  const uint16_t first = in.ws.vartop();
+  Run("IB=4:I=2");
+  in.ws.SetByte(uint16_t(first + 2), ':');
+  ExpectAlike("I:");
+  ExpectAlike("I");
+  ExpectAlike("I ");
+}
+
 }  // namespace
 }  // namespace lum::testing
