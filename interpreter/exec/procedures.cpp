@@ -10,6 +10,7 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/procedure_catalogue.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/formal_reference.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
@@ -24,7 +25,7 @@ template <class Visit>
 void ForEachTarget(Interpreter& in, Visit visit) {
   for (;;) {
     SkipSpaces(in);
-    visit(TargetReference(in));
+    visit(FormalReference(in));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
@@ -120,7 +121,7 @@ struct ParameterPass {
     }
     in.position = formal_at;
     SkipSpaces(in);
-    formal = TargetReference(in);
+    formal = FormalReference(in);
     formal_separator = SkipSpaces(in);
     formal_at = uint16_t(in.position + 1);
     in.position = actual_at;
@@ -134,7 +135,7 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   SaveFormals(in, formals);
   in.position = formals;
   SkipSpaces(in);
-  const VariableRef formal = TargetReference(in);
+  const VariableRef formal = FormalReference(in);
   const uint8_t formal_separator = SkipSpaces(in);
   const uint16_t formal_at = uint16_t(in.position + 1);
   in.position = actuals;
