@@ -69,7 +69,8 @@ static_assert(std::endian::native == std::endian::little, "a word's first byte i
   if (stops == 0) return false;
   // The byte at the lowest address is the word's first in the host's order.
   const unsigned k = unsigned(std::countr_zero(stops)) / 8;
-  if (k == 0 || uint8_t(stored >> (8 * k)) != 0 || uint8_t(stored >> (8 * (k - 1))) != '(') return false;
+  // The stop must be the stored zero, right after a "(" (read as one pair).
+  if (k == 0 || uint16_t(stored >> (8 * (k - 1))) != '(') return false;
   def = {in.ws.Word(uint16_t(tail + k + 1)), uint16_t(name + k - 1), true};
   return true;
 }
