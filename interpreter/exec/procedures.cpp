@@ -181,11 +181,31 @@ uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name
 // The function's result while its saved variables go back (a saved string
 // passes through the StringAccumulator).
 struct HeldResult {
-  ValueType type;
   NumericValue number;
   uint8_t length;
   std::array<uint8_t, 255> text;
 };
+
+// The saved variables go back and the function's frame goes.
+void LeaveFunction(Interpreter& in) {
+  RestoreSavedVariables(in);
+  if (!PopPositionFrameTagged(in, FrameTag::Fn, in.position)) RaiseErrorNumber(err::kNoFn);
+  std::memcpy(in.ws.At(ws::kStatementPosition), &in.position, 2);  // a fixed word, low byte first as the host keeps it
+}
+
+// A string result is held while the saved variables go back (a saved
+// string passes through the StringAccumulator).
+[[gnu::noinline]] void ReturnHeldString(Interpreter& in) {
+  HeldResult held;
+  held.number = in.number;
+  held.length = in.string_length;
+  std::memcpy(held.text.data(), StringAccumulator(in), held.length);
+  LeaveFunction(in);
+  in.result_type = ValueType::String;
+  in.number = held.number;
+  in.string_length = held.length;
+  std::memcpy(StringAccumulator(in), held.text.data(), held.length);
+}
 
 }  // namespace
 
@@ -205,18 +225,18 @@ void FunctionFn(Interpreter& in) {
 }
 
 void StatementFunctionReturn(Interpreter& in) {
-  HeldResult held;
-  held.type = EvaluateExpression(in);
-  held.number = in.number;
-  held.length = in.string_length;
-  if (held.type == ValueType::String) std::memcpy(held.text.data(), StringAccumulator(in), held.length);
-  RestoreSavedVariables(in);
-  if (!PopPositionFrameTagged(in, FrameTag::Fn, in.position)) RaiseErrorNumber(err::kNoFn);
-  std::memcpy(in.ws.At(ws::kStatementPosition), &in.position, 2);  // a fixed word, low byte first as the host keeps it
-  in.result_type = held.type;
-  in.number = held.number;
-  in.string_length = held.length;
-  if (held.type == ValueType::String) std::memcpy(StringAccumulator(in), held.text.data(), held.length);
+  const ValueType type = EvaluateExpression(in);
+  if (type == ValueType::String) [[unlikely]] {
+    ReturnHeldString(in);
+    return;
+  }
+  // A number needs no copy of the accumulator: its bytes are not the result.
+  const NumericValue number = in.number;
+  const uint8_t length = in.string_length;
+  LeaveFunction(in);
+  in.result_type = type;
+  in.number = number;
+  in.string_length = length;
 }
 
 void StatementEndproc(Interpreter& in) {
