@@ -17,8 +17,11 @@ void ExpressionCache::set_enabled(bool on) {
 // A refused entry that is not yet to be tried again, the cache off and the
 // segment's end are settled without a frame; compiling is out of line.
 bool ExpressionCache::EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
+  // A refused entry first: the evaluator's own expressions (calls among
+  // them) come here on every evaluation.
+  if (StillRefused(e, position, text)) return false;
   if (IsLongCompiledFor(e, position, text)) return RunCompiledExpression(in, e.compiled);
-  if (StillRefused(e, position, text) || !in.expressions.WillCompile(position)) return false;
+  if (!in.expressions.WillCompile(position)) return false;
   return CompileAndEvaluate(in, e, position, text);
 }
 

@@ -120,8 +120,11 @@ class ExpressionCache {
   // Static, so that the in-line check keeps no pointer to the cache for them.
   static bool EvaluateOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
   static bool AssignOtherwise(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);
+  // A refused entry keeps no more than the first two words, so they are all
+  // its check needs.
+  static_assert(kRefusedPrefix <= kInLineLength);
   [[gnu::always_inline]] static bool StillRefused(Entry& e, uint16_t position, const uint8_t* text) {
-    return e.key == KeyOf(position, State::Refused) && SameText(e, text) && --e.retry_countdown != 0;
+    return e.key == KeyOf(position, State::Refused) && SameFirstWords(e, text) && --e.retry_countdown != 0;
   }
   bool WillCompile(uint16_t position) const { return enabled_ && position < kLastPosition; }
   [[gnu::noinline]] static bool CompileAndEvaluate(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text);

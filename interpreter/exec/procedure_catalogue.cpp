@@ -1,7 +1,5 @@
 #include "interpreter/exec/procedure_catalogue.h"
 
-#include <array>
-
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
@@ -11,19 +9,9 @@
 #include "interpreter/exec/text_scan.h"
 #include "interpreter/exec/variables.h"
 
-namespace lum {
+namespace lum::catalogue {
 
 namespace {
-
-// IsNameChar as a table: every call asks it of its name's first byte.
-constexpr std::array<bool, 256> MakeNameChars() {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = IsNameChar(uint8_t(c));
-  return table;
-}
-constexpr std::array<bool, 256> kNameChars = MakeNameChars();
-
-uint16_t ChainOf(uint8_t keyword) { return keyword == token::kProc ? ws::kProcHead : ws::kFnHead; }
 
 // Records (or moves) the definition whose keyword is at `keyword` in a DEF
 // line.
@@ -50,10 +38,7 @@ void CatalogueProgram(Interpreter& in) {
 
 }  // namespace
 
-void FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name, Definition& def) {
-  if (!kNameChars[in.ws.Byte(name)]) RaiseErrorNumber(err::kBadCall);
-  const uint16_t chain = ChainOf(keyword);
-  // Every call looks its name up again: the walk is compiled in place.
+void FindDefinitionByWalk(Interpreter& in, uint16_t chain, uint16_t name, Definition& def) {
   ChainMatch match;
   chain_walk::WalkChain(in, chain, name, match);
   if (!match.found) {
@@ -64,4 +49,6 @@ void FindDefinition(Interpreter& in, uint8_t keyword, uint16_t name, Definition&
   def = {in.ws.Word(match.value), match.end, match.array};
 }
 
-}  // namespace lum
+[[noreturn]] void RaiseBadCall() { RaiseErrorNumber(err::kBadCall); }
+
+}  // namespace lum::catalogue

@@ -10,6 +10,7 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/procedure_catalogue.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/formal_reference.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
@@ -24,7 +25,7 @@ template <class Visit>
 void ForEachTarget(Interpreter& in, Visit visit) {
   for (;;) {
     SkipSpaces(in);
-    visit(TargetReference(in));
+    visit(FormalReference(in));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
@@ -120,7 +121,7 @@ struct ParameterPass {
     }
     in.position = formal_at;
     SkipSpaces(in);
-    formal = TargetReference(in);
+    formal = FormalReference(in);
     formal_separator = SkipSpaces(in);
     formal_at = uint16_t(in.position + 1);
     in.position = actual_at;
@@ -134,7 +135,7 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   SaveFormals(in, formals);
   in.position = formals;
   SkipSpaces(in);
-  const VariableRef formal = TargetReference(in);
+  const VariableRef formal = FormalReference(in);
   const uint8_t formal_separator = SkipSpaces(in);
   const uint16_t formal_at = uint16_t(in.position + 1);
   in.position = actuals;
@@ -180,11 +181,31 @@ uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name
 // The function's result while its saved variables go back (a saved string
 // passes through the StringAccumulator).
 struct HeldResult {
-  ValueType type;
   NumericValue number;
   uint8_t length;
   std::array<uint8_t, 255> text;
 };
+
+// The saved variables go back and the function's frame goes.
+void LeaveFunction(Interpreter& in) {
+  RestoreSavedVariables(in);
+  if (!PopPositionFrameTagged(in, FrameTag::Fn, in.position)) RaiseErrorNumber(err::kNoFn);
+  std::memcpy(in.ws.At(ws::kStatementPosition), &in.position, 2);  // a fixed word, low byte first as the host keeps it
+}
+
+// A string result is held while the saved variables go back (a saved
+// string passes through the StringAccumulator).
+[[gnu::noinline]] void ReturnHeldString(Interpreter& in) {
+  HeldResult held;
+  held.number = in.number;
+  held.length = in.string_length;
+  std::memcpy(held.text.data(), StringAccumulator(in), held.length);
+  LeaveFunction(in);
+  in.result_type = ValueType::String;
+  in.number = held.number;
+  in.string_length = held.length;
+  std::memcpy(StringAccumulator(in), held.text.data(), held.length);
+}
 
 }  // namespace
 
@@ -204,18 +225,18 @@ void FunctionFn(Interpreter& in) {
 }
 
 void StatementFunctionReturn(Interpreter& in) {
-  HeldResult held;
-  held.type = EvaluateExpression(in);
-  held.number = in.number;
-  held.length = in.string_length;
-  if (held.type == ValueType::String) std::memcpy(held.text.data(), StringAccumulator(in), held.length);
-  RestoreSavedVariables(in);
-  if (!PopPositionFrameTagged(in, FrameTag::Fn, in.position)) RaiseErrorNumber(err::kNoFn);
-  std::memcpy(in.ws.At(ws::kStatementPosition), &in.position, 2);  // a fixed word, low byte first as the host keeps it
-  in.result_type = held.type;
-  in.number = held.number;
-  in.string_length = held.length;
-  if (held.type == ValueType::String) std::memcpy(StringAccumulator(in), held.text.data(), held.length);
+  const ValueType type = EvaluateExpression(in);
+  if (type == ValueType::String) [[unlikely]] {
+    ReturnHeldString(in);
+    return;
+  }
+  // A number needs no copy of the accumulator: its bytes are not the result.
+  const NumericValue number = in.number;
+  const uint8_t length = in.string_length;
+  LeaveFunction(in);
+  in.result_type = type;
+  in.number = number;
+  in.string_length = length;
 }
 
 void StatementEndproc(Interpreter& in) {

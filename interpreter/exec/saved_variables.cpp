@@ -35,27 +35,7 @@ void RestoreNumberFrameInGeneral(Interpreter& in, const uint8_t* f) {
   StoreNumber(in, place, NumericValue{value, exponent});
 }
 
-namespace {
-
-// A frame just reserved ends at the old stack top, so it never runs past the
-// end of the Workspace and is written in place (words low byte first, as
-// the host keeps them).
-void WriteFrameHead(uint8_t* f, VariableRef place) {
-  const uint16_t tag = uint16_t(FrameTag::SavedVariable);
-  std::memcpy(f, &tag, 2);
-  std::memcpy(f + saved_frame::kAddress, &place.address, 2);
-  f[saved_frame::kType] = place.type;
-}
-
-void WriteSavedNumber(uint8_t* f, VariableRef place, NumericValue v) {
-  f[saved_frame::kSizeByte] = v.exponent;
-  const uint16_t high = uint16_t(v.mantissa >> 16), low = uint16_t(v.mantissa);
-  std::memcpy(f + saved_frame::kHighWord, &high, 2);
-  std::memcpy(f + saved_frame::kLowWord, &low, 2);
-  WriteFrameHead(f, place);
-}
-
-[[gnu::noinline]] void PushOtherSavedVariable(Interpreter& in, VariableRef place) {
+void PushOtherSavedVariable(Interpreter& in, VariableRef place) {
   const Workspace& ws = in.ws;
   if (!type::IsString(place.type)) {
     const NumericValue v = LoadNumber(in, place);
@@ -68,22 +48,6 @@ void WriteSavedNumber(uint8_t* f, VariableRef place, NumericValue v) {
   f[saved_frame::kSizeByte] = length;
   std::memcpy(f + saved_frame::kValue, StringAccumulator(in), length);
   WriteFrameHead(f, place);
-}
-
-}  // namespace
-
-// A real place that does not wrap, the usual one, without a frame of its
-// own; every other place out of line.
-void PushSavedVariable(Interpreter& in, VariableRef place) {
-  if (place.type != type::kReal || place.address > 0xFFFB) {
-    PushOtherSavedVariable(in, place);
-    return;
-  }
-  const uint8_t* p = in.ws.At(place.address);
-  NumericValue v;
-  std::memcpy(&v.mantissa, p, 4);
-  v.exponent = p[4];
-  WriteSavedNumber(in.ws.At(ReserveStack(in, saved_frame::kNumberSize)), place, v);
 }
 
 void RestoreSavedVariablesGenerally(Interpreter& in) {

@@ -15,14 +15,45 @@ namespace lum {
 
 static_assert(std::endian::native == std::endian::little, "places and frames are moved as host words");
 
-// Uses the StringAccumulator for a string place.
-void PushSavedVariable(Interpreter& in, VariableRef place);
-
 namespace saved_frame {
 constexpr uint16_t kAddress = 2, kSizeByte = 4, kType = 5, kValue = 6;
 constexpr uint16_t kHighWord = kValue, kLowWord = kValue + 2;
 constexpr uint16_t kNumberSize = kValue + 4;
 }  // namespace saved_frame
+
+// A frame just reserved ends at the old stack top, so it never runs past the
+// end of the Workspace and is written in place (words low byte first, as
+// the host keeps them).
+inline void WriteFrameHead(uint8_t* f, VariableRef place) {
+  const uint16_t tag = uint16_t(FrameTag::SavedVariable);
+  std::memcpy(f, &tag, 2);
+  std::memcpy(f + saved_frame::kAddress, &place.address, 2);
+  f[saved_frame::kType] = place.type;
+}
+
+inline void WriteSavedNumber(uint8_t* f, VariableRef place, NumericValue v) {
+  f[saved_frame::kSizeByte] = v.exponent;
+  const uint16_t high = uint16_t(v.mantissa >> 16), low = uint16_t(v.mantissa);
+  std::memcpy(f + saved_frame::kHighWord, &high, 2);
+  std::memcpy(f + saved_frame::kLowWord, &low, 2);
+  WriteFrameHead(f, place);
+}
+
+// Every place but a real that does not wrap (a string through the
+// StringAccumulator).
+[[gnu::noinline]] void PushOtherSavedVariable(Interpreter& in, VariableRef place);
+// A real place that does not wrap, the usual one, in line.
+inline void PushSavedVariable(Interpreter& in, VariableRef place) {
+  if (place.type != type::kReal || place.address > 0xFFFB) {
+    PushOtherSavedVariable(in, place);
+    return;
+  }
+  const uint8_t* p = in.ws.At(place.address);
+  NumericValue v;
+  std::memcpy(&v.mantissa, p, 4);
+  v.exponent = p[4];
+  WriteSavedNumber(in.ws.At(ReserveStack(in, saved_frame::kNumberSize)), place, v);
+}
 
 inline uint16_t WordAt(const uint8_t* p) {
   uint16_t w;

@@ -90,6 +90,42 @@ TEST_F(ProcedureCatalogue, DecidesAsTheChainWalkForEveryNameAndText) {
   }
 }
 
+// A definition with a list whose record is first in its chain is settled
+// from one word of each side; wherever the record and the text lie (up to
+// and across the segment's end) and whatever follows the stored name, it
+// must be what the walk finds.
+TEST_F(ProcedureCatalogue, TheFirstRecordIsSettledAsTheWalkSettlesIt) {
+  const std::vector<std::string> stored = {"a(", "ab(", "abcdef(", "abcdefg(", "(", "", "a", "a$(", "ab"};
+  const std::vector<std::string> texts = {"a(1)\r", "ab(N)\r", "abcdef(2)\r", "abcdefg(3)\r", "a\r",
+                                          "ab\r",   "(1)\r",   "a$(1)\r",     "abc(1)\r",    "A(1)\r"};
+  std::vector<uint16_t> places = {0x3000};
+  for (uint32_t a = 0xFFEE; a <= 0xFFFF; ++a) places.push_back(uint16_t(a));
+  for (const uint16_t record_at : places) {
+    for (const uint16_t text_at : {uint16_t(0x5000), uint16_t(0xFFF6), uint16_t(0xFFF8), uint16_t(0xFFF9)}) {
+      for (const std::string& name : stored) {
+        for (const std::string& text : texts) {
+          for (const bool brackets : {false, true}) {
+            SCOPED_TRACE(name + " for " + text + " at " + std::to_string(record_at) + "/" + std::to_string(text_at) +
+                         (brackets ? " among brackets" : ""));
+            // The bytes after a short name's zero are not the value word's
+            // only: a pattern lies there first (brackets, or bytes that
+            // differ from one another).
+            for (uint16_t i = 0; i < 12; ++i) {
+              in.ws.SetByte(uint16_t(record_at + i), brackets ? uint8_t('(') : uint8_t(0xA5 + 3 * i));
+            }
+            Chain({{record_at, name}});
+            Text(text_at, text);
+            // A name whose zero wraps to the segment's start is not ended
+            // by what lies past the segment's end.
+            if (brackets) in.ws.SetByte(0, 'Z');
+            ExpectSameAsChainWalk(text_at);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ProcedureCatalogue, ALongChainIsWalkedToItsEnd) {
   std::vector<std::pair<uint16_t, std::string>> records;
   for (uint16_t i = 0; i < 100; ++i) records.push_back({uint16_t(0x2000 + 16 * i), "n" + std::to_string(i)});
