@@ -12,6 +12,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/maths_constants.h"
+#include "interpreter/eval/polynomial.h"
 #include "interpreter/eval/real_parts.h"
 
 namespace lum {
@@ -21,24 +22,9 @@ using namespace maths;
 using real::ClearSign;
 using real::kImpliedBit;
 
-// Horner's rule down a decoded table, unrolled at compile time so that
-// every step sees its coefficient as a constant: c0.y + c1, then (p.y + ci)
-// for each further term, rounded at every step as the table's routine did.
-template <const Polynomial& kPolynomial, std::size_t... kStep>
-[[gnu::always_inline]] inline real::Unpacked HornerSteps(real::Unpacked y, std::index_sequence<kStep...>) {
-  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), y);
-  ((p = real::SumConstant<kPolynomial.terms[kStep + 1]>(kStep == 0 ? p : real::Product(p, y))), ...);
-  return p;
-}
-
-template <const Polynomial& kPolynomial>
-real::Unpacked PolynomialValue(real::Unpacked y) {
-  return HornerSteps<kPolynomial>(y, std::make_index_sequence<std::size_t(kPolynomial.count - 1)>());
-}
-
 template <const Polynomial& kPolynomial>
 NumericValue PolynomialValue(NumericValue y) {
-  return real::Close(PolynomialValue<kPolynomial>(real::Open(y)));
+  return real::Close(maths::PolynomialValue<kPolynomial>(real::Open(y)));
 }
 
 struct Reduction {
@@ -105,8 +91,9 @@ NumericValue SineOfOctant(NumericValue x, bool cosine) {
   real::Unpacked r = reduced.remainder;
   if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
   const real::Unpacked r2 = real::Product(r, r);
-  real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3 ? real::Product(r, PolynomialValue<kSinePolynomial>(r2))
-                                                             : PolynomialValue<kCosinePolynomial>(r2);
+  real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3
+                         ? real::Product(r, maths::PolynomialValue<kSinePolynomial, kProvenFrom, kProvenBelowOne>(r2))
+                         : maths::PolynomialValue<kCosinePolynomial, kProvenFrom, kProvenBelowOne>(r2);
   if (octant & 4) v.sign ^= kSignBit;
   return real::Close(v);
 }
@@ -142,7 +129,7 @@ NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
     denominator = {kImpliedBit | (fraction | kImpliedBit) >> 1 | (fraction & 1), 0x80, 0};
   }
   const real::Unpacked z = real::Quotient(numerator, denominator);
-  real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
+  real::Unpacked result = real::Product(z, maths::PolynomialValue<kLogarithmPolynomial, kProvenFrom, kProvenBelowOneThirtySecond>(real::Product(z, z)));
   if (k != 0) result = real::SumOntoLarger(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
   return real::Close(result);
 }
@@ -211,7 +198,7 @@ NumericValue Exp(NumericValue x) {
     if (x.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  const real::Unpacked p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
+  const real::Unpacked p = maths::PolynomialValue<kExponentialPolynomial, kProvenFrom, kProvenBelowOne>(reduced.remainder);
   if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
   if (p.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
   return ScaleByPowerOfTwo(real::Quotient(real::Unpack(kOne), p), reduced.quotient);

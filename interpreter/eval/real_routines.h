@@ -40,16 +40,22 @@ namespace real {
   return {(u.magnitude & ~kImpliedBit) | u.sign, uint8_t(u.exponent)};
 }
 
+// The top 32 of a 48-bit magnitude rounded to nearest on its low 16 bits,
+// a tie setting bit 0; a carry out of the top is the caller's to handle.
+[[gnu::always_inline]] constexpr uint32_t RoundedMagnitude(uint64_t extended) {
+  // Adding just under half of the guard carries into the magnitude exactly
+  // when the guard is above half.
+  const uint32_t tie = (extended & 0xFFFF) == 0x8000;
+  return uint32_t((extended + 0x7FFF) >> 16) | tie;
+}
+
 // A 48-bit magnitude with bit 47 set, rounded to nearest on its low 16
 // bits, a tie setting bit 0. A sum's guard is as good as random, so the
 // rounding takes no branch (one would be mispredicted half the time); only
 // the rare carry out of the top, which leaves 2^31 one place higher, does.
 [[gnu::always_inline]] constexpr Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
-  // Adding just under half of the guard carries into the magnitude exactly
-  // when the guard is above half.
-  const uint32_t tie = (extended & 0xFFFF) == 0x8000;
   const uint64_t rounded = extended + 0x7FFF;
-  uint32_t magnitude = uint32_t(rounded >> 16) | tie;
+  uint32_t magnitude = RoundedMagnitude(extended);
   if (rounded >> 48) [[unlikely]] {
     magnitude = kImpliedBit;
     ++exponent;
@@ -144,9 +150,9 @@ template <NumericValue kTerm>
   return SumOntoLarger(a, Unpack(kTerm));
 }
 
-// A zero operand gives a zero product (magnitude 0) without a test of its
-// own: only its exponent, which then means nothing, can pass 255.
-[[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
+// a.b rounded, its exponent not yet tested against the range 1..255: for
+// the callers that know it lies there.
+[[gnu::always_inline]] constexpr Unpacked ProductInRange(Unpacked a, Unpacked b) {
   uint64_t product = uint64_t(a.magnitude) * b.magnitude;
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
   // place of normalisation.
@@ -165,12 +171,19 @@ template <NumericValue kTerm>
     magnitude = uint32_t(rounded >> 32);
     if ((uint32_t(product) & 0xFFFF0000u) == 0x80000000u) [[unlikely]] magnitude |= 1;
   }
-  if (exponent < 1) return {0, 0, 0};
-  if (exponent > 255) [[unlikely]] {
-    if (magnitude == 0) return {0, 0, 0};
+  return {magnitude, exponent, a.sign ^ b.sign};
+}
+
+// A zero operand gives a zero product (magnitude 0) without a test of its
+// own: only its exponent, which then means nothing, can pass 255.
+[[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
+  const Unpacked product = ProductInRange(a, b);
+  if (product.exponent < 1) return {0, 0, 0};
+  if (product.exponent > 255) [[unlikely]] {
+    if (product.magnitude == 0) return {0, 0, 0};
     RaiseErrorNumber(err::kTooBig);
   }
-  return {magnitude, exponent, a.sign ^ b.sign};
+  return product;
 }
 
 // a / b for nonzero a and b: the 32 quotient bits from the first one set,

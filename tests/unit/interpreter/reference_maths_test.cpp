@@ -19,6 +19,7 @@
 #include "interpreter/eval/maths_constants.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/eval/number_reader.h"
+#include "interpreter/eval/polynomial.h"
 #include "interpreter/eval/power_of_ten.h"
 #include "reference_maths.h"
 
@@ -285,6 +286,46 @@ TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
   ExpectSumsOfCoefficients<maths::kExponentialPolynomial>("exponential", source, count);
   ExpectSumsOfCoefficients<maths::kLogarithmPolynomial>("logarithm", source, count);
   ExpectSumsOfCoefficients<maths::kArctangentPolynomial>("arctangent", source, count);
+}
+
+// Horner's rule takes its proven steps (polynomial.h) for the arguments
+// whose exponent byte lies in the proof's range, and the general steps
+// elsewhere: both must give the frozen routine's bits. Every exponent byte
+// from one below the range to one above it, with the mantissas at both
+// ends of each (where the bounds of the proof are reached) and random ones.
+template <const maths::Polynomial& kPolynomial, int kLeast, int kGreatest>
+void ExpectProvenPolynomial(const char* name, const ref::maths::Coefficient* table, OperandSource& source,
+                            long count) {
+  static constexpr uint32_t kEnds[] = {0x80000000u, 0x80000001u, 0x80008000u, 0xBFFFFFFFu,
+                                       0xC0000000u, 0xFFFF7FFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  long mismatches = 0;
+  const auto expect = [&](uint32_t magnitude, int exponent) {
+    const real::Unpacked y{magnitude, exponent, 0};
+    Outcome now = Capture([&] { return real::Close(maths::PolynomialValue<kPolynomial, kLeast, kGreatest>(y)); });
+    Outcome before = Capture([&] { return ref::PolynomialValue(table, Frozen(real::Close(y))); });
+    if (!(now == before) && ++mismatches <= 5) {
+      ADD_FAILURE() << name << "(" << Describe(real::Close(y)) << "): " << Describe(now) << ", was "
+                    << Describe(before);
+    }
+  };
+  for (int exponent = kLeast - 1; exponent <= kGreatest + 1; ++exponent) {
+    for (uint32_t magnitude : kEnds) expect(magnitude, exponent);
+    for (long i = 0; i < count; ++i) expect(source.Word() | real::kImpliedBit, exponent);
+  }
+}
+
+TEST(ReferenceMathsTest, ProvenHornerStepsGiveTheSameBits) {
+  OperandSource source(23);
+  const long count = 20000 * Rounds();
+  using maths::kProvenBelowOne, maths::kProvenBelowOneThirtySecond, maths::kProvenFrom;
+  ExpectProvenPolynomial<maths::kSinePolynomial, kProvenFrom, kProvenBelowOne>("sine", ref::maths::kSineTable,
+                                                                               source, count);
+  ExpectProvenPolynomial<maths::kCosinePolynomial, kProvenFrom, kProvenBelowOne>("cosine", ref::maths::kCosineTable,
+                                                                                 source, count);
+  ExpectProvenPolynomial<maths::kExponentialPolynomial, kProvenFrom, kProvenBelowOne>(
+      "exponential", ref::maths::kExponentialTable, source, count);
+  ExpectProvenPolynomial<maths::kLogarithmPolynomial, kProvenFrom, kProvenBelowOneThirtySecond>(
+      "logarithm", ref::maths::kLogarithmTable, source, count);
 }
 
 // A difference one or two places apart normalises by its own test (one
