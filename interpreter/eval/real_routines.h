@@ -161,7 +161,9 @@ template <NumericValue kTerm>
   int exponent = a.exponent + b.exponent - 127 - int(low);
   // The guard is bits 16-31; adding just under half of it carries into the
   // top word exactly when it is above half. Bits 0-15 play no part.
-  // A tie (rare in a product, unlike a sum) takes a branch.
+  // A tie (rare in a product, unlike a sum) takes a branch: a guard of
+  // exactly half, and only it, leaves the low word of the rounded sum at
+  // 0xFFFF0000 or above, with no carry.
   uint64_t rounded;
   uint32_t magnitude;
   if (__builtin_add_overflow(product, uint64_t(0x7FFF0000u), &rounded)) [[unlikely]] {
@@ -169,7 +171,7 @@ template <NumericValue kTerm>
     ++exponent;
   } else {
     magnitude = uint32_t(rounded >> 32);
-    if ((uint32_t(product) & 0xFFFF0000u) == 0x80000000u) [[unlikely]] magnitude |= 1;
+    if (uint32_t(rounded) >= 0xFFFF0000u) [[unlikely]] magnitude |= 1;
   }
   return {magnitude, exponent, a.sign ^ b.sign};
 }
