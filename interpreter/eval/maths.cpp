@@ -40,17 +40,41 @@ struct Reduction {
   return real::Round(remainder << shift, k.exponent - shift, 0);
 }
 
+// floor(2^111 / k): below 2^64 for both reduction constants.
+constexpr uint64_t ReciprocalOf(const WideConstant& k) {
+  return uint64_t(((unsigned __int128)1 << 111) / k.mantissa);
+}
+
+// The quotient's low eight bits, bit 7 sticking once it passes 255.
+constexpr uint8_t QuotientByte(uint64_t quotient) { return uint8_t(quotient > 0xFF ? (quotient | 0x80) : quotient); }
+
 // |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
-// gives it: one quotient bit per place from x's exponent down to k's. The
-// places are taken sixteen at a time by one 64-bit division each, which
-// leaves the same remainder and quotient bits; the usual arguments need one.
-// Compiled in place: its small result, returned through memory, would stall
-// on the byte-wide stores.
+// gives it: one quotient bit per place from x's exponent down to k's. Up to
+// 23 places (all of SIN's arguments, EXP's whole range) the division is
+// done at once: the 32-bit mantissa times 2^111/k gives the quotient or one
+// less, and the remainder settles which. Further places are taken sixteen
+// at a time by one 64-bit division each, which leaves the same remainder and
+// quotient bits. Compiled in place: its small result, returned through
+// memory, would stall on the byte-wide stores.
 [[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
   if (x.is_zero()) return {0, {0, 0, 0}};
   int places = int(x.exponent) - k.exponent;
   if (places < 0) return {0, real::Unpack(ClearSign(x))};
-  uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
+  const uint32_t magnitude = x.mantissa | kImpliedBit;
+  uint64_t remainder = uint64_t(magnitude) << 16;
+  if (places <= 23) [[likely]] {
+    // q = floor(m.2^(16 + places) / k) < 2^24; the reciprocal is short of
+    // 2^111/k by less than one, which takes less than 2^-40 off the quotient.
+    const unsigned __int128 scaled = (unsigned __int128)magnitude * ReciprocalOf(k);
+    uint64_t quotient = uint64_t(scaled >> 64) >> (31 - places);
+    // Both sides are below 2^71, their difference below 2k: worked out modulo 2^64.
+    remainder = (remainder << places) - quotient * k.mantissa;
+    if (remainder >= k.mantissa) {
+      remainder -= k.mantissa;
+      ++quotient;
+    }
+    return {QuotientByte(quotient), RemainderAsReal(remainder, k)};
+  }
   unsigned quotient = 0;
   bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
   do {

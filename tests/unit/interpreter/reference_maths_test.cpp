@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
@@ -423,6 +424,59 @@ TEST(ReferenceMathsTest, SinCosExpNextToTheirReductionBoundaries) {
 // so that most repeat the one before or the one before that, with errors,
 // integers and the equal reals, reals that differ only in the exponent,
 // and powers (which take LN of the base) between them.
+// The reals nearest to multiples of a reduction constant k: those whose
+// 48-bit mantissa, moved up by their places above k, leaves a remainder
+// below `within` or above k - `within`. For each remainder r the quotient
+// is fixed modulo 2^(16 + places) (the low bits of m.2^(16 + places) are
+// zero and k is odd), which leaves at most one mantissa.
+std::vector<NumericValue> NearestToMultiples(const maths::WideConstant& k, uint64_t within) {
+  using Wide = unsigned __int128;
+  std::vector<NumericValue> found;
+  for (int places = 0; places <= 30; ++places) {
+    const int t = 16 + places;
+    const Wide modulus = Wide(1) << t;
+    Wide inverse = k.mantissa;  // k^-1 modulo 2^t by Newton's iteration
+    for (int i = 0; i < 7; ++i) inverse = (inverse * (2 - k.mantissa * inverse)) % modulus;
+    const Wide least = ((Wide(1) << (31 + t)) + k.mantissa - 1) / k.mantissa;
+    const Wide greatest = ((Wide(1) << (32 + t)) - 1) / k.mantissa;
+    const auto take = [&](Wide remainder, bool below) {
+      // q.k + r (or q.k - r) = m.2^t: q is -r/k (or r/k) modulo 2^t.
+      const Wide q0 = ((below ? remainder : modulus - remainder % modulus) * inverse) % modulus;
+      for (Wide q = q0 + (least > q0 ? (least - q0 + modulus - 1) / modulus * modulus : 0); q <= greatest; q += modulus) {
+        const Wide n = below ? q * k.mantissa - remainder : q * k.mantissa + remainder;
+        const uint32_t mantissa = uint32_t(n >> t);
+        EXPECT_TRUE((n & (modulus - 1)) == 0 && (n >> t) == mantissa && (mantissa & kSignBit)) << places;
+        found.push_back({mantissa & ~kSignBit, uint8_t(k.exponent + places)});
+      }
+    };
+    for (uint64_t r = 1; r < within; ++r) take(r, false), take(r, true);
+  }
+  return found;
+}
+
+// SIN, COS and EXP reduce their arguments by one multiplication and a
+// correction; these arguments, nearest to the multiples of pi/4 and ln 2 of
+// every place count the functions take, are where a quotient estimate one
+// short or a remainder off by k would show.
+TEST(ReferenceMathsTest, SinCosExpNearestToMultiplesGiveTheSameBits) {
+  const std::vector<NumericValue> quarter_pi = NearestToMultiples(maths::kWideQuarterPi, 1 << 16);
+  const std::vector<NumericValue> ln2 = NearestToMultiples(maths::kWideLn2, 1 << 16);
+  EXPECT_GT(quarter_pi.size(), 30u);
+  EXPECT_GT(ln2.size(), 30u);
+  long mismatches = 0;
+  for (const NumericValue magnitude : quarter_pi) {
+    for (const NumericValue x : {magnitude, NumericValue{magnitude.mantissa | kSignBit, magnitude.exponent}}) {
+      ExpectSame("SIN", x, Sin, ref::Sin, mismatches);
+      ExpectSame("COS", x, Cos, ref::Cos, mismatches);
+    }
+  }
+  for (const NumericValue magnitude : ln2) {
+    for (const NumericValue x : {magnitude, NumericValue{magnitude.mantissa | kSignBit, magnitude.exponent}}) {
+      ExpectSame("EXP", x, Exp, ref::Exp, mismatches);
+    }
+  }
+}
+
 TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
   OperandSource source(20);
   NumericValue pool[8];
