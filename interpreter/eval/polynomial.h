@@ -62,13 +62,18 @@ constexpr int ExponentOf(double magnitude) {
   return exponent;
 }
 
-// A rounded product is within 2^-31 of the exact one, relative.
+// The rounding of a sum or product is monotonic and within 2^-31 of the
+// exact value, relative; the bounds move out by more than that.
+constexpr Interval Widened(Interval v) {
+  const double relative = PowerOfTwo(-30);
+  return {v.lo - Abs(v.lo) * relative, v.hi + Abs(v.hi) * relative};
+}
+
 constexpr Interval Product(Interval a, Interval b) {
   const double corners[] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
   double lo = corners[0], hi = corners[0];
   for (double c : corners) lo = Smaller(lo, c), hi = Larger(hi, c);
-  const double room = Larger(Abs(lo), Abs(hi)) * PowerOfTwo(-30);
-  return {lo - room, hi + room};
+  return Widened({lo, hi});
 }
 
 // One step, (p.y) + c, with p and y within their bounds: what is proven of
@@ -87,19 +92,19 @@ constexpr StepOutcome Step(Interval p, Interval y, NumericValue c) {
   // c's top (the addend's truncated bits, a carry's lost bit).
   const double before_rounding = PowerOfTwo(c_exponent - 128 - 44);
   const Interval sum{c_value + product.lo - before_rounding, c_value + product.hi + before_rounding};
-  const double room = GreatestMagnitude(sum) * PowerOfTwo(-30);
-  out.result = {sum.lo - room, sum.hi + room};
+  out.result = Widened(sum);
   if (HoldsZero(product)) return out;
   const int least = ExponentOf(LeastMagnitude(product));
   const int greatest = ExponentOf(GreatestMagnitude(product));
   out.proof.product_in_range = least >= 1 && greatest <= 255;
   const int nearest = c_exponent - greatest, farthest = c_exponent - least;
+  const bool subtracts = (product.lo < 0) != (c_value < 0);
   if (nearest < 1 || farthest > 47 || HoldsZero(sum) || (sum.lo < 0) != (c_value < 0)) return out;
   const int exponent = ExponentOf(LeastMagnitude(sum));
   // The sum and the half place its rounding may add stay below the binade's top.
   const double top = GreatestMagnitude(sum) + PowerOfTwo(exponent - 128 - 31);
   if (ExponentOf(GreatestMagnitude(sum)) != exponent || top >= PowerOfTwo(exponent - 127)) return out;
-  out.proof.same_sign = (product.lo < 0) == (c_value < 0);
+  out.proof.same_sign = !subtracts;
   out.proof.exponent = exponent;
   out.proof.shift = out.proof.same_sign ? exponent - c_exponent : c_exponent - exponent;
   out.proof.sum_placed =
