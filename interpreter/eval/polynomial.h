@@ -140,13 +140,17 @@ template <const Polynomial& kPolynomial, std::size_t... kStep>
   return p;
 }
 
-// c + a where a lies where the proof puts it: 1 to 47 places below c, with
-// the sum's sign, exponent and normalising shift known, and no carry out of
-// the rounding. These are the general sum's bits with its tests left out.
+// p.y + c where the product lies where the proof puts it: 1 to 47 places
+// below c, with the sum's sign, exponent and normalising shift known, and
+// no carry out of the rounding. These are the general product's and sum's
+// bits with their tests left out.
 template <NumericValue kTerm, StepProof kProof>
-[[gnu::always_inline]] inline real::Unpacked SumInPlace(real::Unpacked a) {
+[[gnu::always_inline]] inline real::Unpacked PlacedStep(real::Unpacked p, real::Unpacked y) {
+  const real::ProductWord product = real::RoundedProductWord(p.magnitude, y.magnitude);
+  // The product's exponent is p's + y's - 128 + its rise.
+  const unsigned distance = unsigned(kTerm.exponent + 128 - p.exponent - y.exponent) - product.rise;
   const uint64_t large = uint64_t(real::Unpack(kTerm).magnitude) << 16;
-  const uint64_t small = (uint64_t(a.magnitude) << 16) >> unsigned(kTerm.exponent - a.exponent);
+  const uint64_t small = (uint64_t(product.magnitude) << 16) >> distance;
   const uint64_t sum = kProof.same_sign ? (large + small) >> kProof.shift : (large - small) << kProof.shift;
   return {real::RoundedMagnitude(sum), kProof.exponent, real::Unpack(kTerm).sign};
 }
@@ -154,11 +158,10 @@ template <NumericValue kTerm, StepProof kProof>
 template <const Polynomial& kPolynomial, StepProof kProof, std::size_t kStep>
 [[gnu::always_inline]] inline real::Unpacked ProvenStep(real::Unpacked p, real::Unpacked y) {
   constexpr NumericValue kTerm = kPolynomial.terms[kStep + 1];
-  const real::Unpacked product = kProof.product_in_range ? real::ProductInRange(p, y) : real::Product(p, y);
   if constexpr (kProof.sum_placed) {
-    return SumInPlace<kTerm, kProof>(product);
+    return PlacedStep<kTerm, kProof>(p, y);
   } else {
-    return real::SumConstant<kTerm>(product);
+    return real::SumConstant<kTerm>(kProof.product_in_range ? real::ProductInRange(p, y) : real::Product(p, y));
   }
 }
 

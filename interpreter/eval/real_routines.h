@@ -150,28 +150,54 @@ template <NumericValue kTerm>
   return SumOntoLarger(a, Unpack(kTerm));
 }
 
+// A normalised 64-bit product is rounded on the 16 bits below its top word
+// (bits 0-15 play no part) by adding just under half of that guard, which
+// carries into the top word exactly when the guard is above half, and out
+// of the top (leaving 2^31 one place up) when the top word is all ones.
+constexpr uint64_t kProductHalf = 0x7FFF0000u;
+
+// The rounded top word of product + kProductHalf where that did not carry
+// out. A tie (rare in a product, unlike a sum) takes a branch: a guard of
+// exactly half, and only it, leaves the low word at 0xFFFF0000 or above.
+[[gnu::always_inline]] constexpr uint32_t RoundedProductTop(uint64_t rounded) {
+  uint32_t magnitude = uint32_t(rounded >> 32);
+  if (uint32_t(rounded) >= 0xFFFF0000u) [[unlikely]] magnitude |= 1;
+  return magnitude;
+}
+
+// The rounded top word of a product of two magnitudes, and the places its
+// exponent rises above the sum of the operands' exponents less 128: 0 or 1
+// by the product's top bit, one more where the rounding carries out.
+struct ProductWord {
+  uint32_t magnitude;
+  unsigned rise;
+};
+
+[[gnu::always_inline]] constexpr ProductWord RoundedProductWord(uint32_t a, uint32_t b) {
+  uint64_t product = uint64_t(a) * b;
+  // The product of two mantissas in [1, 2) lies in [1, 4): at most one
+  // place of normalisation.
+  const unsigned top = unsigned(product >> 63);
+  product <<= top ^ 1;
+  uint64_t rounded;
+  if (__builtin_add_overflow(product, kProductHalf, &rounded)) [[unlikely]] return {kImpliedBit, top + 1};
+  return {RoundedProductTop(rounded), top};
+}
+
 // a.b rounded, its exponent not yet tested against the range 1..255: for
 // the callers that know it lies there.
 [[gnu::always_inline]] constexpr Unpacked ProductInRange(Unpacked a, Unpacked b) {
   uint64_t product = uint64_t(a.magnitude) * b.magnitude;
-  // The product of two mantissas in [1, 2) lies in [1, 4): at most one
-  // place of normalisation.
   const unsigned low = unsigned(~product >> 63);
   product <<= low;
   int exponent = a.exponent + b.exponent - 127 - int(low);
-  // The guard is bits 16-31; adding just under half of it carries into the
-  // top word exactly when it is above half. Bits 0-15 play no part.
-  // A tie (rare in a product, unlike a sum) takes a branch: a guard of
-  // exactly half, and only it, leaves the low word of the rounded sum at
-  // 0xFFFF0000 or above, with no carry.
   uint64_t rounded;
   uint32_t magnitude;
-  if (__builtin_add_overflow(product, uint64_t(0x7FFF0000u), &rounded)) [[unlikely]] {
+  if (__builtin_add_overflow(product, kProductHalf, &rounded)) [[unlikely]] {
     magnitude = kImpliedBit;
     ++exponent;
   } else {
-    magnitude = uint32_t(rounded >> 32);
-    if (uint32_t(rounded) >= 0xFFFF0000u) [[unlikely]] magnitude |= 1;
+    magnitude = RoundedProductTop(rounded);
   }
   return {magnitude, exponent, a.sign ^ b.sign};
 }
