@@ -152,7 +152,16 @@ template <NumericValue kTerm, StepProof kProof>
   const uint64_t large = uint64_t(real::Unpack(kTerm).magnitude) << 16;
   const uint64_t small = (uint64_t(product.magnitude) << 16) >> distance;
   const uint64_t sum = kProof.same_sign ? (large + small) >> kProof.shift : (large - small) << kProof.shift;
-  return {real::RoundedMagnitude(sum), kProof.exponent, real::Unpack(kTerm).sign};
+  if constexpr (kProof.same_sign && kProof.shift == 1) {
+    return {real::RoundedMagnitude(sum), kProof.exponent, real::Unpack(kTerm).sign};
+  } else {
+    // large has no bits in the guard, so the guard of c +/- small moved up
+    // by s places is a tie when small's low 16 - s bits are (2^15 >> s):
+    // that value, and only it, is its own negative modulo 2^(16 - s).
+    static_assert(kProof.shift < 16);
+    const uint32_t tie = (small & (0xFFFFu >> kProof.shift)) == (0x8000u >> kProof.shift);
+    return {uint32_t((sum + 0x7FFF) >> 16) | tie, kProof.exponent, real::Unpack(kTerm).sign};
+  }
 }
 
 template <const Polynomial& kPolynomial, StepProof kProof, std::size_t kStep>
