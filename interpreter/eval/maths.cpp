@@ -222,7 +222,7 @@ NumericValue Exp(NumericValue x) {
     if (x.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  const real::Unpacked p = maths::PolynomialValue<kExponentialPolynomial, kProvenFrom, kProvenBelowOne>(reduced.remainder);
+  const real::Unpacked p = maths::PolynomialValue<kExponentialPolynomial, kProvenFrom, kProvenFromOneHalf, kProvenBelowOne>(reduced.remainder);
   if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
   if (p.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
   return ScaleByPowerOfTwo(real::Quotient(real::Unpack(kOne), p), reduced.quotient);

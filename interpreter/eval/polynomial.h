@@ -186,10 +186,19 @@ template <const Polynomial& kPolynomial, int kLeast, int kGreatest, std::size_t.
 template <const Polynomial& kPolynomial, int kLeast, int kGreatest>
 real::Unpacked PolynomialValue(real::Unpacked y) {
   using Steps = std::make_index_sequence<std::size_t(kPolynomial.count - 1)>;
-  if (unsigned(y.exponent - kLeast) <= unsigned(kGreatest - kLeast) && y.magnitude != 0) [[likely]] {
-    return ProvenHornerSteps<kPolynomial, kLeast, kGreatest>(y, Steps());
+  if (unsigned(y.exponent - kLeast) > unsigned(kGreatest - kLeast) || y.magnitude == 0) [[unlikely]] {
+    return HornerSteps<kPolynomial>(y, Steps());
   }
-  return HornerSteps<kPolynomial>(y, Steps());
+  return ProvenHornerSteps<kPolynomial, kLeast, kGreatest>(y, Steps());
+}
+
+// P(y) by the proven steps of two ranges, kLeast to kSplit - 1 and kSplit
+// to kGreatest, for a table whose steps are proven over one and not the
+// other.
+template <const Polynomial& kPolynomial, int kLeast, int kSplit, int kGreatest>
+real::Unpacked PolynomialValue(real::Unpacked y) {
+  if (y.exponent < kSplit) return PolynomialValue<kPolynomial, kLeast, kSplit - 1>(y);
+  return PolynomialValue<kPolynomial, kSplit, kGreatest>(y);
 }
 
 // P(y) by the general steps alone, for any y.
@@ -202,9 +211,12 @@ real::Unpacked PolynomialValue(real::Unpacked y) {
 // exponent byte: from 2^-24, below which the products fall too far under
 // the constants, up to SIN and COS's r^2 < (pi/4)^2 and EXP's r < ln 2,
 // both below 1, and LN's z^2 < 0.0295, below 1/32. The rest (and the
-// steps no proof covers) take the general steps.
+// steps no proof covers) take the general steps. EXP's table has one step
+// that no proof over the whole range covers below 1/2 and another above,
+// so it has two ranges.
 constexpr int kProvenFrom = 128 - 24;
 constexpr int kProvenBelowOne = 127;
+constexpr int kProvenFromOneHalf = 127;
 constexpr int kProvenBelowOneThirtySecond = 122;
 
 }  // namespace lum::maths

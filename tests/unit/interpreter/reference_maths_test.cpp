@@ -290,11 +290,11 @@ TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
 }
 
 // Horner's rule takes its proven steps (polynomial.h) for the arguments
-// whose exponent byte lies in the proof's range, and the general steps
-// elsewhere: both must give the frozen routine's bits. Every exponent byte
+// whose exponent byte lies in the proof's range (or ranges), and the
+// general steps elsewhere: both must give the frozen routine's bits. Every exponent byte
 // from one below the range to one above it, with the mantissas at both
 // ends of each (where the bounds of the proof are reached) and random ones.
-template <const maths::Polynomial& kPolynomial, int kLeast, int kGreatest>
+template <const maths::Polynomial& kPolynomial, int kLeast, int... kBounds>
 void ExpectProvenPolynomial(const char* name, const ref::maths::Coefficient* table, OperandSource& source,
                             long count) {
   static constexpr uint32_t kEnds[] = {0x80000000u, 0x80000001u, 0x80008000u, 0xBFFFFFFFu,
@@ -302,13 +302,15 @@ void ExpectProvenPolynomial(const char* name, const ref::maths::Coefficient* tab
   long mismatches = 0;
   const auto expect = [&](uint32_t magnitude, int exponent) {
     const real::Unpacked y{magnitude, exponent, 0};
-    Outcome now = Capture([&] { return real::Close(maths::PolynomialValue<kPolynomial, kLeast, kGreatest>(y)); });
+    Outcome now = Capture([&] { return real::Close(maths::PolynomialValue<kPolynomial, kLeast, kBounds...>(y)); });
     Outcome before = Capture([&] { return ref::PolynomialValue(table, Frozen(real::Close(y))); });
     if (!(now == before) && ++mismatches <= 5) {
       ADD_FAILURE() << name << "(" << Describe(real::Close(y)) << "): " << Describe(now) << ", was "
                     << Describe(before);
     }
   };
+  constexpr int kBound[] = {kBounds...};
+  constexpr int kGreatest = kBound[sizeof...(kBounds) - 1];
   for (int exponent = kLeast - 1; exponent <= kGreatest + 1; ++exponent) {
     for (uint32_t magnitude : kEnds) expect(magnitude, exponent);
     for (long i = 0; i < count; ++i) expect(source.Word() | real::kImpliedBit, exponent);
@@ -325,6 +327,8 @@ TEST(ReferenceMathsTest, ProvenHornerStepsGiveTheSameBits) {
                                                                                  source, count);
   ExpectProvenPolynomial<maths::kExponentialPolynomial, kProvenFrom, kProvenBelowOne>(
       "exponential", ref::maths::kExponentialTable, source, count);
+  ExpectProvenPolynomial<maths::kExponentialPolynomial, kProvenFrom, maths::kProvenFromOneHalf, kProvenBelowOne>(
+      "exponential in two ranges", ref::maths::kExponentialTable, source, count);
   ExpectProvenPolynomial<maths::kLogarithmPolynomial, kProvenFrom, kProvenBelowOneThirtySecond>(
       "logarithm", ref::maths::kLogarithmTable, source, count);
 }
