@@ -56,11 +56,11 @@ constexpr uint8_t QuotientByte(uint64_t quotient) { return uint8_t(quotient > 0x
 // at a time by one 64-bit division each, which leaves the same remainder and
 // quotient bits. Compiled in place: its small result, returned through
 // memory, would stall on the byte-wide stores.
-[[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
-  if (x.is_zero()) return {0, {0, 0, 0}};
-  int places = int(x.exponent) - k.exponent;
-  if (places < 0) return {0, real::Unpack(ClearSign(x))};
-  const uint32_t magnitude = x.mantissa | kImpliedBit;
+[[gnu::always_inline]] inline Reduction ReduceByConstant(real::Unpacked x, const WideConstant& k) {
+  if (x.magnitude == 0) return {0, {0, 0, 0}};
+  int places = x.exponent - k.exponent;
+  if (places < 0) return {0, {x.magnitude, x.exponent, 0}};
+  const uint32_t magnitude = x.magnitude;
   uint64_t remainder = uint64_t(magnitude) << 16;
   if (places <= 23) [[likely]] {
     // q = floor(m.2^(16 + places) / k) < 2^24; the reciprocal is short of
@@ -110,7 +110,7 @@ NumericValue WithSignOf(NumericValue magnitude, NumericValue sign_source) {
 NumericValue SineOfOctant(NumericValue x, bool cosine) {
   x = IntegerToReal(x);
   if (x.exponent > 0x96) RaiseErrorNumber(err::kAccuracyLost);
-  Reduction reduced = ReduceByConstant(x, kWideQuarterPi);
+  Reduction reduced = ReduceByConstant(real::Open(x), kWideQuarterPi);
   unsigned octant = reduced.quotient + (!cosine && x.is_negative() ? 4 : 0) + (cosine ? 2 : 0);
   real::Unpacked r = reduced.remainder;
   if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
@@ -215,18 +215,26 @@ NumericValue Ln(NumericValue x) {
 
 NumericValue Log(NumericValue x) { return RealMultiply(Ln(x), kOneOverLn10); }
 
-NumericValue Exp(NumericValue x) {
-  x = IntegerToReal(x);
+namespace {
+
+// e^x for x taken apart (zero is magnitude 0, whatever its sign), so that
+// a power hands its product on without packing it.
+NumericValue ExpOf(real::Unpacked x) {
+  const bool negative = x.sign != 0 && x.magnitude != 0;
   Reduction reduced = ReduceByConstant(x, kWideLn2);
   if (reduced.quotient >= 128) {
-    if (x.is_negative()) return kZero;
+    if (negative) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
   const real::Unpacked p = maths::PolynomialValue<kExponentialPolynomial, kProvenFrom, kProvenFromOneHalf, kProvenBelowOne>(reduced.remainder);
-  if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
+  if (negative) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
   if (p.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
   return ScaleByPowerOfTwo(real::Quotient(real::Unpack(kOne), p), reduced.quotient);
 }
+
+}  // namespace
+
+NumericValue Exp(NumericValue x) { return ExpOf(real::Open(IntegerToReal(x))); }
 
 NumericValue Sin(NumericValue x) { return SineOfOctant(x, false); }
 NumericValue Cos(NumericValue x) { return SineOfOctant(x, true); }
@@ -289,7 +297,7 @@ NumericValue PowerByLogarithm(NumericValue a, NumericValue b) {
     if (b.is_negative() != logarithm.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  return Exp(RealMultiply(b, logarithm));
+  return ExpOf(real::Product(real::Open(b), real::Open(logarithm)));
 }
 
 }  // namespace lum

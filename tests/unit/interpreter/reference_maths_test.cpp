@@ -512,6 +512,30 @@ TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
 // Products whose guard is exactly half (a tie, which sets bit 0) are rare
 // among random operands; here b is solved for from a (odd, so invertible
 // modulo 2^32) to make one, with and without the place of normalisation.
+// A power hands b.LN(a) to EXP without packing it: a zero logarithm (a = 1)
+// times an exponent byte near the top leaves a zero product with an
+// exponent in range and either sign; products next to EXP's range and to
+// the "Too big" of the multiplication; bases next to 1 on both sides.
+TEST(ReferenceMathsTest, PowersHandTheirProductOnWithTheSameBits) {
+  const NumericValue one_real = IntegerToReal(NumericValue::Integer(1));
+  const NumericValue bases[] = {NumericValue::Integer(1), one_real, {1, 0x80}, {0x7FFFFFFF, 0x7F},
+                                NumericValue::Integer(2), {0x2DF85459u, 0x82}, {0x00000001u, 0xFF},
+                                {0x7FFFFFFFu, 0x01}, NumericValue::Integer(3500000)};
+  OperandSource source(22);
+  long mismatches = 0;
+  for (const NumericValue a : bases) {
+    for (int exponent = 0x70; exponent <= 0xFF; ++exponent) {
+      for (int i = 0; i < 8; ++i) {
+        NumericValue b = source.Real(uint8_t(exponent));
+        if (i == 0) b.mantissa = (b.mantissa & kSignBit) | 0x40000000u;  // x.5: a fraction
+        ExpectSame(
+            "power", b, [&](NumericValue y) { return ApplyOperator(op::kPower, a, y); },
+            [&](ref::NumericValue y) { return ref::ApplyOperator(op::kPower, Frozen(a), y); }, mismatches);
+      }
+    }
+  }
+}
+
 TEST(ReferenceMathsTest, ProductsOnARoundingTieGiveTheSameBits) {
   OperandSource source(21);
   const long count = 200000 * Rounds();
