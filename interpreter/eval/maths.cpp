@@ -56,6 +56,9 @@ constexpr uint8_t QuotientByte(uint64_t quotient) { return uint8_t(quotient > 0x
 // at a time by one 64-bit division each, which leaves the same remainder and
 // quotient bits. Compiled in place: its small result, returned through
 // memory, would stall on the byte-wide stores.
+// Where kSticky is false bit 7 need not stick: an octant reads the low
+// three bits alone.
+template <bool kSticky = true>
 [[gnu::always_inline]] inline Reduction ReduceByConstant(real::Unpacked x, const WideConstant& k) {
   if (x.magnitude == 0) return {0, {0, 0, 0}};
   int places = x.exponent - k.exponent;
@@ -73,7 +76,7 @@ constexpr uint8_t QuotientByte(uint64_t quotient) { return uint8_t(quotient > 0x
       remainder -= k.mantissa;
       ++quotient;
     }
-    return {QuotientByte(quotient), RemainderAsReal(remainder, k)};
+    return {kSticky ? QuotientByte(quotient) : uint8_t(quotient), RemainderAsReal(remainder, k)};
   }
   unsigned quotient = 0;
   bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
@@ -110,7 +113,7 @@ NumericValue WithSignOf(NumericValue magnitude, NumericValue sign_source) {
 NumericValue SineOfOctant(NumericValue x, bool cosine) {
   x = IntegerToReal(x);
   if (x.exponent > 0x96) RaiseErrorNumber(err::kAccuracyLost);
-  Reduction reduced = ReduceByConstant(real::Open(x), kWideQuarterPi);
+  Reduction reduced = ReduceByConstant<false>(real::Open(x), kWideQuarterPi);
   unsigned octant = reduced.quotient + (!cosine && x.is_negative() ? 4 : 0) + (cosine ? 2 : 0);
   real::Unpacked r = reduced.remainder;
   if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
