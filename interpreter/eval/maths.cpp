@@ -109,6 +109,21 @@ NumericValue WithSignOf(NumericValue magnitude, NumericValue sign_source) {
   return sign_source.is_negative() && !magnitude.is_zero() ? Negate(magnitude) : magnitude;
 }
 
+// pi/4 - r for a remainder r >= 0. Where r shares pi/4's exponent (r from
+// 1/2) the general sum would swap, subtract and count leading zeros: the
+// difference of the magnitudes is exact (nothing to round) and only moves
+// up. Every other r is the constant sum's.
+[[gnu::always_inline]] inline real::Unpacked QuarterPiLess(real::Unpacked r) {
+  constexpr real::Unpacked kC = real::Unpack(kQuarterPi);
+  if (r.exponent == kC.exponent && r.sign == 0 && r.magnitude <= kC.magnitude) {
+    const uint32_t difference = kC.magnitude - r.magnitude;
+    if (difference == 0) return {0, 0, 0};
+    const int shift = std::countl_zero(difference);
+    return {difference << shift, kC.exponent - shift, 0};
+  }
+  return real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
+}
+
 // sin or cos through the octant of |x| in quarter turns of pi/4.
 NumericValue SineOfOctant(NumericValue x, bool cosine) {
   x = IntegerToReal(x);
@@ -116,7 +131,7 @@ NumericValue SineOfOctant(NumericValue x, bool cosine) {
   Reduction reduced = ReduceByConstant<false>(real::Open(x), kWideQuarterPi);
   unsigned octant = reduced.quotient + (!cosine && x.is_negative() ? 4 : 0) + (cosine ? 2 : 0);
   real::Unpacked r = reduced.remainder;
-  if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
+  if (octant & 1) r = QuarterPiLess(r);
   const real::Unpacked r2 = real::Product(r, r);
   real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3
                          ? real::Product(r, maths::PolynomialValue<kSinePolynomial, kProvenFrom, kProvenBelowOne>(r2))
