@@ -93,6 +93,8 @@ constexpr StepOutcome Step(Interval p, Interval y, NumericValue c) {
   const double before_rounding = PowerOfTwo(c_exponent - 128 - 44);
   const Interval sum{c_value + product.lo - before_rounding, c_value + product.hi + before_rounding};
   out.result = Widened(sum);
+  // A sum below 2^-126 may be flushed to zero by the general step.
+  if (LeastMagnitude(out.result) < PowerOfTwo(-126)) out.result = {Smaller(out.result.lo, 0), Larger(out.result.hi, 0)};
   if (HoldsZero(product)) return out;
   const int least = ExponentOf(LeastMagnitude(product));
   const int greatest = ExponentOf(GreatestMagnitude(product));
