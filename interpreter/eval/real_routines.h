@@ -177,8 +177,10 @@ struct ProductWord {
   uint64_t product = uint64_t(a) * b;
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
   // place of normalisation.
+  // The choice compiles to a branch on the top bit, which takes the shift
+  // off the chain; measured no slower on the loop's unpatterned arguments.
   const unsigned top = unsigned(product >> 63);
-  product <<= top ^ 1;
+  product = top ? product : product << 1;
   uint64_t rounded;
   if (__builtin_add_overflow(product, kProductHalf, &rounded)) [[unlikely]] return {kImpliedBit, top + 1};
   return {RoundedProductTop(rounded), top};
