@@ -12,6 +12,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/maths_constants.h"
+#include "interpreter/eval/polynomial.h"
 #include "interpreter/eval/real_parts.h"
 
 namespace lum {
@@ -21,24 +22,9 @@ using namespace maths;
 using real::ClearSign;
 using real::kImpliedBit;
 
-// Horner's rule down a decoded table, unrolled at compile time so that
-// every step sees its coefficient as a constant: c0.y + c1, then (p.y + ci)
-// for each further term, rounded at every step as the table's routine did.
-template <const Polynomial& kPolynomial, std::size_t... kStep>
-[[gnu::always_inline]] inline real::Unpacked HornerSteps(real::Unpacked y, std::index_sequence<kStep...>) {
-  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), y);
-  ((p = real::SumConstant<kPolynomial.terms[kStep + 1]>(kStep == 0 ? p : real::Product(p, y))), ...);
-  return p;
-}
-
-template <const Polynomial& kPolynomial>
-real::Unpacked PolynomialValue(real::Unpacked y) {
-  return HornerSteps<kPolynomial>(y, std::make_index_sequence<std::size_t(kPolynomial.count - 1)>());
-}
-
 template <const Polynomial& kPolynomial>
 NumericValue PolynomialValue(NumericValue y) {
-  return real::Close(PolynomialValue<kPolynomial>(real::Open(y)));
+  return real::Close(maths::PolynomialValue<kPolynomial>(real::Open(y)));
 }
 
 struct Reduction {
@@ -54,17 +40,44 @@ struct Reduction {
   return real::Round(remainder << shift, k.exponent - shift, 0);
 }
 
+// floor(2^111 / k): below 2^64 for both reduction constants.
+constexpr uint64_t ReciprocalOf(const WideConstant& k) {
+  return uint64_t(((unsigned __int128)1 << 111) / k.mantissa);
+}
+
+// The quotient's low eight bits, bit 7 sticking once it passes 255.
+constexpr uint8_t QuotientByte(uint64_t quotient) { return uint8_t(quotient > 0xFF ? (quotient | 0x80) : quotient); }
+
 // |x| = q.k + r with 0 <= r < k, as restoring division on 48-bit mantissas
-// gives it: one quotient bit per place from x's exponent down to k's. The
-// places are taken sixteen at a time by one 64-bit division each, which
-// leaves the same remainder and quotient bits; the usual arguments need one.
-// Compiled in place: its small result, returned through memory, would stall
-// on the byte-wide stores.
-[[gnu::always_inline]] inline Reduction ReduceByConstant(NumericValue x, const WideConstant& k) {
-  if (x.is_zero()) return {0, {0, 0, 0}};
-  int places = int(x.exponent) - k.exponent;
-  if (places < 0) return {0, real::Unpack(ClearSign(x))};
-  uint64_t remainder = uint64_t(x.mantissa | kImpliedBit) << 16;
+// gives it: one quotient bit per place from x's exponent down to k's. Up to
+// 23 places (all of SIN's arguments, EXP's whole range) the division is
+// done at once: the 32-bit mantissa times 2^111/k gives the quotient or one
+// less, and the remainder settles which. Further places are taken sixteen
+// at a time by one 64-bit division each, which leaves the same remainder and
+// quotient bits. Compiled in place: its small result, returned through
+// memory, would stall on the byte-wide stores.
+// Where kSticky is false bit 7 need not stick: an octant reads the low
+// three bits alone.
+template <bool kSticky = true>
+[[gnu::always_inline]] inline Reduction ReduceByConstant(real::Unpacked x, const WideConstant& k) {
+  if (x.magnitude == 0) return {0, {0, 0, 0}};
+  int places = x.exponent - k.exponent;
+  if (places < 0) return {0, {x.magnitude, x.exponent, 0}};
+  const uint32_t magnitude = x.magnitude;
+  uint64_t remainder = uint64_t(magnitude) << 16;
+  if (places <= 23) [[likely]] {
+    // q = floor(m.2^(16 + places) / k) < 2^24; the reciprocal is short of
+    // 2^111/k by less than one, which takes less than 2^-40 off the quotient.
+    const unsigned __int128 scaled = (unsigned __int128)magnitude * ReciprocalOf(k);
+    uint64_t quotient = uint64_t(scaled >> 64) >> (31 - places);
+    // Both sides are below 2^71, their difference below 2k: worked out modulo 2^64.
+    remainder = (remainder << places) - quotient * k.mantissa;
+    if (remainder >= k.mantissa) {
+      remainder -= k.mantissa;
+      ++quotient;
+    }
+    return {kSticky ? QuotientByte(quotient) : uint8_t(quotient), RemainderAsReal(remainder, k)};
+  }
   unsigned quotient = 0;
   bool overflowed = false;  // the quotient has passed 255 and bit 7 sticks
   do {
@@ -96,17 +109,33 @@ NumericValue WithSignOf(NumericValue magnitude, NumericValue sign_source) {
   return sign_source.is_negative() && !magnitude.is_zero() ? Negate(magnitude) : magnitude;
 }
 
+// pi/4 - r for a remainder r >= 0. Where r shares pi/4's exponent (r from
+// 1/2) the general sum would swap, subtract and count leading zeros: the
+// difference of the magnitudes is exact (nothing to round) and only moves
+// up. Every other r is the constant sum's.
+[[gnu::always_inline]] inline real::Unpacked QuarterPiLess(real::Unpacked r) {
+  constexpr real::Unpacked kC = real::Unpack(kQuarterPi);
+  if (r.exponent == kC.exponent && r.sign == 0 && r.magnitude <= kC.magnitude) {
+    const uint32_t difference = kC.magnitude - r.magnitude;
+    if (difference == 0) return {0, 0, 0};
+    const int shift = std::countl_zero(difference);
+    return {difference << shift, kC.exponent - shift, 0};
+  }
+  return real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
+}
+
 // sin or cos through the octant of |x| in quarter turns of pi/4.
 NumericValue SineOfOctant(NumericValue x, bool cosine) {
   x = IntegerToReal(x);
   if (x.exponent > 0x96) RaiseErrorNumber(err::kAccuracyLost);
-  Reduction reduced = ReduceByConstant(x, kWideQuarterPi);
+  Reduction reduced = ReduceByConstant<false>(real::Open(x), kWideQuarterPi);
   unsigned octant = reduced.quotient + (!cosine && x.is_negative() ? 4 : 0) + (cosine ? 2 : 0);
   real::Unpacked r = reduced.remainder;
-  if (octant & 1) r = real::SumConstant<kQuarterPi>({r.magnitude, r.exponent, r.sign ^ kSignBit});
+  if (octant & 1) r = QuarterPiLess(r);
   const real::Unpacked r2 = real::Product(r, r);
-  real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3 ? real::Product(r, PolynomialValue<kSinePolynomial>(r2))
-                                                             : PolynomialValue<kCosinePolynomial>(r2);
+  real::Unpacked v = (octant & 3) == 0 || (octant & 3) == 3
+                         ? real::Product(r, maths::PolynomialValue<kSinePolynomial, kProvenFrom, kProvenBelowOne>(r2))
+                         : maths::PolynomialValue<kCosinePolynomial, kProvenFrom, kProvenBelowOne>(r2);
   if (octant & 4) v.sign ^= kSignBit;
   return real::Close(v);
 }
@@ -142,7 +171,7 @@ NumericValue ScaleByPowerOfTwo(real::Unpacked v, int q) {
     denominator = {kImpliedBit | (fraction | kImpliedBit) >> 1 | (fraction & 1), 0x80, 0};
   }
   const real::Unpacked z = real::Quotient(numerator, denominator);
-  real::Unpacked result = real::Product(z, PolynomialValue<kLogarithmPolynomial>(real::Product(z, z)));
+  real::Unpacked result = real::Product(z, maths::PolynomialValue<kLogarithmPolynomial, kProvenFrom, kProvenBelowOneThirtySecond>(real::Product(z, z)));
   if (k != 0) result = real::SumOntoLarger(result, real::Unpack(kMultiplesOfLn2[std::size_t(k - kLeastLnScale)]));
   return real::Close(result);
 }
@@ -204,18 +233,26 @@ NumericValue Ln(NumericValue x) {
 
 NumericValue Log(NumericValue x) { return RealMultiply(Ln(x), kOneOverLn10); }
 
-NumericValue Exp(NumericValue x) {
-  x = IntegerToReal(x);
+namespace {
+
+// e^x for x taken apart (zero is magnitude 0, whatever its sign), so that
+// a power hands its product on without packing it.
+NumericValue ExpOf(real::Unpacked x) {
+  const bool negative = x.sign != 0 && x.magnitude != 0;
   Reduction reduced = ReduceByConstant(x, kWideLn2);
   if (reduced.quotient >= 128) {
-    if (x.is_negative()) return kZero;
+    if (negative) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  const real::Unpacked p = PolynomialValue<kExponentialPolynomial>(reduced.remainder);
-  if (x.is_negative()) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
+  const real::Unpacked p = maths::PolynomialValue<kExponentialPolynomial, kProvenFrom, kProvenFromOneHalf, kProvenBelowOne>(reduced.remainder);
+  if (negative) return ScaleByPowerOfTwo(p, -int(reduced.quotient));
   if (p.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
   return ScaleByPowerOfTwo(real::Quotient(real::Unpack(kOne), p), reduced.quotient);
 }
+
+}  // namespace
+
+NumericValue Exp(NumericValue x) { return ExpOf(real::Open(IntegerToReal(x))); }
 
 NumericValue Sin(NumericValue x) { return SineOfOctant(x, false); }
 NumericValue Cos(NumericValue x) { return SineOfOctant(x, true); }
@@ -278,7 +315,7 @@ NumericValue PowerByLogarithm(NumericValue a, NumericValue b) {
     if (b.is_negative() != logarithm.is_negative()) return kZero;
     RaiseErrorNumber(err::kExpRange);
   }
-  return Exp(RealMultiply(b, logarithm));
+  return ExpOf(real::Product(real::Open(b), real::Open(logarithm)));
 }
 
 }  // namespace lum

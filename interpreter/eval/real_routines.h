@@ -40,16 +40,22 @@ namespace real {
   return {(u.magnitude & ~kImpliedBit) | u.sign, uint8_t(u.exponent)};
 }
 
+// The top 32 of a 48-bit magnitude rounded to nearest on its low 16 bits,
+// a tie setting bit 0; a carry out of the top is the caller's to handle.
+[[gnu::always_inline]] constexpr uint32_t RoundedMagnitude(uint64_t extended) {
+  // Adding just under half of the guard carries into the magnitude exactly
+  // when the guard is above half.
+  const uint32_t tie = (extended & 0xFFFF) == 0x8000;
+  return uint32_t((extended + 0x7FFF) >> 16) | tie;
+}
+
 // A 48-bit magnitude with bit 47 set, rounded to nearest on its low 16
 // bits, a tie setting bit 0. A sum's guard is as good as random, so the
 // rounding takes no branch (one would be mispredicted half the time); only
 // the rare carry out of the top, which leaves 2^31 one place higher, does.
 [[gnu::always_inline]] constexpr Unpacked Round(uint64_t extended, int exponent, uint32_t sign) {
-  // Adding just under half of the guard carries into the magnitude exactly
-  // when the guard is above half.
-  const uint32_t tie = (extended & 0xFFFF) == 0x8000;
   const uint64_t rounded = extended + 0x7FFF;
-  uint32_t magnitude = uint32_t(rounded >> 16) | tie;
+  uint32_t magnitude = RoundedMagnitude(extended);
   if (rounded >> 48) [[unlikely]] {
     magnitude = kImpliedBit;
     ++exponent;
@@ -144,33 +150,70 @@ template <NumericValue kTerm>
   return SumOntoLarger(a, Unpack(kTerm));
 }
 
-// A zero operand gives a zero product (magnitude 0) without a test of its
-// own: only its exponent, which then means nothing, can pass 255.
-[[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
-  uint64_t product = uint64_t(a.magnitude) * b.magnitude;
+// A normalised 64-bit product is rounded on the 16 bits below its top word
+// (bits 0-15 play no part) by adding just under half of that guard, which
+// carries into the top word exactly when the guard is above half, and out
+// of the top (leaving 2^31 one place up) when the top word is all ones.
+constexpr uint64_t kProductHalf = 0x7FFF0000u;
+
+// The rounded top word of product + kProductHalf where that did not carry
+// out. A tie (rare in a product, unlike a sum) takes a branch: a guard of
+// exactly half, and only it, leaves the low word at 0xFFFF0000 or above.
+[[gnu::always_inline]] constexpr uint32_t RoundedProductTop(uint64_t rounded) {
+  uint32_t magnitude = uint32_t(rounded >> 32);
+  if (uint32_t(rounded) >= 0xFFFF0000u) [[unlikely]] magnitude |= 1;
+  return magnitude;
+}
+
+// The rounded top word of a product of two magnitudes, and the places its
+// exponent rises above the sum of the operands' exponents less 128: 0 or 1
+// by the product's top bit, one more where the rounding carries out.
+struct ProductWord {
+  uint32_t magnitude;
+  unsigned rise;
+};
+
+[[gnu::always_inline]] constexpr ProductWord RoundedProductWord(uint32_t a, uint32_t b) {
+  uint64_t product = uint64_t(a) * b;
   // The product of two mantissas in [1, 2) lies in [1, 4): at most one
   // place of normalisation.
+  // The choice compiles to a branch on the top bit, which takes the shift
+  // off the chain; measured no slower on the loop's unpatterned arguments.
+  const unsigned top = unsigned(product >> 63);
+  product = top ? product : product << 1;
+  uint64_t rounded;
+  if (__builtin_add_overflow(product, kProductHalf, &rounded)) [[unlikely]] return {kImpliedBit, top + 1};
+  return {RoundedProductTop(rounded), top};
+}
+
+// a.b rounded, its exponent not yet tested against the range 1..255: for
+// the callers that know it lies there.
+[[gnu::always_inline]] constexpr Unpacked ProductInRange(Unpacked a, Unpacked b) {
+  uint64_t product = uint64_t(a.magnitude) * b.magnitude;
   const unsigned low = unsigned(~product >> 63);
   product <<= low;
   int exponent = a.exponent + b.exponent - 127 - int(low);
-  // The guard is bits 16-31; adding just under half of it carries into the
-  // top word exactly when it is above half. Bits 0-15 play no part.
-  // A tie (rare in a product, unlike a sum) takes a branch.
   uint64_t rounded;
   uint32_t magnitude;
-  if (__builtin_add_overflow(product, uint64_t(0x7FFF0000u), &rounded)) [[unlikely]] {
+  if (__builtin_add_overflow(product, kProductHalf, &rounded)) [[unlikely]] {
     magnitude = kImpliedBit;
     ++exponent;
   } else {
-    magnitude = uint32_t(rounded >> 32);
-    if ((uint32_t(product) & 0xFFFF0000u) == 0x80000000u) [[unlikely]] magnitude |= 1;
-  }
-  if (exponent < 1) return {0, 0, 0};
-  if (exponent > 255) [[unlikely]] {
-    if (magnitude == 0) return {0, 0, 0};
-    RaiseErrorNumber(err::kTooBig);
+    magnitude = RoundedProductTop(rounded);
   }
   return {magnitude, exponent, a.sign ^ b.sign};
+}
+
+// A zero operand gives a zero product (magnitude 0) without a test of its
+// own: only its exponent, which then means nothing, can pass 255.
+[[gnu::always_inline]] constexpr Unpacked Product(Unpacked a, Unpacked b) {
+  const Unpacked product = ProductInRange(a, b);
+  if (product.exponent < 1) return {0, 0, 0};
+  if (product.exponent > 255) [[unlikely]] {
+    if (product.magnitude == 0) return {0, 0, 0};
+    RaiseErrorNumber(err::kTooBig);
+  }
+  return product;
 }
 
 // a / b for nonzero a and b: the 32 quotient bits from the first one set,

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/arithmetic.h"
@@ -19,6 +20,7 @@
 #include "interpreter/eval/maths_constants.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/eval/number_reader.h"
+#include "interpreter/eval/polynomial.h"
 #include "interpreter/eval/power_of_ten.h"
 #include "reference_maths.h"
 
@@ -289,6 +291,50 @@ TEST(ReferenceMathsTest, SumsOfEveryCoefficientGiveTheSameBits) {
   ExpectSumsOfCoefficients<maths::kArctangentPolynomial>("arctangent", source, count);
 }
 
+// Horner's rule takes its proven steps (polynomial.h) for the arguments
+// whose exponent byte lies in the proof's range (or ranges), and the
+// general steps elsewhere: both must give the frozen routine's bits. Every exponent byte
+// from one below the range to one above it, with the mantissas at both
+// ends of each (where the bounds of the proof are reached) and random ones.
+template <const maths::Polynomial& kPolynomial, int kLeast, int... kBounds>
+void ExpectProvenPolynomial(const char* name, const ref::maths::Coefficient* table, OperandSource& source,
+                            long count) {
+  static constexpr uint32_t kEnds[] = {0x80000000u, 0x80000001u, 0x80008000u, 0xBFFFFFFFu,
+                                       0xC0000000u, 0xFFFF7FFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  long mismatches = 0;
+  const auto expect = [&](uint32_t magnitude, int exponent) {
+    const real::Unpacked y{magnitude, exponent, 0};
+    Outcome now = Capture([&] { return real::Close(maths::PolynomialValue<kPolynomial, kLeast, kBounds...>(y)); });
+    Outcome before = Capture([&] { return ref::PolynomialValue(table, Frozen(real::Close(y))); });
+    if (!(now == before) && ++mismatches <= 5) {
+      ADD_FAILURE() << name << "(" << Describe(real::Close(y)) << "): " << Describe(now) << ", was "
+                    << Describe(before);
+    }
+  };
+  constexpr int kBound[] = {kBounds...};
+  constexpr int kGreatest = kBound[sizeof...(kBounds) - 1];
+  for (int exponent = kLeast - 1; exponent <= kGreatest + 1; ++exponent) {
+    for (uint32_t magnitude : kEnds) expect(magnitude, exponent);
+    for (long i = 0; i < count; ++i) expect(source.Word() | real::kImpliedBit, exponent);
+  }
+}
+
+TEST(ReferenceMathsTest, ProvenHornerStepsGiveTheSameBits) {
+  OperandSource source(23);
+  const long count = 20000 * Rounds();
+  using maths::kProvenBelowOne, maths::kProvenBelowOneThirtySecond, maths::kProvenFrom;
+  ExpectProvenPolynomial<maths::kSinePolynomial, kProvenFrom, kProvenBelowOne>("sine", ref::maths::kSineTable,
+                                                                               source, count);
+  ExpectProvenPolynomial<maths::kCosinePolynomial, kProvenFrom, kProvenBelowOne>("cosine", ref::maths::kCosineTable,
+                                                                                 source, count);
+  ExpectProvenPolynomial<maths::kExponentialPolynomial, kProvenFrom, kProvenBelowOne>(
+      "exponential", ref::maths::kExponentialTable, source, count);
+  ExpectProvenPolynomial<maths::kExponentialPolynomial, kProvenFrom, maths::kProvenFromOneHalf, kProvenBelowOne>(
+      "exponential in two ranges", ref::maths::kExponentialTable, source, count);
+  ExpectProvenPolynomial<maths::kLogarithmPolynomial, kProvenFrom, kProvenBelowOneThirtySecond>(
+      "logarithm", ref::maths::kLogarithmTable, source, count);
+}
+
 // A difference one or two places apart normalises by its own test (one
 // bit two or more places apart, a count of leading zeros one place apart):
 // the smallest and largest magnitudes on both sides, and the smaller's
@@ -384,6 +430,59 @@ TEST(ReferenceMathsTest, SinCosExpNextToTheirReductionBoundaries) {
 // so that most repeat the one before or the one before that, with errors,
 // integers and the equal reals, reals that differ only in the exponent,
 // and powers (which take LN of the base) between them.
+// The reals nearest to multiples of a reduction constant k: those whose
+// 48-bit mantissa, moved up by their places above k, leaves a remainder
+// below `within` or above k - `within`. For each remainder r the quotient
+// is fixed modulo 2^(16 + places) (the low bits of m.2^(16 + places) are
+// zero and k is odd), which leaves at most one mantissa.
+std::vector<NumericValue> NearestToMultiples(const maths::WideConstant& k, uint64_t within) {
+  using Wide = unsigned __int128;
+  std::vector<NumericValue> found;
+  for (int places = 0; places <= 30; ++places) {
+    const int t = 16 + places;
+    const Wide modulus = Wide(1) << t;
+    Wide inverse = k.mantissa;  // k^-1 modulo 2^t by Newton's iteration
+    for (int i = 0; i < 7; ++i) inverse = (inverse * (2 - k.mantissa * inverse)) % modulus;
+    const Wide least = ((Wide(1) << (31 + t)) + k.mantissa - 1) / k.mantissa;
+    const Wide greatest = ((Wide(1) << (32 + t)) - 1) / k.mantissa;
+    const auto take = [&](Wide remainder, bool below) {
+      // q.k + r (or q.k - r) = m.2^t: q is -r/k (or r/k) modulo 2^t.
+      const Wide q0 = ((below ? remainder : modulus - remainder % modulus) * inverse) % modulus;
+      for (Wide q = q0 + (least > q0 ? (least - q0 + modulus - 1) / modulus * modulus : 0); q <= greatest; q += modulus) {
+        const Wide n = below ? q * k.mantissa - remainder : q * k.mantissa + remainder;
+        const uint32_t mantissa = uint32_t(n >> t);
+        EXPECT_TRUE((n & (modulus - 1)) == 0 && (n >> t) == mantissa && (mantissa & kSignBit)) << places;
+        found.push_back({mantissa & ~kSignBit, uint8_t(k.exponent + places)});
+      }
+    };
+    for (uint64_t r = 1; r < within; ++r) take(r, false), take(r, true);
+  }
+  return found;
+}
+
+// SIN, COS and EXP reduce their arguments by one multiplication and a
+// correction; these arguments, nearest to the multiples of pi/4 and ln 2 of
+// every place count the functions take, are where a quotient estimate one
+// short or a remainder off by k would show.
+TEST(ReferenceMathsTest, SinCosExpNearestToMultiplesGiveTheSameBits) {
+  const std::vector<NumericValue> quarter_pi = NearestToMultiples(maths::kWideQuarterPi, 1 << 16);
+  const std::vector<NumericValue> ln2 = NearestToMultiples(maths::kWideLn2, 1 << 16);
+  EXPECT_GT(quarter_pi.size(), 30u);
+  EXPECT_GT(ln2.size(), 30u);
+  long mismatches = 0;
+  for (const NumericValue magnitude : quarter_pi) {
+    for (const NumericValue x : {magnitude, NumericValue{magnitude.mantissa | kSignBit, magnitude.exponent}}) {
+      ExpectSame("SIN", x, Sin, ref::Sin, mismatches);
+      ExpectSame("COS", x, Cos, ref::Cos, mismatches);
+    }
+  }
+  for (const NumericValue magnitude : ln2) {
+    for (const NumericValue x : {magnitude, NumericValue{magnitude.mantissa | kSignBit, magnitude.exponent}}) {
+      ExpectSame("EXP", x, Exp, ref::Exp, mismatches);
+    }
+  }
+}
+
 TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
   OperandSource source(20);
   NumericValue pool[8];
@@ -415,6 +514,30 @@ TEST(ReferenceMathsTest, LnAndPowersOfRepeatedArgumentsGiveTheSameBits) {
 // Products whose guard is exactly half (a tie, which sets bit 0) are rare
 // among random operands; here b is solved for from a (odd, so invertible
 // modulo 2^32) to make one, with and without the place of normalisation.
+// A power hands b.LN(a) to EXP without packing it: a zero logarithm (a = 1)
+// times an exponent byte near the top leaves a zero product with an
+// exponent in range and either sign; products next to EXP's range and to
+// the "Too big" of the multiplication; bases next to 1 on both sides.
+TEST(ReferenceMathsTest, PowersHandTheirProductOnWithTheSameBits) {
+  const NumericValue one_real = IntegerToReal(NumericValue::Integer(1));
+  const NumericValue bases[] = {NumericValue::Integer(1), one_real, {1, 0x80}, {0x7FFFFFFF, 0x7F},
+                                NumericValue::Integer(2), {0x2DF85459u, 0x82}, {0x00000001u, 0xFF},
+                                {0x7FFFFFFFu, 0x01}, NumericValue::Integer(3500000)};
+  OperandSource source(22);
+  long mismatches = 0;
+  for (const NumericValue a : bases) {
+    for (int exponent = 0x70; exponent <= 0xFF; ++exponent) {
+      for (int i = 0; i < 8; ++i) {
+        NumericValue b = source.Real(uint8_t(exponent));
+        if (i == 0) b.mantissa = (b.mantissa & kSignBit) | 0x40000000u;  // x.5: a fraction
+        ExpectSame(
+            "power", b, [&](NumericValue y) { return ApplyOperator(op::kPower, a, y); },
+            [&](ref::NumericValue y) { return ref::ApplyOperator(op::kPower, Frozen(a), y); }, mismatches);
+      }
+    }
+  }
+}
+
 TEST(ReferenceMathsTest, ProductsOnARoundingTieGiveTheSameBits) {
   OperandSource source(21);
   const long count = 200000 * Rounds();
