@@ -81,6 +81,17 @@ template <CompiledOp kKind>
   }
 }
 
+// The same for a step whose shape the runner's choice fixed: a Scalar
+// step's, a lone letter's (short_tail 1).
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline bool IntegerOfKnownShapeInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  if constexpr (kKind == CompiledOp::Scalar) {
+    return LoneLetterInteger(base, s, v);
+  } else {
+    return IntegerInLine<kKind>(base, s, v);
+  }
+}
+
 // Out of line, so that a runner that hands a case on to it does so by a
 // jump, and needs no frame of its own.
 template <ValueOf kValue>
@@ -94,12 +105,14 @@ template <CompiledAssigner kAssign>
 }
 
 // "x op constant", both integers, for the operators of IntegerInPlace: x
-// parked as the full runner parks it, which does every other case.
+// parked as the full runner parks it, which does every other case. Chosen
+// only where the compiled text fixes what is tested here no more: the
+// constant an integer and a Scalar x a lone letter (compiled_runner_choice.cpp).
 template <CompiledOp kLeft, int kCode>
 bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   const NumericValue constant = e.steps[1].value;
   int32_t x, result;
-  if (!WithinLimits(in, e) || !IntegerInLine<kLeft>(in.ws.base(), e.steps[0], x) || constant.exponent != 0 ||
+  if (!WithinLimits(in, e) || !IntegerOfKnownShapeInLine<kLeft>(in.ws.base(), e.steps[0], x) ||
       !IntegerInPlace<kCode>(x, constant.integer(), result)) {
     return RunOutOfLine<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(in, e);
   }

@@ -108,7 +108,8 @@ struct ConstantPair {
   static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
 };
 
-// "LEN(A$) op constant" with the same operators fixed in the runner.
+// "LEN(A$) op constant" with the same operators fixed in the runner, and
+// "variable op constant" where RunIntegerPair does not fit.
 template <CompiledOp kLeft>
 struct FixedOperatorPair {
   template <int kCode>
@@ -116,11 +117,21 @@ struct FixedOperatorPair {
   static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
 };
 
+// Whether RunIntegerPair can be chosen for "left op constant": its
+// constant an integer and, for a variable, the variable a lone letter
+// (both fixed by the text the entry keeps); else the full runner.
+bool IntegerPairFits(const CompiledStep& left, const CompiledStep& right) {
+  return right.value.exponent == 0 && (left.op != CompiledOp::Scalar || left.short_tail == 1);
+}
+
 template <CompiledOp kLeft>
-Runners PairRunners(const CompiledStep& right) {
+Runners PairRunners(const CompiledStep& left, const CompiledStep& right) {
   switch (right.op) {
     case CompiledOp::CombineConstant:
-      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) {
+        if (IntegerPairFits(left, right)) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+        return ForInPlaceOperator<FixedOperatorPair<kLeft>>(right.code);
+      }
       if constexpr (kLeft == CompiledOp::StringLength) return ForInPlaceOperator<FixedOperatorPair<kLeft>>(right.code);
       return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
     case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
@@ -157,10 +168,10 @@ Runners RunnersFor(const CompiledExpression& e) {
       if (first == CompiledOp::StringLength) return RunnersOf<SingleValue<CompiledOp::StringLength>>();
       return RunnersOf<SingleValue<CompiledOp::Scalar>>();
     case CompiledShape::Pair:
-      if (first == CompiledOp::Constant) return PairRunners<CompiledOp::Constant>(e.steps[1]);
-      if (first == CompiledOp::Resident) return PairRunners<CompiledOp::Resident>(e.steps[1]);
-      if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[1]);
-      return PairRunners<CompiledOp::Scalar>(e.steps[1]);
+      if (first == CompiledOp::Constant) return PairRunners<CompiledOp::Constant>(e.steps[0], e.steps[1]);
+      if (first == CompiledOp::Resident) return PairRunners<CompiledOp::Resident>(e.steps[0], e.steps[1]);
+      if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[0], e.steps[1]);
+      return PairRunners<CompiledOp::Scalar>(e.steps[0], e.steps[1]);
     default:
       break;
   }

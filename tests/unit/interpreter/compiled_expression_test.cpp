@@ -483,6 +483,23 @@ TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
   EXPECT_EQ(Eval("k1") + "," + Eval("mno") + "," + Eval("GH(2)") + "," + Eval("k12") + "," + Eval("mnop"), "5,9,6,1,3");
 }
 
+// The other way round: a lone letter made first, so that its record leads
+// the chain, and longer names of the same letter behind it, which must not
+// be taken for it (the runner of "lone letter op integer constant" is
+// chosen for the text, and reads the first record only), against integer
+// and real constants.
+TEST_F(CompiledAssignments, LongerNamesBehindALoneLetterInTheirChain) {
+  Run("r=5:r1=7:rr=-3:r%=9:DIM rq(2),r(3):rq(1)=4:r(1)=8");
+  for (const char* text : {"r1<6", "r1+1", "rr>=-3", "rr-1", "r1=7", "r<6", "r+1", "r1<6.5", "r+0.5", "r1-2147483647",
+                           "rr-2147483647", "r%<10", "r%+2147483647", "rq(1)=4", "r(1)<9", "r1<>r"}) {
+    ExpectSameEveryWay(text);
+  }
+  EXPECT_EQ(Eval("(r1<6)+(r1+1)+(rr-1)"), "4");
+  for (const char* line : {"T=r1<6", "T%=rr+1", "r=r1-1", "r1=r+2", "rr=rr-1", "T=r1+0.5"}) {
+    ExpectSameAssignment(line);
+  }
+}
+
 // Subscripts at the edges of one- and two-dimensional arrays of both
 // kinds, read and assigned.
 TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
