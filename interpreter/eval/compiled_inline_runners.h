@@ -164,8 +164,12 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // in place, as the integer routines give them: false for a case that has
 // to go through a routine (an overflow into a real, a zero divisor, which
 // the routine reports, any other operator), and so has no call here.
+// kCode: the operator when the runner is made for it, else kAnyOperator
+// (taken from `code`).
+template <int kCode = kAnyOperator>
 [[gnu::always_inline]] inline bool SubscriptOperatorInPlace(uint8_t code, int32_t x, int32_t y, int32_t& r) {
   const uint32_t quotient_sign = (uint32_t(x) ^ uint32_t(y)) & kSignBit;
+  if constexpr (kCode != kAnyOperator) code = uint8_t(kCode);
   switch (code & 15) {
     case op::kMod:
     case op::kDiv: {
@@ -198,28 +202,29 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // A subscript of one integer operand in line, or of one in line combined
 // with an integer constant by an operator done in place (parked as the
 // full runner parks it; any other case goes to that runner, which parks
-// the same bytes and raises any error the operator raises).
-template <int kSubscript, CompiledOp kKind>
+// the same bytes and raises any error the operator raises). kCode: the
+// operator of a two-step subscript, whose runner is chosen only for an
+// integer constant (compiled_runner_choice.cpp).
+template <int kSubscript, CompiledOp kKind, int kCode>
 [[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
   if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
   if constexpr (kSubscript == 2) {
     const CompiledStep& right = e.steps[2];
-    if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
     Park(in.ws, in.stack_top, 0, NumericValue::Integer(subscript), right.code);
-    return SubscriptOperatorInPlace(right.code, subscript, right.value.integer(), subscript);
+    return SubscriptOperatorInPlace<kCode>(right.code, subscript, right.value.integer(), subscript);
   }
   return true;
 }
 
 // kType: the element's type, so that its size and store are fixed.
-template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
+template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind>
 [[gnu::always_inline]] inline bool AssignOperandToElementOf(Interpreter& in, const CompiledStep& target,
                                                             const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   int32_t subscript, value;
   uint16_t place;
   const uint16_t header = ArrayInLine(base, e.steps[0]);
-  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
+  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind, kSubscriptCode>(in, e, subscript) ||
       !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
       (place = ElementInLine(base, header, subscript, kType)) == 0) {
     return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
@@ -236,13 +241,14 @@ template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, CompiledOp k
 }
 
 // kSubscriptKind and kValueKind: the kinds of the subscript's first step
-// and of the value's step.
-template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
+// and of the value's step; kSubscriptCode: the operator of a two-step
+// subscript.
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind>
 bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   if (target.type == type::kReal) {
-    return AssignOperandToElementOf<type::kReal, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
+    return AssignOperandToElementOf<type::kReal, kSubscript, kSubscriptKind, kSubscriptCode, kValueKind>(in, target, e);
   }
-  return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
+  return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kSubscriptCode, kValueKind>(in, target, e);
 }
 
 // "element op constant" in integers, for the operators of IntegerInPlace;

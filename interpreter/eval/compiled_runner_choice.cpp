@@ -10,18 +10,23 @@ namespace {
 // The runner a Choice makes for one of the operators IntegerInPlace does
 // in place (Choice::For<code>), or for any other (Choice::Other).
 template <class Choice>
-auto ForInPlaceOperator(uint8_t code) {
+auto ForInPlaceOperator(const Choice& choice, uint8_t code) {
   switch (code) {
-    case op::kAdd: return Choice::template For<op::kAdd>();
-    case op::kSubtract: return Choice::template For<op::kSubtract>();
-    case op::kLess: return Choice::template For<op::kLess>();
-    case op::kGreater: return Choice::template For<op::kGreater>();
-    case op::kEqual: return Choice::template For<op::kEqual>();
-    case op::kNotEqual: return Choice::template For<op::kNotEqual>();
-    case op::kLessEqual: return Choice::template For<op::kLessEqual>();
-    case op::kGreaterEqual: return Choice::template For<op::kGreaterEqual>();
-    default: return Choice::Other();
+    case op::kAdd: return choice.template For<op::kAdd>();
+    case op::kSubtract: return choice.template For<op::kSubtract>();
+    case op::kLess: return choice.template For<op::kLess>();
+    case op::kGreater: return choice.template For<op::kGreater>();
+    case op::kEqual: return choice.template For<op::kEqual>();
+    case op::kNotEqual: return choice.template For<op::kNotEqual>();
+    case op::kLessEqual: return choice.template For<op::kLessEqual>();
+    case op::kGreaterEqual: return choice.template For<op::kGreaterEqual>();
+    default: return choice.Other();
   }
+}
+
+template <class Choice>
+auto ForInPlaceOperator(uint8_t code) {
+  return ForInPlaceOperator(Choice{}, code);
 }
 
 // "element op constant".
@@ -32,14 +37,45 @@ struct ElementWithConstant {
 };
 
 // "element = operand" in line for the kinds of the subscript's first step
-// and of the value; the short-element runner for other kinds.
-template <int kSubscript, CompiledOp kSubscriptKind>
+// and of the value, and the operator of a two-step subscript; the
+// short-element runner for other kinds.
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode>
 CompiledAssigner OperandToElementAssigner(CompiledOp value) {
   switch (value) {
-    case CompiledOp::Constant: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Constant>;
-    case CompiledOp::Resident: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Resident>;
-    case CompiledOp::Scalar: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Scalar>;
+    case CompiledOp::Constant:
+      return AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Constant>;
+    case CompiledOp::Resident:
+      return AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Resident>;
+    case CompiledOp::Scalar: return AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Scalar>;
     default: return AssignToShortElement<kSubscript, 1>;
+  }
+}
+
+template <CompiledOp kSubscriptKind>
+struct OperandToElement {
+  CompiledOp value;
+  template <int kCode>
+  CompiledAssigner For() const { return OperandToElementAssigner<2, kSubscriptKind, kCode>(value); }
+  CompiledAssigner Other() const { return AssignToShortElement<2, 1>; }
+};
+
+// A two-step subscript's runner is made for its operator, for those that
+// SubscriptOperatorInPlace does, and only with an integer constant; a
+// one-step subscript has none.
+template <int kSubscript, CompiledOp kSubscriptKind>
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, CompiledOp value) {
+  if constexpr (kSubscript == 1) {
+    return OperandToElementAssigner<1, kSubscriptKind, kAnyOperator>(value);
+  } else {
+    const CompiledStep& right = e.steps[2];
+    if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return AssignToShortElement<2, 1>;
+    const OperandToElement<kSubscriptKind> choice{value};
+    switch (right.code) {
+      case op::kMod: return choice.template For<op::kMod>();
+      case op::kDiv: return choice.template For<op::kDiv>();
+      case op::kMultiply: return choice.template For<op::kMultiply>();
+      default: return ForInPlaceOperator(choice, right.code);
+    }
   }
 }
 
@@ -47,9 +83,9 @@ template <int kSubscript>
 CompiledAssigner OperandToElementAssigner(const CompiledExpression& e) {
   const CompiledOp value = e.steps[kSubscript + 3].op;
   switch (e.steps[1].op) {
-    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(value);
-    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(value);
-    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(value);
+    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(e, value);
+    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(e, value);
+    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(e, value);
     default: return AssignToShortElement<kSubscript, 1>;
   }
 }

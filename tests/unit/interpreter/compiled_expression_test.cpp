@@ -522,10 +522,11 @@ TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
 // subscript in place: every operator, with left operands at the edges of
 // the integers (a negative MOD and DIV, -2^31, products either side of
 // 2^31, sums that overflow), zero divisors and reals left to the full
-// runner, into both kinds of element, also read in an expression.
+// runner, into both kinds of element, also read in an expression; the
+// runners are made for each operator with an integer constant.
 TEST_F(CompiledAssignments, EveryOperatorInAnElementsSubscript) {
   Run("W%=&80000000:G=-9:H=65536:V=46341:F=5.5");
-  const char* const lefts[] = {"I", "A%", "B%", "N", "T%", "Z", "G", "W%", "H", "V", "F"};
+  const char* const lefts[] = {"I", "A%", "B%", "N", "T%", "Z", "G", "W%", "H", "V", "F", "3"};
   const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
                                    "<", "<=", "=", "<>", ">", ">="};
   const char* const constants[] = {"0", "1", "2", "7", "12", "46341", "65536", "2147483647", "2.5"};
