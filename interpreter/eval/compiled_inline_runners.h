@@ -133,18 +133,22 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // the dimension count's check find, from one word of the record (where it
 // lies inside the segment): the stored tail, its zero and the dimension
 // count, against the name's tail in the text ("(" or "%(", "$(").
+// kShortTail: the step's short_tail (2 or 3) where the runner's choice
+// fixed it, else 0 (taken from the step).
+template <int kShortTail = 0>
 [[gnu::always_inline]] inline uint16_t ArrayInLine(const uint8_t* base, const CompiledStep& s) {
+  const int short_tail = kShortTail != 0 ? kShortTail : s.short_tail;
   uint16_t record;
   std::memcpy(&record, base + s.head, 2);
-  if (s.short_tail < 2 || uint16_t(record - 1) >= 0xFFFA) return 0;
+  if (short_tail < 2 || uint16_t(record - 1) >= 0xFFFA) return 0;
   uint32_t stored, name;
   std::memcpy(&stored, base + record + 2, 4);
   std::memcpy(&name, base + s.address + 1, 4);  // compiled text ends well below the segment's end
-  const bool one_byte = s.short_tail == 2;
+  const bool one_byte = short_tail == 2;
   const uint32_t expected = one_byte ? (name & 0xFF) | 1u << 16 : (name & 0xFFFF) | 1u << 24;
   const uint32_t compared = one_byte ? 0xFFFFFF : 0xFFFFFFFF;
   if (((stored ^ expected) & compared) != 0) return 0;
-  return uint16_t(record + 2 + s.short_tail);
+  return uint16_t(record + 2 + short_tail);
 }
 
 // The place of element `subscript` of the array at `header` (0: not found
@@ -216,14 +220,18 @@ template <int kSubscript, CompiledOp kKind, int kCode>
   return true;
 }
 
-// kType: the element's type, so that its size and store are fixed.
-template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind>
-[[gnu::always_inline]] inline bool AssignOperandToElementOf(Interpreter& in, const CompiledStep& target,
-                                                            const CompiledExpression& e) {
+// kSubscriptKind and kValueKind: the kinds of the subscript's first step
+// and of the value's step; kSubscriptCode: the operator of a two-step
+// subscript; kType: the element's type, so that its size and store are
+// fixed; kShortTail: the array step's short_tail (2 or 3). All are fixed
+// by the text the entry keeps, and chosen when it is compiled.
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind, uint8_t kType,
+          int kShortTail>
+bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   int32_t subscript, value;
   uint16_t place;
-  const uint16_t header = ArrayInLine(base, e.steps[0]);
+  const uint16_t header = ArrayInLine<kShortTail>(base, e.steps[0]);
   if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind, kSubscriptCode>(in, e, subscript) ||
       !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
       (place = ElementInLine(base, header, subscript, kType)) == 0) {
@@ -238,17 +246,6 @@ template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, int kSubscri
     StoreInteger4(in.ws.At(place), value);
   }
   return true;
-}
-
-// kSubscriptKind and kValueKind: the kinds of the subscript's first step
-// and of the value's step; kSubscriptCode: the operator of a two-step
-// subscript.
-template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind>
-bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  if (target.type == type::kReal) {
-    return AssignOperandToElementOf<type::kReal, kSubscript, kSubscriptKind, kSubscriptCode, kValueKind>(in, target, e);
-  }
-  return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kSubscriptCode, kValueKind>(in, target, e);
 }
 
 // "element op constant" in integers, for the operators of IntegerInPlace;

@@ -39,23 +39,46 @@ struct ElementWithConstant {
 // "element = operand" in line for the kinds of the subscript's first step
 // and of the value, and the operator of a two-step subscript; the
 // short-element runner for other kinds.
+// What else the runner is made for: the value's kind, the element's type
+// and the array name's short tail.
+struct ElementShape {
+  CompiledOp value;
+  uint8_t type;
+  uint8_t short_tail;
+};
+
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind>
+CompiledAssigner OperandToElementAssigner(const ElementShape& shape) {
+  const bool real = shape.type == type::kReal;
+  if (shape.short_tail == 2) {
+    return real ? AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kReal, 2>
+                : AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kInteger, 2>;
+  }
+  if (shape.short_tail == 3) {
+    return real ? AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kReal, 3>
+                : AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kInteger, 3>;
+  }
+  return AssignToShortElement<kSubscript, 1>;
+}
+
 template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode>
-CompiledAssigner OperandToElementAssigner(CompiledOp value) {
-  switch (value) {
+CompiledAssigner OperandToElementAssigner(const ElementShape& shape) {
+  switch (shape.value) {
     case CompiledOp::Constant:
-      return AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Constant>;
+      return OperandToElementAssigner<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Constant>(shape);
     case CompiledOp::Resident:
-      return AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Resident>;
-    case CompiledOp::Scalar: return AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Scalar>;
+      return OperandToElementAssigner<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Resident>(shape);
+    case CompiledOp::Scalar:
+      return OperandToElementAssigner<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Scalar>(shape);
     default: return AssignToShortElement<kSubscript, 1>;
   }
 }
 
 template <CompiledOp kSubscriptKind>
 struct OperandToElement {
-  CompiledOp value;
+  ElementShape shape;
   template <int kCode>
-  CompiledAssigner For() const { return OperandToElementAssigner<2, kSubscriptKind, kCode>(value); }
+  CompiledAssigner For() const { return OperandToElementAssigner<2, kSubscriptKind, kCode>(shape); }
   CompiledAssigner Other() const { return AssignToShortElement<2, 1>; }
 };
 
@@ -63,13 +86,13 @@ struct OperandToElement {
 // SubscriptOperatorInPlace does, and only with an integer constant; a
 // one-step subscript has none.
 template <int kSubscript, CompiledOp kSubscriptKind>
-CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, CompiledOp value) {
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, const ElementShape& shape) {
   if constexpr (kSubscript == 1) {
-    return OperandToElementAssigner<1, kSubscriptKind, kAnyOperator>(value);
+    return OperandToElementAssigner<1, kSubscriptKind, kAnyOperator>(shape);
   } else {
     const CompiledStep& right = e.steps[2];
     if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return AssignToShortElement<2, 1>;
-    const OperandToElement<kSubscriptKind> choice{value};
+    const OperandToElement<kSubscriptKind> choice{shape};
     switch (right.code) {
       case op::kMod: return choice.template For<op::kMod>();
       case op::kDiv: return choice.template For<op::kDiv>();
@@ -80,22 +103,22 @@ CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, CompiledO
 }
 
 template <int kSubscript>
-CompiledAssigner OperandToElementAssigner(const CompiledExpression& e) {
-  const CompiledOp value = e.steps[kSubscript + 3].op;
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, uint8_t type) {
+  const ElementShape shape{e.steps[kSubscript + 3].op, type, e.steps[0].short_tail};
   switch (e.steps[1].op) {
-    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(e, value);
-    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(e, value);
-    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(e, value);
+    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(e, shape);
+    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(e, shape);
+    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(e, shape);
     default: return AssignToShortElement<kSubscript, 1>;
   }
 }
 
-CompiledAssigner ElementAssigner(const CompiledExpression& e) {
+CompiledAssigner ElementAssigner(const CompiledExpression& e, uint8_t type) {
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
   const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
   if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
-  if (subscript == 1) return value == 1 ? OperandToElementAssigner<1>(e) : AssignToShortElement<1, 2>;
-  return value == 1 ? OperandToElementAssigner<2>(e) : AssignToShortElement<2, 2>;
+  if (subscript == 1) return value == 1 ? OperandToElementAssigner<1>(e, type) : AssignToShortElement<1, 2>;
+  return value == 1 ? OperandToElementAssigner<2>(e, type) : AssignToShortElement<2, 2>;
 }
 
 bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpression& e) {
@@ -239,7 +262,7 @@ void MakeRunners(CompiledExpression& e, const CompiledStep* target) {
   e.deepest_start = kMaxFactorDepth - e.most_nesting;
   // Expressions are never run from an assignment's entry: only the assigner counts.
   const bool element_target = target != nullptr && target->op == CompiledOp::ArrayPlace;
-  Runners r = element_target ? Runners{GeneralRunner(), ElementAssigner(e)} : RunnersFor(e);
+  Runners r = element_target ? Runners{GeneralRunner(), ElementAssigner(e, target->type)} : RunnersFor(e);
   if (target != nullptr && AssignsToItsFirstOperand(*target, e)) r.assign = SelfAssigner(e.steps[1]);
   e.run = r.run;
   e.assign = r.assign;
