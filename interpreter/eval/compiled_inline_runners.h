@@ -249,17 +249,19 @@ bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const C
 }
 
 // "element op constant" in integers, for the operators of IntegerInPlace;
-// kSubscriptKind: the kind of the subscript's step.
-template <CompiledOp kSubscriptKind, int kCode>
-[[gnu::always_inline]] inline bool RunElementWithConstantFor(Interpreter& in, const CompiledExpression& e) {
+// kSubscriptKind: the kind of the subscript's step, kType the element's
+// type and kShortTail the array step's short_tail (2 or 3). Chosen only for
+// an integer constant: all of these are fixed by the text the entry keeps.
+template <int kCode, CompiledOp kSubscriptKind, uint8_t kType, int kShortTail>
+bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   const CompiledStep& array = e.steps[0];
   const NumericValue constant = e.steps[4].value;
   int32_t subscript, element, result;
   uint16_t place;
-  if (!WithinLimits(in, e) || constant.exponent != 0 || !IntegerInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
-      (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
-      (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
+  if (!WithinLimits(in, e) || !IntegerInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
+      (place = ElementInLine(base, ArrayInLine<kShortTail>(base, array), subscript, kType)) == 0 ||
+      (kType == type::kReal && base[uint16_t(place + 4)] != 0)) {
     return RunOutOfLine<ShortElementValue<1, true>>(in, e);
   }
   std::memcpy(&element, base + place, 4);
@@ -268,16 +270,6 @@ template <CompiledOp kSubscriptKind, int kCode>
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
-}
-
-template <int kCode>
-bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
-  switch (e.steps[1].op) {
-    case CompiledOp::Scalar: return RunElementWithConstantFor<CompiledOp::Scalar, kCode>(in, e);
-    case CompiledOp::Constant: return RunElementWithConstantFor<CompiledOp::Constant, kCode>(in, e);
-    case CompiledOp::Resident: return RunElementWithConstantFor<CompiledOp::Resident, kCode>(in, e);
-    default: return RunOutOfLine<ShortElementValue<1, true>>(in, e);
-  }
 }
 
 // "X = X op y" for a lone letter X: the target's place, found in the first

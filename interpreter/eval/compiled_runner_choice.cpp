@@ -29,10 +29,35 @@ auto ForInPlaceOperator(uint8_t code) {
   return ForInPlaceOperator(Choice{}, code);
 }
 
-// "element op constant".
+// "element op constant" with an integer constant, made for the kind of
+// the subscript's step, the element's type and the array name's short tail.
 struct ElementWithConstant {
+  CompiledOp subscript;
+  uint8_t type;
+  uint8_t short_tail;
+
+  template <int kCode, CompiledOp kSubscriptKind>
+  CompiledRunner ForKind() const {
+    const bool real = type == type::kReal;
+    if (short_tail == 2) {
+      return real ? RunElementWithConstant<kCode, kSubscriptKind, type::kReal, 2>
+                  : RunElementWithConstant<kCode, kSubscriptKind, type::kInteger, 2>;
+    }
+    if (short_tail == 3) {
+      return real ? RunElementWithConstant<kCode, kSubscriptKind, type::kReal, 3>
+                  : RunElementWithConstant<kCode, kSubscriptKind, type::kInteger, 3>;
+    }
+    return Other();
+  }
   template <int kCode>
-  static CompiledRunner For() { return RunElementWithConstant<kCode>; }
+  CompiledRunner For() const {
+    switch (subscript) {
+      case CompiledOp::Scalar: return ForKind<kCode, CompiledOp::Scalar>();
+      case CompiledOp::Constant: return ForKind<kCode, CompiledOp::Constant>();
+      case CompiledOp::Resident: return ForKind<kCode, CompiledOp::Resident>();
+      default: return Other();
+    }
+  }
   static CompiledRunner Other() { return Run<ShortElementValue<1, true>>; }
 };
 
@@ -243,7 +268,10 @@ Runners RunnersFor(const CompiledExpression& e) {
   if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
     if (subscript == 2) return RunnersOf<ShortElementValue<2, true>>();
     Runners r = RunnersOf<ShortElementValue<1, true>>();
-    if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ForInPlaceOperator<ElementWithConstant>(e.steps[4].code);
+    if (e.steps[4].op == CompiledOp::CombineConstant && e.steps[4].value.exponent == 0) {
+      const ElementWithConstant choice{e.steps[1].op, e.steps[0].type, e.steps[0].short_tail};
+      r.run = ForInPlaceOperator(choice, e.steps[4].code);
+    }
     return r;
   }
   if (IsCombineChain(e)) return {CombineChainRunner(), CombineChainAssigner()};
