@@ -211,7 +211,7 @@ template <int kCode = kAnyOperator>
 // integer constant (compiled_runner_choice.cpp).
 template <int kSubscript, CompiledOp kKind, int kCode>
 [[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
-  if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
+  if (!IntegerOfKnownShapeInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
   if constexpr (kSubscript == 2) {
     const CompiledStep& right = e.steps[2];
     Park(in.ws, in.stack_top, 0, NumericValue::Integer(subscript), right.code);
@@ -224,7 +224,8 @@ template <int kSubscript, CompiledOp kKind, int kCode>
 // and of the value's step; kSubscriptCode: the operator of a two-step
 // subscript; kType: the element's type, so that its size and store are
 // fixed; kShortTail: the array step's short_tail (2 or 3). All are fixed
-// by the text the entry keeps, and chosen when it is compiled.
+// by the text the entry keeps, and chosen when it is compiled (a Scalar
+// step only for a lone letter).
 template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind, uint8_t kType,
           int kShortTail>
 bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
@@ -233,7 +234,7 @@ bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const C
   uint16_t place;
   const uint16_t header = ArrayInLine<kShortTail>(base, e.steps[0]);
   if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind, kSubscriptCode>(in, e, subscript) ||
-      !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
+      !IntegerOfKnownShapeInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
       (place = ElementInLine(base, header, subscript, kType)) == 0) {
     return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
   }
@@ -251,7 +252,8 @@ bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const C
 // "element op constant" in integers, for the operators of IntegerInPlace;
 // kSubscriptKind: the kind of the subscript's step, kType the element's
 // type and kShortTail the array step's short_tail (2 or 3). Chosen only for
-// an integer constant: all of these are fixed by the text the entry keeps.
+// an integer constant and a Scalar subscript that is a lone letter: all of
+// these are fixed by the text the entry keeps.
 template <int kCode, CompiledOp kSubscriptKind, uint8_t kType, int kShortTail>
 bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
@@ -259,7 +261,7 @@ bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   const NumericValue constant = e.steps[4].value;
   int32_t subscript, element, result;
   uint16_t place;
-  if (!WithinLimits(in, e) || !IntegerInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
+  if (!WithinLimits(in, e) || !IntegerOfKnownShapeInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
       (place = ElementInLine(base, ArrayInLine<kShortTail>(base, array), subscript, kType)) == 0 ||
       (kType == type::kReal && base[uint16_t(place + 4)] != 0)) {
     return RunOutOfLine<ShortElementValue<1, true>>(in, e);

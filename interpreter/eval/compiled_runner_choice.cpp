@@ -127,8 +127,15 @@ CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, const Ele
   }
 }
 
+// Whether an operand step is one the in-line runners read: a Scalar
+// step only for a lone letter (any other name they would always hand on).
+bool ReadInLine(const CompiledStep& s) {
+  return s.op != CompiledOp::Scalar || s.short_tail == 1;
+}
+
 template <int kSubscript>
 CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, uint8_t type) {
+  if (!ReadInLine(e.steps[1]) || !ReadInLine(e.steps[kSubscript + 3])) return AssignToShortElement<kSubscript, 1>;
   const ElementShape shape{e.steps[kSubscript + 3].op, type, e.steps[0].short_tail};
   switch (e.steps[1].op) {
     case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(e, shape);
@@ -205,7 +212,7 @@ struct FixedOperatorPair {
 // constant an integer and, for a variable, the variable a lone letter
 // (both fixed by the text the entry keeps); else the full runner.
 bool IntegerPairFits(const CompiledStep& left, const CompiledStep& right) {
-  return right.value.exponent == 0 && (left.op != CompiledOp::Scalar || left.short_tail == 1);
+  return right.value.exponent == 0 && ReadInLine(left);
 }
 
 template <CompiledOp kLeft>
@@ -268,7 +275,7 @@ Runners RunnersFor(const CompiledExpression& e) {
   if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
     if (subscript == 2) return RunnersOf<ShortElementValue<2, true>>();
     Runners r = RunnersOf<ShortElementValue<1, true>>();
-    if (e.steps[4].op == CompiledOp::CombineConstant && e.steps[4].value.exponent == 0) {
+    if (e.steps[4].op == CompiledOp::CombineConstant && e.steps[4].value.exponent == 0 && ReadInLine(e.steps[1])) {
       const ElementWithConstant choice{e.steps[1].op, e.steps[0].type, e.steps[0].short_tail};
       r.run = ForInPlaceOperator(choice, e.steps[4].code);
     }

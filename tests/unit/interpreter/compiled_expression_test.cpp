@@ -489,13 +489,15 @@ TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
 // chosen for the text, and reads the first record only), against integer
 // and real constants.
 TEST_F(CompiledAssignments, LongerNamesBehindALoneLetterInTheirChain) {
-  Run("r=5:r1=7:rr=-3:r%=9:DIM rq(2),r(3):rq(1)=4:r(1)=8");
+  Run("r=5:r1=7:rr=-3:r%=9:DIM rq(9),r(9):rq(1)=4:r(1)=8:r(5)=1:r(7)=2:rq(5)=3:rq(7)=6");
   for (const char* text : {"r1<6", "r1+1", "rr>=-3", "rr-1", "r1=7", "r<6", "r+1", "r1<6.5", "r+0.5", "r1-2147483647",
-                           "rr-2147483647", "r%<10", "r%+2147483647", "rq(1)=4", "r(1)<9", "r1<>r"}) {
+                           "rr-2147483647", "r%<10", "r%+2147483647", "rq(1)=4", "r(1)<9", "r1<>r", "r(r1-6)",
+                           "r(r1-6)=8", "rq(r1-6)+1", "r(r1)<2", "rq(r1)-1"}) {
     ExpectSameEveryWay(text);
   }
   EXPECT_EQ(Eval("(r1<6)+(r1+1)+(rr-1)"), "4");
-  for (const char* line : {"T=r1<6", "T%=rr+1", "r=r1-1", "r1=r+2", "rr=rr-1", "T=r1+0.5"}) {
+  for (const char* line : {"T=r1<6", "T%=rr+1", "r=r1-1", "r1=r+2", "rr=rr-1", "T=r1+0.5", "r(r1-6)=rr", "rq(1)=r1",
+                           "r(r1 MOD 4)=r", "r(r1)=1", "rq(r)=rr", "r(r1-1)=1", "rq(r1)=rr"}) {
     ExpectSameAssignment(line);
   }
 }
