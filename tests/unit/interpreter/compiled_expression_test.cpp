@@ -500,6 +500,10 @@ TEST_F(CompiledAssignments, LongerNamesBehindALoneLetterInTheirChain) {
                            "r(r1 MOD 4)=r", "r(r1)=1", "rq(r)=rr", "r(r1-1)=1", "rq(r1)=rr"}) {
     ExpectSameAssignment(line);
   }
+  // An array first in a chain of its own, so that its element is found in line.
+  Run("s=2:s1=3:DIM w(9):w(2)=5:w(3)=6");
+  for (const char* text : {"w(s1)<6", "w(s1)+1", "w(s)-s1"}) ExpectSameEveryWay(text);
+  for (const char* line : {"w(s1)=s1", "w(s)=s1", "w(s1+1)=s", "w(s1 MOD 4)=7"}) ExpectSameAssignment(line);
 }
 
 // Subscripts at the edges of one- and two-dimensional arrays of both
