@@ -168,8 +168,8 @@ template <int kShortTail = 0>
 // in place, as the integer routines give them: false for a case that has
 // to go through a routine (an overflow into a real, a zero divisor, which
 // the routine reports, any other operator), and so has no call here.
-// kCode: the operator when the runner is made for it, else kAnyOperator
-// (taken from `code`).
+// kCode: the operator when the runner is made for it (for MOD and DIV only
+// with a divisor other than zero), else kAnyOperator (taken from `code`).
 template <int kCode = kAnyOperator>
 [[gnu::always_inline]] inline bool SubscriptOperatorInPlace(uint8_t code, int32_t x, int32_t y, int32_t& r) {
   const uint32_t quotient_sign = (uint32_t(x) ^ uint32_t(y)) & kSignBit;
@@ -177,7 +177,7 @@ template <int kCode = kAnyOperator>
   switch (code & 15) {
     case op::kMod:
     case op::kDiv: {
-      if (y == 0) return false;
+      if (kCode == kAnyOperator && y == 0) return false;
       const uint32_t a = real::IntegerMagnitude(x), b = real::IntegerMagnitude(y);
       const uint32_t m = (code & 15) == op::kMod ? a % b : a / b;
       const bool negative = (code & 15) == op::kMod ? x < 0 : quotient_sign != 0;

@@ -117,6 +117,10 @@ CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, const Ele
   } else {
     const CompiledStep& right = e.steps[2];
     if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return AssignToShortElement<2, 1>;
+    // A zero divisor is left to the routine, which reports it.
+    if ((right.code == op::kMod || right.code == op::kDiv) && right.value.integer() == 0) {
+      return AssignToShortElement<2, 1>;
+    }
     const OperandToElement<kSubscriptKind> choice{shape};
     switch (right.code) {
       case op::kMod: return choice.template For<op::kMod>();
