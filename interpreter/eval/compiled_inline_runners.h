@@ -81,6 +81,17 @@ template <CompiledOp kKind>
   }
 }
 
+// The same for a step whose shape the runner's choice fixed: a Scalar
+// step's, a lone letter's (short_tail 1).
+template <CompiledOp kKind>
+[[gnu::always_inline]] inline bool IntegerOfKnownShapeInLine(const uint8_t* base, const CompiledStep& s, int32_t& v) {
+  if constexpr (kKind == CompiledOp::Scalar) {
+    return LoneLetterInteger(base, s, v);
+  } else {
+    return IntegerInLine<kKind>(base, s, v);
+  }
+}
+
 // Out of line, so that a runner that hands a case on to it does so by a
 // jump, and needs no frame of its own.
 template <ValueOf kValue>
@@ -94,12 +105,14 @@ template <CompiledAssigner kAssign>
 }
 
 // "x op constant", both integers, for the operators of IntegerInPlace: x
-// parked as the full runner parks it, which does every other case.
+// parked as the full runner parks it, which does every other case. Chosen
+// only where the compiled text fixes what is tested here no more: the
+// constant an integer and a Scalar x a lone letter (compiled_runner_choice.cpp).
 template <CompiledOp kLeft, int kCode>
 bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
   const NumericValue constant = e.steps[1].value;
   int32_t x, result;
-  if (!WithinLimits(in, e) || !IntegerInLine<kLeft>(in.ws.base(), e.steps[0], x) || constant.exponent != 0 ||
+  if (!WithinLimits(in, e) || !IntegerOfKnownShapeInLine<kLeft>(in.ws.base(), e.steps[0], x) ||
       !IntegerInPlace<kCode>(x, constant.integer(), result)) {
     return RunOutOfLine<PairValue<kLeft, CompiledOp::CombineConstant, kCode>>(in, e);
   }
@@ -120,18 +133,22 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // the dimension count's check find, from one word of the record (where it
 // lies inside the segment): the stored tail, its zero and the dimension
 // count, against the name's tail in the text ("(" or "%(", "$(").
+// kShortTail: the step's short_tail (2 or 3) where the runner's choice
+// fixed it, else 0 (taken from the step).
+template <int kShortTail = 0>
 [[gnu::always_inline]] inline uint16_t ArrayInLine(const uint8_t* base, const CompiledStep& s) {
+  const int short_tail = kShortTail != 0 ? kShortTail : s.short_tail;
   uint16_t record;
   std::memcpy(&record, base + s.head, 2);
-  if (s.short_tail < 2 || uint16_t(record - 1) >= 0xFFFA) return 0;
+  if (short_tail < 2 || uint16_t(record - 1) >= 0xFFFA) return 0;
   uint32_t stored, name;
   std::memcpy(&stored, base + record + 2, 4);
   std::memcpy(&name, base + s.address + 1, 4);  // compiled text ends well below the segment's end
-  const bool one_byte = s.short_tail == 2;
+  const bool one_byte = short_tail == 2;
   const uint32_t expected = one_byte ? (name & 0xFF) | 1u << 16 : (name & 0xFFFF) | 1u << 24;
   const uint32_t compared = one_byte ? 0xFFFFFF : 0xFFFFFFFF;
   if (((stored ^ expected) & compared) != 0) return 0;
-  return uint16_t(record + 2 + s.short_tail);
+  return uint16_t(record + 2 + short_tail);
 }
 
 // The place of element `subscript` of the array at `header` (0: not found
@@ -151,12 +168,16 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // in place, as the integer routines give them: false for a case that has
 // to go through a routine (an overflow into a real, a zero divisor, which
 // the routine reports, any other operator), and so has no call here.
+// kCode: the operator when the runner is made for it (for MOD and DIV only
+// with a divisor other than zero), else kAnyOperator (taken from `code`).
+template <int kCode = kAnyOperator>
 [[gnu::always_inline]] inline bool SubscriptOperatorInPlace(uint8_t code, int32_t x, int32_t y, int32_t& r) {
   const uint32_t quotient_sign = (uint32_t(x) ^ uint32_t(y)) & kSignBit;
+  if constexpr (kCode != kAnyOperator) code = uint8_t(kCode);
   switch (code & 15) {
     case op::kMod:
     case op::kDiv: {
-      if (y == 0) return false;
+      if (kCode == kAnyOperator && y == 0) return false;
       const uint32_t a = real::IntegerMagnitude(x), b = real::IntegerMagnitude(y);
       const uint32_t m = (code & 15) == op::kMod ? a % b : a / b;
       const bool negative = (code & 15) == op::kMod ? x < 0 : quotient_sign != 0;
@@ -185,29 +206,35 @@ bool RunIntegerPair(Interpreter& in, const CompiledExpression& e) {
 // A subscript of one integer operand in line, or of one in line combined
 // with an integer constant by an operator done in place (parked as the
 // full runner parks it; any other case goes to that runner, which parks
-// the same bytes and raises any error the operator raises).
-template <int kSubscript, CompiledOp kKind>
+// the same bytes and raises any error the operator raises). kCode: the
+// operator of a two-step subscript, whose runner is chosen only for an
+// integer constant (compiled_runner_choice.cpp).
+template <int kSubscript, CompiledOp kKind, int kCode>
 [[gnu::always_inline]] inline bool SubscriptInLine(Interpreter& in, const CompiledExpression& e, int32_t& subscript) {
-  if (!IntegerInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
+  if (!IntegerOfKnownShapeInLine<kKind>(in.ws.base(), e.steps[1], subscript)) return false;
   if constexpr (kSubscript == 2) {
     const CompiledStep& right = e.steps[2];
-    if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return false;
     Park(in.ws, in.stack_top, 0, NumericValue::Integer(subscript), right.code);
-    return SubscriptOperatorInPlace(right.code, subscript, right.value.integer(), subscript);
+    return SubscriptOperatorInPlace<kCode>(right.code, subscript, right.value.integer(), subscript);
   }
   return true;
 }
 
-// kType: the element's type, so that its size and store are fixed.
-template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
-[[gnu::always_inline]] inline bool AssignOperandToElementOf(Interpreter& in, const CompiledStep& target,
-                                                            const CompiledExpression& e) {
+// kSubscriptKind and kValueKind: the kinds of the subscript's first step
+// and of the value's step; kSubscriptCode: the operator of a two-step
+// subscript; kType: the element's type, so that its size and store are
+// fixed; kShortTail: the array step's short_tail (2 or 3). All are fixed
+// by the text the entry keeps, and chosen when it is compiled (a Scalar
+// step only for a lone letter).
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind, uint8_t kType,
+          int kShortTail>
+bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   int32_t subscript, value;
   uint16_t place;
-  const uint16_t header = ArrayInLine(base, e.steps[0]);
-  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind>(in, e, subscript) ||
-      !IntegerInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
+  const uint16_t header = ArrayInLine<kShortTail>(base, e.steps[0]);
+  if (!WithinLimits(in, e) || header == 0 || !SubscriptInLine<kSubscript, kSubscriptKind, kSubscriptCode>(in, e, subscript) ||
+      !IntegerOfKnownShapeInLine<kValueKind>(base, e.steps[kSubscript + 3], value) ||
       (place = ElementInLine(base, header, subscript, kType)) == 0) {
     return AssignOutOfLine<AssignToShortElement<kSubscript, 1>>(in, target, e);
   }
@@ -222,28 +249,21 @@ template <uint8_t kType, int kSubscript, CompiledOp kSubscriptKind, CompiledOp k
   return true;
 }
 
-// kSubscriptKind and kValueKind: the kinds of the subscript's first step
-// and of the value's step.
-template <int kSubscript, CompiledOp kSubscriptKind, CompiledOp kValueKind>
-bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const CompiledExpression& e) {
-  if (target.type == type::kReal) {
-    return AssignOperandToElementOf<type::kReal, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
-  }
-  return AssignOperandToElementOf<type::kInteger, kSubscript, kSubscriptKind, kValueKind>(in, target, e);
-}
-
 // "element op constant" in integers, for the operators of IntegerInPlace;
-// kSubscriptKind: the kind of the subscript's step.
-template <CompiledOp kSubscriptKind, int kCode>
-[[gnu::always_inline]] inline bool RunElementWithConstantFor(Interpreter& in, const CompiledExpression& e) {
+// kSubscriptKind: the kind of the subscript's step, kType the element's
+// type and kShortTail the array step's short_tail (2 or 3). Chosen only for
+// an integer constant and a Scalar subscript that is a lone letter: all of
+// these are fixed by the text the entry keeps.
+template <int kCode, CompiledOp kSubscriptKind, uint8_t kType, int kShortTail>
+bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
   const uint8_t* base = in.ws.base();
   const CompiledStep& array = e.steps[0];
   const NumericValue constant = e.steps[4].value;
   int32_t subscript, element, result;
   uint16_t place;
-  if (!WithinLimits(in, e) || constant.exponent != 0 || !IntegerInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
-      (place = ElementInLine(base, ArrayInLine(base, array), subscript, array.type)) == 0 ||
-      (array.type == type::kReal && base[uint16_t(place + 4)] != 0)) {
+  if (!WithinLimits(in, e) || !IntegerOfKnownShapeInLine<kSubscriptKind>(base, e.steps[1], subscript) ||
+      (place = ElementInLine(base, ArrayInLine<kShortTail>(base, array), subscript, kType)) == 0 ||
+      (kType == type::kReal && base[uint16_t(place + 4)] != 0)) {
     return RunOutOfLine<ShortElementValue<1, true>>(in, e);
   }
   std::memcpy(&element, base + place, 4);
@@ -252,16 +272,6 @@ template <CompiledOp kSubscriptKind, int kCode>
   in.number = NumericValue::Integer(result);
   in.position = e.end;
   return true;
-}
-
-template <int kCode>
-bool RunElementWithConstant(Interpreter& in, const CompiledExpression& e) {
-  switch (e.steps[1].op) {
-    case CompiledOp::Scalar: return RunElementWithConstantFor<CompiledOp::Scalar, kCode>(in, e);
-    case CompiledOp::Constant: return RunElementWithConstantFor<CompiledOp::Constant, kCode>(in, e);
-    case CompiledOp::Resident: return RunElementWithConstantFor<CompiledOp::Resident, kCode>(in, e);
-    default: return RunOutOfLine<ShortElementValue<1, true>>(in, e);
-  }
 }
 
 // "X = X op y" for a lone letter X: the target's place, found in the first

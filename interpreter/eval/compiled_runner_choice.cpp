@@ -10,56 +10,151 @@ namespace {
 // The runner a Choice makes for one of the operators IntegerInPlace does
 // in place (Choice::For<code>), or for any other (Choice::Other).
 template <class Choice>
-auto ForInPlaceOperator(uint8_t code) {
+auto ForInPlaceOperator(const Choice& choice, uint8_t code) {
   switch (code) {
-    case op::kAdd: return Choice::template For<op::kAdd>();
-    case op::kSubtract: return Choice::template For<op::kSubtract>();
-    case op::kLess: return Choice::template For<op::kLess>();
-    case op::kGreater: return Choice::template For<op::kGreater>();
-    case op::kEqual: return Choice::template For<op::kEqual>();
-    case op::kNotEqual: return Choice::template For<op::kNotEqual>();
-    case op::kLessEqual: return Choice::template For<op::kLessEqual>();
-    case op::kGreaterEqual: return Choice::template For<op::kGreaterEqual>();
-    default: return Choice::Other();
+    case op::kAdd: return choice.template For<op::kAdd>();
+    case op::kSubtract: return choice.template For<op::kSubtract>();
+    case op::kLess: return choice.template For<op::kLess>();
+    case op::kGreater: return choice.template For<op::kGreater>();
+    case op::kEqual: return choice.template For<op::kEqual>();
+    case op::kNotEqual: return choice.template For<op::kNotEqual>();
+    case op::kLessEqual: return choice.template For<op::kLessEqual>();
+    case op::kGreaterEqual: return choice.template For<op::kGreaterEqual>();
+    default: return choice.Other();
   }
 }
 
-// "element op constant".
+template <class Choice>
+auto ForInPlaceOperator(uint8_t code) {
+  return ForInPlaceOperator(Choice{}, code);
+}
+
+// "element op constant" with an integer constant, made for the kind of
+// the subscript's step, the element's type and the array name's short tail.
 struct ElementWithConstant {
+  CompiledOp subscript;
+  uint8_t type;
+  uint8_t short_tail;
+
+  template <int kCode, CompiledOp kSubscriptKind>
+  CompiledRunner ForKind() const {
+    const bool real = type == type::kReal;
+    if (short_tail == 2) {
+      return real ? RunElementWithConstant<kCode, kSubscriptKind, type::kReal, 2>
+                  : RunElementWithConstant<kCode, kSubscriptKind, type::kInteger, 2>;
+    }
+    if (short_tail == 3) {
+      return real ? RunElementWithConstant<kCode, kSubscriptKind, type::kReal, 3>
+                  : RunElementWithConstant<kCode, kSubscriptKind, type::kInteger, 3>;
+    }
+    return Other();
+  }
   template <int kCode>
-  static CompiledRunner For() { return RunElementWithConstant<kCode>; }
+  CompiledRunner For() const {
+    switch (subscript) {
+      case CompiledOp::Scalar: return ForKind<kCode, CompiledOp::Scalar>();
+      case CompiledOp::Constant: return ForKind<kCode, CompiledOp::Constant>();
+      case CompiledOp::Resident: return ForKind<kCode, CompiledOp::Resident>();
+      default: return Other();
+    }
+  }
   static CompiledRunner Other() { return Run<ShortElementValue<1, true>>; }
 };
 
 // "element = operand" in line for the kinds of the subscript's first step
-// and of the value; the short-element runner for other kinds.
-template <int kSubscript, CompiledOp kSubscriptKind>
-CompiledAssigner OperandToElementAssigner(CompiledOp value) {
-  switch (value) {
-    case CompiledOp::Constant: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Constant>;
-    case CompiledOp::Resident: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Resident>;
-    case CompiledOp::Scalar: return AssignOperandToElement<kSubscript, kSubscriptKind, CompiledOp::Scalar>;
+// and of the value, and the operator of a two-step subscript; the
+// short-element runner for other kinds.
+// What else the runner is made for: the value's kind, the element's type
+// and the array name's short tail.
+struct ElementShape {
+  CompiledOp value;
+  uint8_t type;
+  uint8_t short_tail;
+};
+
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode, CompiledOp kValueKind>
+CompiledAssigner OperandToElementAssigner(const ElementShape& shape) {
+  const bool real = shape.type == type::kReal;
+  if (shape.short_tail == 2) {
+    return real ? AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kReal, 2>
+                : AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kInteger, 2>;
+  }
+  if (shape.short_tail == 3) {
+    return real ? AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kReal, 3>
+                : AssignOperandToElement<kSubscript, kSubscriptKind, kSubscriptCode, kValueKind, type::kInteger, 3>;
+  }
+  return AssignToShortElement<kSubscript, 1>;
+}
+
+template <int kSubscript, CompiledOp kSubscriptKind, int kSubscriptCode>
+CompiledAssigner OperandToElementAssigner(const ElementShape& shape) {
+  switch (shape.value) {
+    case CompiledOp::Constant:
+      return OperandToElementAssigner<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Constant>(shape);
+    case CompiledOp::Resident:
+      return OperandToElementAssigner<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Resident>(shape);
+    case CompiledOp::Scalar:
+      return OperandToElementAssigner<kSubscript, kSubscriptKind, kSubscriptCode, CompiledOp::Scalar>(shape);
     default: return AssignToShortElement<kSubscript, 1>;
   }
+}
+
+template <CompiledOp kSubscriptKind>
+struct OperandToElement {
+  ElementShape shape;
+  template <int kCode>
+  CompiledAssigner For() const { return OperandToElementAssigner<2, kSubscriptKind, kCode>(shape); }
+  CompiledAssigner Other() const { return AssignToShortElement<2, 1>; }
+};
+
+// A two-step subscript's runner is made for its operator, for those that
+// SubscriptOperatorInPlace does, and only with an integer constant; a
+// one-step subscript has none.
+template <int kSubscript, CompiledOp kSubscriptKind>
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, const ElementShape& shape) {
+  if constexpr (kSubscript == 1) {
+    return OperandToElementAssigner<1, kSubscriptKind, kAnyOperator>(shape);
+  } else {
+    const CompiledStep& right = e.steps[2];
+    if (right.op != CompiledOp::CombineConstant || right.value.exponent != 0) return AssignToShortElement<2, 1>;
+    // A zero divisor is left to the routine, which reports it.
+    if ((right.code == op::kMod || right.code == op::kDiv) && right.value.integer() == 0) {
+      return AssignToShortElement<2, 1>;
+    }
+    const OperandToElement<kSubscriptKind> choice{shape};
+    switch (right.code) {
+      case op::kMod: return choice.template For<op::kMod>();
+      case op::kDiv: return choice.template For<op::kDiv>();
+      case op::kMultiply: return choice.template For<op::kMultiply>();
+      default: return ForInPlaceOperator(choice, right.code);
+    }
+  }
+}
+
+// Whether an operand step is one the in-line runners read: a Scalar
+// step only for a lone letter (any other name they would always hand on).
+bool ReadInLine(const CompiledStep& s) {
+  return s.op != CompiledOp::Scalar || s.short_tail == 1;
 }
 
 template <int kSubscript>
-CompiledAssigner OperandToElementAssigner(const CompiledExpression& e) {
-  const CompiledOp value = e.steps[kSubscript + 3].op;
+CompiledAssigner OperandToElementAssigner(const CompiledExpression& e, uint8_t type) {
+  if (!ReadInLine(e.steps[1]) || !ReadInLine(e.steps[kSubscript + 3])) return AssignToShortElement<kSubscript, 1>;
+  const ElementShape shape{e.steps[kSubscript + 3].op, type, e.steps[0].short_tail};
   switch (e.steps[1].op) {
-    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(value);
-    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(value);
-    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(value);
+    case CompiledOp::Constant: return OperandToElementAssigner<kSubscript, CompiledOp::Constant>(e, shape);
+    case CompiledOp::Resident: return OperandToElementAssigner<kSubscript, CompiledOp::Resident>(e, shape);
+    case CompiledOp::Scalar: return OperandToElementAssigner<kSubscript, CompiledOp::Scalar>(e, shape);
     default: return AssignToShortElement<kSubscript, 1>;
   }
 }
 
-CompiledAssigner ElementAssigner(const CompiledExpression& e) {
+CompiledAssigner ElementAssigner(const CompiledExpression& e, uint8_t type) {
   const int subscript = ShortElementSubscript(e, CompiledOp::ArrayPlace);
   const int value = subscript == 0 ? 0 : e.step_count - (subscript + 3);
   if (subscript == 0 || !IsShortValue(e.steps + subscript + 3, value)) return AssignToElement;
-  if (subscript == 1) return value == 1 ? OperandToElementAssigner<1>(e) : AssignToShortElement<1, 2>;
-  return value == 1 ? OperandToElementAssigner<2>(e) : AssignToShortElement<2, 2>;
+  if (subscript == 1) return value == 1 ? OperandToElementAssigner<1>(e, type) : AssignToShortElement<1, 2>;
+  return value == 1 ? OperandToElementAssigner<2>(e, type) : AssignToShortElement<2, 2>;
 }
 
 bool AssignsToItsFirstOperand(const CompiledStep& target, const CompiledExpression& e) {
@@ -108,7 +203,8 @@ struct ConstantPair {
   static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
 };
 
-// "LEN(A$) op constant" with the same operators fixed in the runner.
+// "LEN(A$) op constant" with the same operators fixed in the runner, and
+// "variable op constant" where RunIntegerPair does not fit.
 template <CompiledOp kLeft>
 struct FixedOperatorPair {
   template <int kCode>
@@ -116,11 +212,21 @@ struct FixedOperatorPair {
   static Runners Other() { return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>(); }
 };
 
+// Whether RunIntegerPair can be chosen for "left op constant": its
+// constant an integer and, for a variable, the variable a lone letter
+// (both fixed by the text the entry keeps); else the full runner.
+bool IntegerPairFits(const CompiledStep& left, const CompiledStep& right) {
+  return right.value.exponent == 0 && ReadInLine(left);
+}
+
 template <CompiledOp kLeft>
-Runners PairRunners(const CompiledStep& right) {
+Runners PairRunners(const CompiledStep& left, const CompiledStep& right) {
   switch (right.op) {
     case CompiledOp::CombineConstant:
-      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+      if constexpr (kLeft == CompiledOp::Scalar || kLeft == CompiledOp::Resident) {
+        if (IntegerPairFits(left, right)) return ForInPlaceOperator<ConstantPair<kLeft>>(right.code);
+        return ForInPlaceOperator<FixedOperatorPair<kLeft>>(right.code);
+      }
       if constexpr (kLeft == CompiledOp::StringLength) return ForInPlaceOperator<FixedOperatorPair<kLeft>>(right.code);
       return RunnersOf<PairValue<kLeft, CompiledOp::CombineConstant, kAnyOperator>>();
     case CompiledOp::CombineResident: return RunnersOf<PairValue<kLeft, CompiledOp::CombineResident, kAnyOperator>>();
@@ -157,10 +263,10 @@ Runners RunnersFor(const CompiledExpression& e) {
       if (first == CompiledOp::StringLength) return RunnersOf<SingleValue<CompiledOp::StringLength>>();
       return RunnersOf<SingleValue<CompiledOp::Scalar>>();
     case CompiledShape::Pair:
-      if (first == CompiledOp::Constant) return PairRunners<CompiledOp::Constant>(e.steps[1]);
-      if (first == CompiledOp::Resident) return PairRunners<CompiledOp::Resident>(e.steps[1]);
-      if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[1]);
-      return PairRunners<CompiledOp::Scalar>(e.steps[1]);
+      if (first == CompiledOp::Constant) return PairRunners<CompiledOp::Constant>(e.steps[0], e.steps[1]);
+      if (first == CompiledOp::Resident) return PairRunners<CompiledOp::Resident>(e.steps[0], e.steps[1]);
+      if (first == CompiledOp::StringLength) return PairRunners<CompiledOp::StringLength>(e.steps[0], e.steps[1]);
+      return PairRunners<CompiledOp::Scalar>(e.steps[0], e.steps[1]);
     default:
       break;
   }
@@ -173,7 +279,10 @@ Runners RunnersFor(const CompiledExpression& e) {
   if (subscript != 0 && rest == 1 && IsCombineStep(e.steps[subscript + 3].op)) {
     if (subscript == 2) return RunnersOf<ShortElementValue<2, true>>();
     Runners r = RunnersOf<ShortElementValue<1, true>>();
-    if (e.steps[4].op == CompiledOp::CombineConstant) r.run = ForInPlaceOperator<ElementWithConstant>(e.steps[4].code);
+    if (e.steps[4].op == CompiledOp::CombineConstant && e.steps[4].value.exponent == 0 && ReadInLine(e.steps[1])) {
+      const ElementWithConstant choice{e.steps[1].op, e.steps[0].type, e.steps[0].short_tail};
+      r.run = ForInPlaceOperator(choice, e.steps[4].code);
+    }
     return r;
   }
   if (IsCombineChain(e)) return {CombineChainRunner(), CombineChainAssigner()};
@@ -192,7 +301,7 @@ void MakeRunners(CompiledExpression& e, const CompiledStep* target) {
   e.deepest_start = kMaxFactorDepth - e.most_nesting;
   // Expressions are never run from an assignment's entry: only the assigner counts.
   const bool element_target = target != nullptr && target->op == CompiledOp::ArrayPlace;
-  Runners r = element_target ? Runners{GeneralRunner(), ElementAssigner(e)} : RunnersFor(e);
+  Runners r = element_target ? Runners{GeneralRunner(), ElementAssigner(e, target->type)} : RunnersFor(e);
   if (target != nullptr && AssignsToItsFirstOperand(*target, e)) r.assign = SelfAssigner(e.steps[1]);
   e.run = r.run;
   e.assign = r.assign;

@@ -483,13 +483,37 @@ TEST_F(CompiledAssignments, ShortNamesBehindLongerOnesInTheirChain) {
   EXPECT_EQ(Eval("k1") + "," + Eval("mno") + "," + Eval("GH(2)") + "," + Eval("k12") + "," + Eval("mnop"), "5,9,6,1,3");
 }
 
+// The other way round: a lone letter made first, so that its record leads
+// the chain, and longer names of the same letter behind it, which must not
+// be taken for it (the runner of "lone letter op integer constant" is
+// chosen for the text, and reads the first record only), against integer
+// and real constants.
+TEST_F(CompiledAssignments, LongerNamesBehindALoneLetterInTheirChain) {
+  Run("r=5:r1=7:rr=-3:r%=9:DIM rq(9),r(9):rq(1)=4:r(1)=8:r(5)=1:r(7)=2:rq(5)=3:rq(7)=6");
+  for (const char* text : {"r1<6", "r1+1", "rr>=-3", "rr-1", "r1=7", "r<6", "r+1", "r1<6.5", "r+0.5", "r1-2147483647",
+                           "rr-2147483647", "r%<10", "r%+2147483647", "rq(1)=4", "r(1)<9", "r1<>r", "r(r1-6)",
+                           "r(r1-6)=8", "rq(r1-6)+1", "r(r1)<2", "rq(r1)-1"}) {
+    ExpectSameEveryWay(text);
+  }
+  EXPECT_EQ(Eval("(r1<6)+(r1+1)+(rr-1)"), "4");
+  for (const char* line : {"T=r1<6", "T%=rr+1", "r=r1-1", "r1=r+2", "rr=rr-1", "T=r1+0.5", "r(r1-6)=rr", "rq(1)=r1",
+                           "r(r1 MOD 4)=r", "r(r1)=1", "rq(r)=rr", "r(r1-1)=1", "rq(r1)=rr"}) {
+    ExpectSameAssignment(line);
+  }
+  // An array first in a chain of its own, so that its element is found in line.
+  Run("s=2:s1=3:DIM w(9):w(2)=5:w(3)=6");
+  for (const char* text : {"w(s1)<6", "w(s1)+1", "w(s)-s1"}) ExpectSameEveryWay(text);
+  for (const char* line : {"w(s1)=s1", "w(s)=s1", "w(s1+1)=s", "w(s1 MOD 4)=7"}) ExpectSameAssignment(line);
+}
+
 // Subscripts at the edges of one- and two-dimensional arrays of both
 // kinds, read and assigned.
 TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
   for (const char* text : {"C(20)", "C(21)", "C(-1)", "D%(6)", "D%(7)", "D%(6)+1", "D%(7)+1", "D%(A%+1)*2",
                            "D%(A%+2)*2", "C(20.9)", "C(&10000)", "D%(1E10)", "E%(3,4)", "E%(4,0)", "E%(0,5)",
                            "D%(5)=0", "C(2)<9", "C(3)>=-1", "D%(6)<>6", "C(2)=2.5", "D%(5)+2147483647",
-                           "D%(1)-2147483647", "C(I)=0", "D%(B%+8)>0", "D%(T%)<=D%(6)", "C(6-T%)>2",
+                           "D%(1)-2147483647", "D%(6)<6.5", "D%(6)+0.5", "D%(1)>-4.5", "C(0)=0.5", "D%(T%)-2.5",
+                           "C(I)=0", "D%(B%+8)>0", "D%(T%)<=D%(6)", "C(6-T%)>2",
                            "D%(T%)+1", "C(T%)>2", "D%(A%)=0", "D%(1)<>0", "C(2)-1", "D%(Z%)=0"}) {
     ExpectSameEveryWay(text);
   }
@@ -505,10 +529,11 @@ TEST_F(CompiledAssignments, ElementsAtTheEdgesOfTheirArrays) {
 // subscript in place: every operator, with left operands at the edges of
 // the integers (a negative MOD and DIV, -2^31, products either side of
 // 2^31, sums that overflow), zero divisors and reals left to the full
-// runner, into both kinds of element, also read in an expression.
+// runner, into both kinds of element, also read in an expression; the
+// runners are made for each operator with an integer constant.
 TEST_F(CompiledAssignments, EveryOperatorInAnElementsSubscript) {
   Run("W%=&80000000:G=-9:H=65536:V=46341:F=5.5");
-  const char* const lefts[] = {"I", "A%", "B%", "N", "T%", "Z", "G", "W%", "H", "V", "F"};
+  const char* const lefts[] = {"I", "A%", "B%", "N", "T%", "Z", "G", "W%", "H", "V", "F", "3"};
   const char* const operators[] = {"+", "-", "*", "/", "^", " MOD ", " DIV ", " AND ", " OR ", " EOR ",
                                    "<", "<=", "=", "<>", ">", ">="};
   const char* const constants[] = {"0", "1", "2", "7", "12", "46341", "65536", "2147483647", "2.5"};
