@@ -10,7 +10,7 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/procedure_catalogue.h"
 #include "interpreter/exec/execution_loop.h"
-#include "interpreter/exec/formal_reference.h"
+#include "interpreter/exec/usual_target.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
@@ -25,7 +25,7 @@ template <class Visit>
 void ForEachTarget(Interpreter& in, Visit visit) {
   for (;;) {
     SkipSpaces(in);
-    visit(FormalReference(in));
+    visit(UsualTargetReference(in));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
@@ -121,7 +121,7 @@ struct ParameterPass {
     }
     in.position = formal_at;
     SkipSpaces(in);
-    formal = FormalReference(in);
+    formal = UsualTargetReference(in);
     formal_separator = SkipSpaces(in);
     formal_at = uint16_t(in.position + 1);
     in.position = actual_at;
@@ -135,7 +135,7 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   SaveFormals(in, formals);
   in.position = formals;
   SkipSpaces(in);
-  const VariableRef formal = FormalReference(in);
+  const VariableRef formal = UsualTargetReference(in);
   const uint8_t formal_separator = SkipSpaces(in);
   const uint16_t formal_at = uint16_t(in.position + 1);
   in.position = actuals;

@@ -1,5 +1,5 @@
-// A formal parameter (and a LOCAL target) is looked up by FormalReference,
-// which settles a lone letter whose record is first in its chain in a few
+// A formal parameter (and a LOCAL target) is looked up by UsualTargetReference,
+// which settles a lone letter by the short walk of its chain in a few
 // reads. From the same Workspace it must give what TargetReference gives:
 // the same place or error, the same position and every byte the same
 // (a name that is missing is made by both), however the chain is poked.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interpreter/core/errors.h"
-#include "interpreter/exec/formal_reference.h"
+#include "interpreter/exec/usual_target.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -43,7 +43,7 @@ class FormalReferences : public Runtime {
   void ExpectAlike(const std::string& what) {
     const std::vector<uint8_t> start(in.ws.base(), in.ws.base() + 0x10000);
     const Outcome general = Look(start, [&] { return TargetReference(in); });
-    const Outcome formal = Look(start, [&] { return FormalReference(in); });
+    const Outcome formal = Look(start, [&] { return UsualTargetReference(in); });
     EXPECT_EQ(formal.error, general.error) << what;
     if (general.error < 0) {
       EXPECT_EQ(formal.ref.address, general.ref.address) << what;
