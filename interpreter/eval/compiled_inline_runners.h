@@ -304,6 +304,18 @@ template <CompiledOp kRight, int kCode>
   return AssignToItsFirstOperandAt<kRight, kCode>(in, place, e);
 }
 
+// The end of "X = X op ..." settled in integers: X parked as the full runner
+// parks it, the result stored into X's real place as StoreNumber writes it.
+template <int kCode>
+[[gnu::always_inline]] inline bool FinishIntegerInPlace(Interpreter& in, uint16_t place, int32_t x, int32_t result,
+                                                        const CompiledExpression& e) {
+  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
+  in.number = NumericValue::Integer(result);
+  in.position = e.end;
+  StoreNumber5(in.ws.At(place), in.number);
+  return true;
+}
+
 // "X = X + constant" and "X = X - constant" in integers, in place. Any
 // other case (X a real, a real constant, an overflow) goes to the full
 // runner with nothing written, the place handed on (it would find the
@@ -322,11 +334,7 @@ bool AssignIntegerToItsFirstOperand(Interpreter& in, const CompiledStep& target,
   if ((word & kExponentByte) != 0 || constant.exponent != 0 || !IntegerInPlace<kCode>(x, constant.integer(), result)) {
     return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineConstant, kCode>(in, place, e);
   }
-  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
-  in.number = NumericValue::Integer(result);
-  in.position = e.end;
-  StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
-  return true;
+  return FinishIntegerInPlace<kCode>(in, place, x, result, e);
 }
 
 // "X = X + Y" and "X = X - Y" for lone letters that hold integers, in
@@ -351,11 +359,7 @@ bool AssignIntegerVariableToItsFirstOperand(Interpreter& in, const CompiledStep&
       !IntegerInPlace<kCode>(x, y, result)) {
     return AssignToItsFirstOperandOutOfLine<CompiledOp::CombineScalar, kCode>(in, place, e);
   }
-  Park(in.ws, in.stack_top, 0, NumericValue::Integer(x), uint8_t(kCode));
-  in.number = NumericValue::Integer(result);
-  in.position = e.end;
-  StoreNumber5(in.ws.At(place), in.number);  // what StoreNumber writes into a real's place
-  return true;
+  return FinishIntegerInPlace<kCode>(in, place, x, result, e);
 }
 
 }  // namespace lum::compiled_runs
