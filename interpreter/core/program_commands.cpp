@@ -7,10 +7,26 @@
 
 namespace lum {
 
+void ClearVariables(Interpreter& in) {
+  ClearVariables(in.ws);
+  in.funnel.VariablesCleared();
+}
+
+void New(Interpreter& in) {
+  New(in.ws);
+  in.funnel.ProgramChanged();
+  in.funnel.VariablesCleared();
+}
+
+void SetPage(Interpreter& in, uint16_t page) {
+  in.ws.SetWord(ws::kPage, page);
+  in.funnel.ProgramChanged();
+}
+
 void ReportBadProgram(Interpreter& in) {
   PrintMessage(in, Msg::BadProgram);
   NewLine(in);
-  New(in.ws);
+  New(in);
   RequestWarmStart();
 }
 
@@ -18,17 +34,21 @@ void CheckProgram(Interpreter& in) {
   const std::optional<uint16_t> top = MeasureProgram(in.ws);
   if (!top) ReportBadProgram(in);
   in.ws.SetWord(ws::kTop, *top);
+  in.funnel.ProgramChanged();
 }
 
 void SealProgram(Interpreter& in) {
   CheckProgram(in);
   SealMarker(in.ws);
+  in.funnel.ProgramChanged();
+  in.funnel.VariablesCleared();
 }
 
 void StoreLine(Interpreter& in, uint16_t n, std::span<const uint8_t> text) {
   CheckProgram(in);
   const LineSearch at = FindLine(in.ws, n);
   if (at.found) DeleteLine(in.ws, at.position);
+  in.funnel.ProgramChanged();
   if (text.empty()) return;
   InsertLine(in.ws, at.position, n, text, in.stack_top);
   SealProgram(in);

@@ -91,6 +91,8 @@ void LoadProgramFile(Interpreter& in, const std::string& name) {
   if (!top) ReportBadProgram(in);
   in.ws.SetWord(ws::kTop, *top);
   SealMarker(in.ws);
+  in.funnel.ProgramChanged();
+  in.funnel.VariablesCleared();
 }
 
 void LoadProgramForChain(Interpreter& in) {

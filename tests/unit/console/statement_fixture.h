@@ -77,6 +77,7 @@ class StatementTest : public ConsoleTest {
       std::memcpy(in.ws.At(ws::kInputBuffer), line.data(), line.size());
       in.ws.SetByte(uint16_t(ws::kInputBuffer + line.size()), 0x0D);
       const uint16_t end = Tokenise(in.ws, ws::kInputBuffer, ws::kLineBuffer, true);
+      in.funnel.LineBufferWritten();
       in.ws.SetByte(end, 0x0D);
       in.ws.SetByte(uint16_t(end + 1), 0);
       ExecuteTopLevel(in, ws::kLineBuffer);
