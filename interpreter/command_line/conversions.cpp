@@ -1,0 +1,117 @@
+#include "interpreter/command_line/conversions.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "interpreter/command_line/program_file.h"
+#include "interpreter/core/errors.h"
+#include "interpreter/core/listing.h"
+#include "interpreter/core/messages.h"
+#include "interpreter/core/program_store.h"
+#include "interpreter/core/workspace.h"
+#include "interpreter/host/program_image.h"
+
+namespace lum {
+namespace {
+
+// What a load may read at the cold start: PAGE to 257 bytes below HIMEM.
+constexpr uint32_t kLoadRoom = ws::kDefaultHimem - ws::kDefaultPage - 257;
+constexpr uint16_t kLineHead = 3;  // length byte and number
+
+class DetachedProgram {
+ public:
+  DetachedProgram() : memory_(0x10000, 0), ws_(memory_.data()) {
+    ws_.SetWord(ws::kPage, ws::kDefaultPage);
+    ws_.SetWord(ws::kHimem, ws::kDefaultHimem);
+    New(ws_);
+  }
+  const Workspace& ws() const { return ws_; }
+
+ private:
+  std::vector<uint8_t> memory_;
+  Workspace ws_;
+};
+
+std::vector<ListingProblem> LoadImage(const Workspace& ws, std::span<const uint8_t> image) {
+  const uint16_t page = ws.page();
+  const uint32_t count = std::min<uint32_t>(uint32_t(image.size()), kLoadRoom);
+  std::copy_n(image.begin(), count, ws.At(page));
+  const std::optional<uint16_t> top = MeasureLoadedProgram(ws, page, count);
+  if (!top) return {{0, MessageText(MessageOffset(Msg::BadProgram))}};
+  ws.SetWord(ws::kTop, *top);
+  SealMarker(ws);
+  return {};
+}
+
+std::vector<ListingProblem> Build(const Workspace& ws, std::span<const uint8_t> file) {
+  if (KindOfProgram(file) == ProgramKind::kListing) return EnterListing(ws, file, ws.himem());
+  return LoadImage(ws, file);
+}
+
+// Where the line `listed` tokenises differently from `number` and `text`:
+// an offset into text (0 when its number differs or it cannot be read).
+std::optional<size_t> FirstDifference(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(listed.data());
+  const std::variant<TypedLine, std::string> back = ReadTypedLine(std::span<const uint8_t>(bytes, listed.size()));
+  const TypedLine* typed = std::get_if<TypedLine>(&back);
+  if (!typed || typed->number != number) return 0;
+  const std::span<const uint8_t> again = typed->text();
+  const auto [at, _] = std::mismatch(text.begin(), text.end(), again.begin(), again.end());
+  if (at == text.end() && again.size() == text.size()) return std::nullopt;
+  return size_t(at - text.begin());
+}
+
+// The tokeniser reads from left to right, so the name to blame for a
+// difference is the last one printed at or before it; each pass prints one
+// more byte as it is, until the line reads back or no name is left.
+std::optional<std::string> FaithfulLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
+                                        ListingDepth& depth) {
+  std::vector<uint16_t> raw;
+  for (;;) {
+    ListingDepth after = depth;
+    std::vector<uint16_t> named;
+    std::string listed = ListedLine(number, text, listo, after, {raw, &named});
+    const std::optional<size_t> difference = FirstDifference(listed, number, text);
+    if (!difference) {
+      depth = after;
+      return listed;
+    }
+    const auto blamed = std::upper_bound(named.begin(), named.end(), *difference);
+    if (blamed == named.begin()) return std::nullopt;
+    raw.insert(std::upper_bound(raw.begin(), raw.end(), *(blamed - 1)), *(blamed - 1));
+  }
+}
+
+}  // namespace
+
+Conversion ListProgram(std::span<const uint8_t> file, uint8_t listo) {
+  Conversion out;
+  DetachedProgram program;
+  const Workspace& ws = program.ws();
+  out.problems = Build(ws, file);
+  if (!out.problems.empty()) return out;
+  ListingDepth depth;
+  for (uint32_t line = ws.page(); ws.Byte(uint16_t(line)) != 0; line += ws.Byte(uint16_t(line))) {
+    const uint16_t number = ws.Word(uint16_t(line + 1));
+    const std::span<const uint8_t> text(ws.At(uint16_t(line + kLineHead)), ws.Byte(uint16_t(line)) - kLineOverhead);
+    std::optional<std::string> listed = FaithfulLine(number, text, listo, depth);
+    if (!listed) {
+      out.warnings.push_back({number, "does not list as text that gives its bytes back"});
+      listed = ListedLine(number, text, listo, depth);
+    }
+    out.output += *listed;
+    out.output += '\n';
+  }
+  return out;
+}
+
+Conversion TokeniseProgram(std::span<const uint8_t> file) {
+  Conversion out;
+  DetachedProgram program;
+  const Workspace& ws = program.ws();
+  out.problems = Build(ws, file);
+  if (out.problems.empty()) out.output.assign(reinterpret_cast<const char*>(ws.At(ws.page())), ws.top() - ws.page());
+  return out;
+}
+
+}  // namespace lum
