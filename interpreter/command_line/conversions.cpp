@@ -61,25 +61,70 @@ std::optional<size_t> FirstDifference(const std::string& listed, uint16_t number
   return size_t(at - text.begin());
 }
 
-// The tokeniser reads from left to right, so the name to blame for a
-// difference is the last one printed at or before it; each pass prints one
-// more byte as it is, until the line reads back or no name is left.
+struct Attempt {
+  std::string listed;
+  ListingDepth depth;
+  std::vector<NamedBytes> named;
+  std::optional<size_t> difference;  // nothing: it reads back
+};
+
+Attempt TryListing(uint16_t number, std::span<const uint8_t> text, uint8_t listo, const ListingDepth& depth,
+                   const std::vector<uint16_t>& raw) {
+  Attempt a;
+  a.depth = depth;
+  a.listed = ListedLine(number, text, listo, a.depth, {raw, &a.named});
+  a.difference = FirstDifference(a.listed, number, text);
+  return a;
+}
+
+// The names that may be to blame for a difference: the tokeniser reads from
+// left to right, so the last name printed at or before it (a name read back
+// otherwise, or running on into the text after it), the first one after it
+// (text before a name running on into the name), and the one before those.
+// A name that shows a control character (an extension token's byte below
+// 80h is shown as itself) makes the line unreadable: it is to blame alone.
+std::vector<uint16_t> Suspects(const Attempt& a) {
+  for (const NamedBytes& n : a.named) {
+    const auto control = [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F; };
+    if (std::any_of(a.listed.begin() + n.from, a.listed.begin() + n.to, control)) return {n.offset};
+  }
+  const size_t difference = *a.difference;
+  const auto after = std::upper_bound(a.named.begin(), a.named.end(), difference,
+                                      [](size_t d, const NamedBytes& n) { return d < n.offset; });
+  std::vector<uint16_t> suspects;
+  if (after != a.named.begin()) suspects.push_back((after - 1)->offset);
+  if (after != a.named.end()) suspects.push_back(after->offset);
+  if (after - a.named.begin() >= 2) suspects.push_back((after - 2)->offset);
+  return suspects;
+}
+
+// Prints one more name as its byte each time, the suspect that moves the
+// first difference furthest, until the line reads back. Printed all as
+// bytes, a line is the tokeniser's own output, which reads back unless it
+// never came from the tokeniser: nothing then.
 std::optional<std::string> FaithfulLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                         ListingDepth& depth) {
   std::vector<uint16_t> raw;
-  for (;;) {
-    ListingDepth after = depth;
-    std::vector<uint16_t> named;
-    std::string listed = ListedLine(number, text, listo, after, {raw, &named});
-    const std::optional<size_t> difference = FirstDifference(listed, number, text);
-    if (!difference) {
-      depth = after;
-      return listed;
+  Attempt best = TryListing(number, text, listo, depth, raw);
+  while (best.difference) {
+    std::optional<Attempt> chosen;
+    std::vector<uint16_t> chosen_raw;
+    for (uint16_t suspect : Suspects(best)) {
+      std::vector<uint16_t> trial = raw;
+      trial.insert(std::upper_bound(trial.begin(), trial.end(), suspect), suspect);
+      Attempt a = TryListing(number, text, listo, depth, trial);
+      const bool further = !chosen || !a.difference || (chosen->difference && *a.difference > *chosen->difference);
+      if (further) {
+        chosen = std::move(a);
+        chosen_raw = std::move(trial);
+      }
     }
-    const auto blamed = std::upper_bound(named.begin(), named.end(), *difference);
-    if (blamed == named.begin()) return std::nullopt;
-    raw.insert(std::upper_bound(raw.begin(), raw.end(), *(blamed - 1)), *(blamed - 1));
+    if (!chosen) return std::nullopt;
+    best = std::move(*chosen);
+    raw = std::move(chosen_raw);
   }
+  depth = best.depth;
+  return best.listed;
 }
 
 }  // namespace

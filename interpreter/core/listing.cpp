@@ -46,6 +46,9 @@ void ApplyClosing(Nesting n, ListingDepth& depth) {
   if (n == Nesting::ClosesRepeat) Decrease(depth.repeat_depth);
 }
 
+// How ListedLine shows one byte (with what follows it) outside quotes.
+enum class Shown : uint8_t { kRaw, kLineNumber, kExtension, kToken };
+
 void AppendBlanks(std::string& out, unsigned count) { out.append(count, ' '); }
 
 // PrintNumber's digits: none at all for 0, blanks in front up to `width`.
@@ -86,22 +89,29 @@ std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t l
       ++i;
       continue;
     }
-    const bool raw = choices.IsRaw(i);
-    if (!raw && b >= 0x80 && choices.named) choices.named->push_back(uint16_t(i));
-    if (raw) {
-      out += char(b);
-    } else if (b == token::kLineNumber && i + kLineNumberGroupSize <= text.size()) {
-      AppendNumber(out, DecodeLineNumber(&text[i + 1]), 0);
-      i += kLineNumberGroupSize;
-      continue;
-    } else if (b == token::kExtension) {
-      out += ExtensionTokenText(byte_at(i + 1));
-      i += 2;
-      continue;
-    } else {
-      out += TokenText(b);
+    const Shown shown = choices.IsRaw(i)                                               ? Shown::kRaw
+                        : b == token::kLineNumber && i + kLineNumberGroupSize <= text.size() ? Shown::kLineNumber
+                        : b == token::kExtension                                           ? Shown::kExtension
+                                                                                           : Shown::kToken;
+    const size_t from = out.size();
+    size_t width = 1;
+    switch (shown) {
+      case Shown::kRaw: out += char(b); break;
+      case Shown::kLineNumber:
+        AppendNumber(out, DecodeLineNumber(&text[i + 1]), 0);
+        width = kLineNumberGroupSize;
+        break;
+      case Shown::kExtension:
+        out += ExtensionTokenText(byte_at(i + 1));
+        width = 2;
+        break;
+      case Shown::kToken: out += TokenText(b); break;
     }
-    ++i;
+    if (shown != Shown::kRaw && b >= 0x80 && choices.named)
+      choices.named->push_back({uint16_t(i), uint16_t(from), uint16_t(out.size())});
+    i += width;
+    // No look-ahead after a line number or an extension keyword.
+    if (width != 1) continue;
     const Nesting next = NestingOf(byte_at(i), byte_at(i + 1));
     ApplyOpening(next, depth);
     ApplyClosing(next, depth);

@@ -29,9 +29,13 @@ struct ListingDepth {
 // conversions): bytes of a line to print as the bytes they are, not as the
 // keyword or line number they would stand for, and where the names went.
 // LIST itself prints every token by its name.
+struct NamedBytes {
+  uint16_t offset;           // into the line's text
+  uint16_t from, to;         // the name's place in the listed text
+};
 struct ListingChoices {
-  std::span<const uint16_t> raw;           // offsets into the line's text, ascending
-  std::vector<uint16_t>* named = nullptr;  // receives the offsets printed as a name
+  std::span<const uint16_t> raw;             // offsets into the line's text, ascending
+  std::vector<NamedBytes>* named = nullptr;  // receives every name printed, in order
   bool IsRaw(size_t offset) const;
 };
 

@@ -68,7 +68,6 @@ std::string ControlCharacterProblem(uint8_t c) {
 }  // namespace
 
 std::variant<TypedLine, std::string> ReadTypedLine(std::span<const uint8_t> line) {
-  if (line.size() > kLongestTypedLine) return std::string("longer than 255 characters");
   if (const std::optional<uint8_t> c = ControlCharacterIn(line)) return ControlCharacterProblem(*c);
   try {
     const NumberedText typed = SplitNumber(line);

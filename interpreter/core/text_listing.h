@@ -22,9 +22,6 @@ struct ListingProblem {
   std::string text;
 };
 
-// Longest typed line: what the line editor holds before its carriage return.
-constexpr size_t kLongestTypedLine = 255;
-
 // A typed line as line entry makes it: its number, and its text tokenised
 // in the LineBuffer.
 struct TypedLine {
@@ -36,7 +33,9 @@ struct TypedLine {
 
 // Reads one line of a listing (its ending removed) as the immediate loop
 // reads a typed one; what keeps it from being stored, otherwise. It must
-// have a line number (1-65535).
+// have a line number (1-65535). It may be longer than the 255 characters a
+// line typed at the keyboard holds: its tokenised text must fit (LINE
+// space), as a listing of abbreviated keywords needs.
 std::variant<TypedLine, std::string> ReadTypedLine(std::span<const uint8_t> line);
 
 // Enters every line of `listing` into the program at PAGE, in file order (a
