@@ -2,14 +2,25 @@
 # Exits 0 when they hold the same results, else 1 with the first difference
 # on standard error. Each interpreter lays out its PRINT fields its own way,
 # so runs of blanks count as one and blanks at either end of a line do not
-# count; a word that is a number in both must agree to five significant
-# digits (a five-byte real holds nine, the reference prints six); every other
-# word must be equal byte for byte, and so must the number of lines.
+# count; the numbers in a line must agree to five significant digits (a
+# five-byte real holds nine, the reference prints six) and the text between
+# them byte for byte; so must the number of lines.
 function norm(s) {
   gsub(/\r/, "", s); gsub(/[ \t]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s)
   return s
 }
-function numeric(w) { return w ~ /^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ }
+# split_numbers(line, parts): the line as text and numbers in turn, parts[1]
+# text (maybe empty), parts[2] a number, parts[3] text, ...; returns the count.
+function split_numbers(s, parts,   n) {
+  n = 0
+  while (match(s, /[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?/)) {
+    parts[++n] = substr(s, 1, RSTART - 1)
+    parts[++n] = substr(s, RSTART, RLENGTH)
+    s = substr(s, RSTART + RLENGTH)
+  }
+  parts[++n] = s
+  return n
+}
 function near(a, b,   d, m) {
   a += 0; b += 0; d = a - b; if (d < 0) d = -d
   m = (a < 0 ? -a : a); if ((b < 0 ? -b : b) > m) m = (b < 0 ? -b : b)
@@ -17,10 +28,10 @@ function near(a, b,   d, m) {
 }
 function same_line(x, y,   xs, ys, n, i) {
   if (x == y) return 1
-  n = split(x, xs, " ")
-  if (n != split(y, ys, " ")) return 0
+  n = split_numbers(x, xs)
+  if (n != split_numbers(y, ys)) return 0
   for (i = 1; i <= n; i++)
-    if (xs[i] != ys[i] && !(numeric(xs[i]) && numeric(ys[i]) && near(xs[i], ys[i]))) return 0
+    if (xs[i] != ys[i] && !(i % 2 == 0 && near(xs[i], ys[i]))) return 0
   return 1
 }
 FILENAME == ARGV[1] { want[++nw] = norm($0); next }
