@@ -3,6 +3,7 @@
 #include "interpreter/core/console.h"
 #include "interpreter/core/messages.h"
 #include "interpreter/core/program_store.h"
+#include "interpreter/core/script_mode.h"
 #include "interpreter/core/warm_start.h"
 
 namespace lum {
@@ -26,6 +27,7 @@ void SetPage(Interpreter& in, uint16_t page) {
 void ReportBadProgram(Interpreter& in) {
   PrintMessage(in, Msg::BadProgram);
   NewLine(in);
+  NoteFailure(in, MessageText(MessageOffset(Msg::BadProgram)));
   New(in);
   RequestWarmStart();
 }
@@ -46,12 +48,9 @@ void SealProgram(Interpreter& in) {
 
 void StoreLine(Interpreter& in, uint16_t n, std::span<const uint8_t> text) {
   CheckProgram(in);
-  const LineSearch at = FindLine(in.ws, n);
-  if (at.found) DeleteLine(in.ws, at.position);
+  PutLine(in.ws, n, text, in.stack_top);
   in.funnel.ProgramChanged();
-  if (text.empty()) return;
-  InsertLine(in.ws, at.position, n, text, in.stack_top);
-  SealProgram(in);
+  if (!text.empty()) SealProgram(in);
 }
 
 void Old(Interpreter& in) {
