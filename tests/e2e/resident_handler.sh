@@ -164,6 +164,20 @@ rc=0"
 wait_for test -S "$socket" || fail "no handler after unknown settings"
 "$midires" --stop || fail "--stop of the handler with unknown settings"
 wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+# A sequencer port to connect to, with no sequencer at all (or none that matches).
+out=$(KELVO_MIDI=alsa:NoSuchSynth7f3a KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
+if [ -e /dev/snd/seq ]; then
+  expected="midires: KELVO_MIDI: no sequencer port's name contains 'NoSuchSynth7f3a'"
+else
+  expected="midires: KELVO_MIDI: no ALSA sequencer to connect to 'NoSuchSynth7f3a'"
+fi
+expect_eq "alsa:NAME that cannot connect" "$out" "$expected"$'\nrc=0'
+"$midires" --stop || fail "--stop of the handler with an unmatched port"
+wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+# Files it cannot write: told, and it does not go resident.
+out=$(KELVO_MIDI=smf:/no/such/dir/x.mid KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
+expect_eq "unwritable smf:" "$out" $'midires: KELVO_MIDI: /no/such/dir/x.mid: No such file or directory\nrc=1'
+[ -e "$socket" ] && fail "a handler went resident with an unwritable file"
 out=$(KELVO_MIDI=none KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
 expect_eq "none for both outputs" "$out" "rc=0"
 "$midires" --stop || fail "--stop of the handler without outputs"

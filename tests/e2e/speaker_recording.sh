@@ -17,6 +17,11 @@ out=$(printf 'PRINT 6*7\n' | (cd "$work" && LUMBASIC_AUDIO=speakers timeout 30 "
 expected="lumbasic: LUMBASIC_AUDIO: unknown value 'speakers' (expected wav:FILE or none)
 rc=28"
 [ "$out" == "$expected" ] || { echo "FAIL: unknown LUMBASIC_AUDIO: got [$out]"; exit 1; }
+# So is a recording that cannot be written.
+out=$(printf 'PRINT 6*7\n' | (cd "$work" && LUMBASIC_AUDIO=wav:/no/such/dir/x.wav timeout 30 "$lumbasic" 2>&1 >/dev/null; echo "rc=$?"))
+expected="lumbasic: LUMBASIC_AUDIO: /no/such/dir/x.wav: No such file or directory
+rc=28"
+[ "$out" == "$expected" ] || { echo "FAIL: unwritable LUMBASIC_AUDIO: got [$out]"; exit 1; }
 
 command -v python3 >/dev/null || { echo "SKIP: python3 is needed to read the recording"; exit 0; }
 printf 'PLAY 440,18:PLAY 20,1\n' | (cd "$work" && LUMBASIC_AUDIO=wav:play.wav timeout 30 "$lumbasic" >/dev/null 2>&1)
