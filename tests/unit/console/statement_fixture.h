@@ -34,6 +34,7 @@ class StatementTest : public ConsoleTest {
     pc::VirtualPcOptions o = ScriptedOptions("");
     o.start_directory = drive_.string();
     Configure(o);
+    in_.reset();  // the old interpreter first: it leaves its machine's memory as it goes
     pc_ = std::make_unique<pc::VirtualPc>(o);
     in_ = std::make_unique<Interpreter>(pc_->machine());
     Interpreter& in = *in_;
