@@ -1,4 +1,4 @@
-1 size=30
+1 size=90
 10 REM Made-up names: built from syllables, sorted as strings, searched by halving,
 20 REM and counted in a hash table with open addressing
 30 n%=300:slots%=512

@@ -1,4 +1,4 @@
-1 size=120
+1 size=1200
 10 REM A calculator for text: each expression from DATA is split into tokens,
 20 REM turned into reverse Polish by the shunting-yard method, and worked out on a stack
 30 DIM tok$(60),out$(60),op$(60),num(60)
