@@ -36,6 +36,7 @@ void WriteFunnel::Wrote(uint16_t address, uint32_t length) {
   if (from < kFixedEnd) {
     if (Overlaps(from, to, kLineBuffer, kLineBufferEnd)) ++immediate_;
     if (Overlaps(from, to, kChainHeads, kChainHeadsEnd)) LayoutPoked();
+    if (Overlaps(from, to, ws::kOptions, ws::kOptions + 1)) OptionsWritten();
     if (Overlaps(from, to, kMemoryPointers, kMemoryPointersEnd)) {
       // PAGE, TOP, LOMEM, VARTOP or HIMEM: where the text ends and the next
       // record goes are no longer what the interpreter made them.
@@ -48,16 +49,14 @@ void WriteFunnel::Wrote(uint16_t address, uint32_t length) {
 
 void WriteFunnel::ProgramChanged() {
   ++text_;
-  page_ = ws_.page();
-  top_ = ws_.top();
-  steady_dirty_ = true;
+  Reconsider();
 }
 
 void WriteFunnel::VariablesCleared() {
   ++layout_;
   layout_poked_ = false;
   layout_bytes_.fill(0);
-  steady_dirty_ = true;
+  Reconsider();
 }
 
 void WriteFunnel::RecordMade(uint16_t record, uint16_t value) {
@@ -68,6 +67,14 @@ void WriteFunnel::RecordMade(uint16_t record, uint16_t value) {
 void WriteFunnel::Dimensioned() { ++layout_; }
 
 void WriteFunnel::LineBufferWritten() { ++immediate_; }
+
+void WriteFunnel::OptionsWritten() {
+  const uint8_t strict = ws_.Byte(ws::kOptions) & ws::kOptionStrictVariables;
+  if (strict == strict_names_) return;
+  strict_names_ = strict;
+  ++text_;
+  ++immediate_;
+}
 
 void WriteFunnel::MemoryWritten(uint32_t linear, uint32_t length) {
   if (ws_.base() == nullptr) return;
@@ -80,15 +87,20 @@ void WriteFunnel::MemoryWritten(uint32_t linear, uint32_t length) {
 void WriteFunnel::LayoutPoked() {
   ++layout_;
   layout_poked_ = true;
-  steady_dirty_ = true;
+  Reconsider();
 }
 
-void WriteFunnel::Reconsider() const {
-  steady_dirty_ = false;
+void WriteFunnel::Reconsider() {
+  if (ws_.base() == nullptr) return;
   page_ = ws_.page();
   top_ = ws_.top();
   const uint16_t lomem = ws_.lomem(), vartop = ws_.vartop();
-  steady_ = !layout_poked_ && page_ >= kFixedEnd && page_ <= top_ && top_ <= lomem && lomem <= vartop;
+  const bool steady = !layout_poked_ && page_ >= kFixedEnd && page_ <= top_ && top_ <= lomem && lomem <= vartop;
+  if (steady != steady_) {
+    ++text_;
+    ++immediate_;
+  }
+  steady_ = steady;
 }
 
 bool WriteFunnel::LayoutBytesIn(uint32_t from, uint32_t to) const {

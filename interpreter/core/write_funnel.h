@@ -5,7 +5,9 @@
 //
 //   text       advances when a byte of [PAGE, TOP) may have changed, or PAGE
 //              or TOP themselves: line entry, LOAD, CHAIN, *LOAD, RENUMBER,
-//              NEW, OLD, PAGE=, and any write told through Wrote().
+//              NEW, OLD, PAGE=, and any write told through Wrote(); also when
+//              the options byte changes whether an unknown name is an error
+//              (compiled text reads it), and when Steady() changes.
 //   immediate  the same for the LineBuffer (&0300-&03FF), which holds the
 //              line typed at the prompt while it runs.
 //   layout     advances when a name may be found elsewhere than before:
@@ -69,13 +71,14 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   void Dimensioned();
   // A new line was tokenised into the LineBuffer, or INPUT or CALL wrote it.
   void LineBufferWritten();
+  // The options byte was written.
+  void OptionsWritten();
 
   // True while the interpreter's own writes cannot reach the text or the
-  // layout (see above). Looked at afresh after every change it depends on.
-  bool Steady() const {
-    if (steady_dirty_) Reconsider();
-    return steady_;
-  }
+  // layout (see above). Looked at afresh after every change it depends on;
+  // when it changes, the text and immediate generations move too, so that
+  // whatever was kept while it held is kept no longer.
+  bool Steady() const { return steady_; }
 
   // pc::MemoryWriteObserver: DOS, the BIOS and machine code write here.
   // `segment` is the Workspace's; writes outside its 64 KB are no concern.
@@ -83,7 +86,7 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
 
  private:
   void LayoutPoked();
-  void Reconsider() const;
+  void Reconsider();
   bool LayoutBytesIn(uint32_t from, uint32_t to) const;
   void MarkLayoutBytes(uint32_t from, uint32_t to);
 
@@ -91,10 +94,10 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   const Workspace& ws_;
   const uint32_t serial_;
   uint32_t text_ = 1, immediate_ = 1, layout_ = 1;
-  // The text window as last told, and whether the workspace is steady, as
-  // last reconsidered (on demand, after a change).
-  mutable uint16_t page_ = 0, top_ = 0;
-  mutable bool steady_ = false, steady_dirty_ = true;
+  // The text window as last told, and whether the workspace is steady.
+  uint16_t page_ = 0, top_ = 0;
+  bool steady_ = false;
+  uint8_t strict_names_ = 0;  // the options byte's bit for unknown names, as last seen
   // A write reached a ChainHead, a link or a name: until the variables are
   // next cleared, a record may lie anywhere.
   bool layout_poked_ = false;

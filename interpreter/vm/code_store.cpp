@@ -1,0 +1,45 @@
+#include "interpreter/vm/code_store.h"
+
+#include <algorithm>
+
+#include "interpreter/compiler/statement_compiler.h"
+#include "interpreter/core/interpreter.h"
+
+namespace lum::vm {
+
+CodeStore::CodeStore() : statements_(new Entry[0x10000]) {}
+
+Instruction* CodeStore::RoomToKeep(size_t count) {
+  if (kept_.chunks_in_use() >= kKeptChunks) {
+    // Only the run asking holds a unit (and it has finished with it): all of
+    // them may go. Every entry made so far is stale from here on.
+    if (runs_ > 1) return nullptr;
+    kept_.Clear();
+    ++epoch_;
+  }
+  return kept_.Allocate(count);
+}
+
+// An entry is made only when the generation vouched for all the text its
+// unit was made from; the same generation at its first byte therefore
+// vouches for all of it still (no byte of the window changed, nor the window).
+const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, const Run& run) {
+  scratch_.Release(run.scratch_);
+  Entry& entry = statements_[position];
+  if (const uint32_t now = in.funnel.TextGenerationAt(position); now != 0 && entry.key == KeyFor(now)) {
+    return entry.code;
+  }
+  compiler::UnitBuilder unit;
+  const uint32_t read = compiler::CompileStatements(in.ws, position, unit);
+  const uint32_t generation = read != 0 && read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
+  Instruction* room = generation != 0 ? RoomToKeep(unit.count()) : nullptr;
+  if (room != nullptr) {
+    entry = {KeyFor(generation), room};
+  } else {
+    room = scratch_.Allocate(unit.count());
+  }
+  std::copy_n(unit.code(), unit.count(), room);
+  return room;
+}
+
+}  // namespace lum::vm
