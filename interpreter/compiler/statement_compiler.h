@@ -3,15 +3,21 @@
 // a position, written down as instructions.
 #include <cstdint>
 
-#include "interpreter/compiler/unit_builder.h"
-#include "interpreter/core/workspace.h"
+#include "interpreter/compiler/code_writer.h"
 
 namespace lum::compiler {
 
+struct CompileOptions {
+  // The workspace is steady (write_funnel.h): a statement may be written
+  // down whole, since nothing the interpreter writes on its own can change
+  // its text. Otherwise each statement goes to its handler.
+  bool steady;
+  // The options byte makes an unknown name an error.
+  bool strict_names;
+};
+
 // The statement loop entered at `position`: the statement there, and those
-// after it for as far as the compiler can follow them. Gives how many bytes
-// from `position` on the unit was made from, or 0 when they wrapped past
-// the end of the segment.
-uint32_t CompileStatements(const Workspace& ws, uint16_t position, UnitBuilder& out);
+// after it for as far as the compiler can follow them.
+void CompileStatements(uint16_t position, const CompileOptions& options, CodeWriter& out);
 
 }  // namespace lum::compiler

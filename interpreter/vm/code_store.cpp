@@ -1,7 +1,6 @@
 #include "interpreter/vm/code_store.h"
 
-#include <algorithm>
-
+#include "interpreter/compiler/code_writer.h"
 #include "interpreter/compiler/statement_compiler.h"
 #include "interpreter/core/interpreter.h"
 
@@ -29,16 +28,31 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
   if (const uint32_t now = in.funnel.TextGenerationAt(position); now != 0 && entry.key == KeyFor(now)) {
     return entry.code;
   }
-  compiler::UnitBuilder unit;
-  const uint32_t read = compiler::CompileStatements(in.ws, position, unit);
-  const uint32_t generation = read != 0 && read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
-  Instruction* room = generation != 0 ? RoomToKeep(unit.count()) : nullptr;
+  const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
+                                         (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
+  compiler::CodeWriter unit(in.ws, position);
+  compiler::CompileStatements(position, options, unit);
+  const uint32_t read = unit.read();
+  const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
+  if (generation == 0 && options.steady) {
+    // Text no generation vouches for: one statement at a time, each by its
+    // handler, so that nothing runs from text that may have changed.
+    unit.Clear();
+    compiler::CompileStatements(position, {false, options.strict_names}, unit);
+  }
+  UnitHeader header{generation, Region::kNone, {}};
+  Instruction* room = nullptr;
+  if (generation != 0) {
+    header.region = position >= in.ws.page() ? Region::kText : Region::kImmediate;
+    room = RoomToKeep(unit.cells());
+  }
   if (room != nullptr) {
     entry = {KeyFor(generation), room};
   } else {
-    room = scratch_.Allocate(unit.count());
+    header = {0, Region::kNone, {}};
+    room = scratch_.Allocate(unit.cells());
   }
-  std::copy_n(unit.code(), unit.count(), room);
+  unit.LayOut(room, header);
   return room;
 }
 

@@ -44,6 +44,13 @@ class CodeStore {
   // there is now, for `run`, which has finished with the unit it ran before.
   const Instruction* StatementsAt(Interpreter& in, uint16_t position, const Run& run);
 
+  // Off, every statement goes to its handler, as the general path takes it:
+  // for comparing the two. Units already kept are not used while it is off.
+  void set_compiling(bool on) {
+    compiling_ = on;
+    ++epoch_;
+  }
+
  private:
   // Kept units beyond this many chunks are thrown away at the next chance.
   static constexpr size_t kKeptChunks = 4;
@@ -60,6 +67,7 @@ class CodeStore {
   std::unique_ptr<Entry[]> statements_;
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
+  bool compiling_ = true;
   unsigned runs_ = 0;
 };
 

@@ -1,0 +1,18 @@
+#include "interpreter/compiler/code_writer.h"
+
+#include <cstring>
+
+namespace lum::compiler {
+
+void CodeWriter::LayOut(vm::Instruction* cells, vm::UnitHeader header) const {
+  std::memcpy(cells, &header, sizeof header);
+  const uint32_t first_slot = uint32_t(1 + count_);
+  for (size_t k = 0; k < count_; ++k) {
+    vm::Instruction i = code_[k];
+    if (RefersToSlot(i.op)) i.c = first_slot + 2 * i.c;
+    cells[1 + k] = i;
+  }
+  std::memcpy(cells + first_slot, slots_.data(), slot_count_ * sizeof(vm::NameSlot));
+}
+
+}  // namespace lum::compiler
