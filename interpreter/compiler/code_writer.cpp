@@ -12,7 +12,14 @@ void CodeWriter::LayOut(vm::Instruction* cells, vm::UnitHeader header) const {
     if (RefersToSlot(i.op)) i.c = first_slot + 2 * i.c;
     cells[1 + k] = i;
   }
-  std::memcpy(cells + first_slot, slots_.data(), slot_count_ * sizeof(vm::NameSlot));
+  for (uint32_t k = 0; k < slot_count_; ++k) {
+    vm::Instruction* at = cells + first_slot + 2 * k;
+    if (slots_[k].kind == SlotKind::kName) {
+      std::memcpy(at, &slots_[k].name, sizeof(vm::NameSlot));
+    } else {
+      std::memcpy(at, &slots_[k].line, sizeof(vm::LineSlot));
+    }
+  }
 }
 
 }  // namespace lum::compiler

@@ -38,10 +38,24 @@ class CodeWriter {
   // The slot for the name at `name`: its index, by which instructions refer to it.
   uint32_t Slot(uint16_t name, uint16_t end, uint8_t type, bool array) {
     for (uint32_t k = 0; k < slot_count_; ++k) {
-      const vm::NameSlot& s = slots_[k];
-      if (s.name == name && s.end == end && s.type == type && s.array == array) return k;
+      const Cells& s = slots_[k];
+      if (s.kind == SlotKind::kName && s.name.name == name && s.name.end == end && s.name.type == type &&
+          s.name.array == array) {
+        return k;
+      }
     }
-    if (slot_count_ < kMostSlots) slots_[slot_count_] = {0, 0, name, end, type, uint8_t(array), 0};
+    if (slot_count_ < kMostSlots) {
+      slots_[slot_count_].kind = SlotKind::kName;
+      slots_[slot_count_].name = {0, 0, name, end, type, uint8_t(array), 0};
+    }
+    return slot_count_++;
+  }
+  // A slot for a jump to a line (a new one for each jump).
+  uint32_t LineSlot() {
+    if (slot_count_ < kMostSlots) {
+      slots_[slot_count_].kind = SlotKind::kLine;
+      slots_[slot_count_].line = {0, 0, 0, nullptr};
+    }
     return slot_count_++;
   }
 
@@ -77,7 +91,16 @@ class CodeWriter {
   const uint16_t start_;
   uint32_t read_ = 0;
   std::array<vm::Instruction, kMostInstructions> code_;
-  std::array<vm::NameSlot, kMostSlots> slots_;
+  enum class SlotKind : uint8_t { kName, kLine };
+  struct Cells {
+    SlotKind kind;
+    union {
+      vm::NameSlot name;
+      vm::LineSlot line;
+    };
+    Cells() : kind(SlotKind::kName), name{} {}
+  };
+  std::array<Cells, kMostSlots> slots_;
   size_t count_ = 0;
   uint32_t slot_count_ = 0;
 };
@@ -86,7 +109,7 @@ class CodeWriter {
 constexpr bool RefersToSlot(vm::Op op) {
   using vm::Op;
   return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kArrayStart ||
-         op == Op::kArrayTarget;
+         op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed;
 }
 
 }  // namespace lum::compiler

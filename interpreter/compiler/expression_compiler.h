@@ -49,6 +49,11 @@ class ExpressionCompiler {
   bool refused() const { return refused_; }
   // The rest of the statement is unreachable: an error instruction ends it.
   bool ended() const { return ended_; }
+  // A register for the statement's own use (kNoRegister: none left, refused).
+  uint16_t Register() {
+    const uint8_t r = NewRegister();
+    return refused_ ? vm::kNoRegister : r;
+  }
 
  private:
   void Emit(vm::Op op, uint8_t a = 0, uint16_t b = 0, uint32_t c = 0) { out_.Emit({op, a, b, c}); }

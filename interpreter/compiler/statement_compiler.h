@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "interpreter/compiler/code_writer.h"
+#include "interpreter/core/workspace.h"
 
 namespace lum::compiler {
 
@@ -18,6 +19,6 @@ struct CompileOptions {
 
 // The statement loop entered at `position`: the statement there, and those
 // after it for as far as the compiler can follow them.
-void CompileStatements(uint16_t position, const CompileOptions& options, CodeWriter& out);
+void CompileStatements(const Workspace& ws, uint16_t position, const CompileOptions& options, CodeWriter& out);
 
 }  // namespace lum::compiler

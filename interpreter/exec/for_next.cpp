@@ -9,6 +9,7 @@
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/for_frame.h"
 #include "interpreter/exec/for_values.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
@@ -42,21 +43,6 @@ void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
   ++in.position;
 }
 
-// The frame lies below the old stack top, so its bytes never wrap: its
-// fields are written in place, words low byte first as the host keeps them.
-void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
-  uint8_t* frame = in.ws.At(ReserveStack(in, for_frame::kSize));
-  const uint16_t tag = uint16_t(FrameTag::For);
-  std::memcpy(frame, &tag, 2);
-  std::memcpy(frame + for_frame::kAddress, &control.address, 2);
-  std::memcpy(frame + for_frame::kLoop, &in.position, 2);
-  // Numbers in memory form: the four value bytes, then the exponent.
-  std::memcpy(frame + for_frame::kStep, &step.mantissa, 4);
-  frame[for_frame::kStep + 4] = step.exponent;
-  std::memcpy(frame + for_frame::kLimit, &limit.mantissa, 4);
-  frame[for_frame::kLimit + 4] = limit.exponent;
-  frame[for_frame::kType] = control.type;
-}
 
 // The address NEXT names, or that of the innermost loop. A name without a
 // variable can match no loop.
@@ -172,6 +158,22 @@ bool StepInnermostInPlace(Interpreter& in) {
 }
 
 }  // namespace
+
+// The frame lies below the old stack top, so its bytes never wrap: its
+// fields are written in place, words low byte first as the host keeps them.
+void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
+  uint8_t* frame = in.ws.At(ReserveStack(in, for_frame::kSize));
+  const uint16_t tag = uint16_t(FrameTag::For);
+  std::memcpy(frame, &tag, 2);
+  std::memcpy(frame + for_frame::kAddress, &control.address, 2);
+  std::memcpy(frame + for_frame::kLoop, &in.position, 2);
+  // Numbers in memory form: the four value bytes, then the exponent.
+  std::memcpy(frame + for_frame::kStep, &step.mantissa, 4);
+  frame[for_frame::kStep + 4] = step.exponent;
+  std::memcpy(frame + for_frame::kLimit, &limit.mantissa, 4);
+  frame[for_frame::kLimit + 4] = limit.exponent;
+  frame[for_frame::kType] = control.type;
+}
 
 void StatementFor(Interpreter& in) {
   if (!StartsReference(in)) RaiseErrorNumber(err::kForVariable);

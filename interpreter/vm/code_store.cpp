@@ -31,14 +31,14 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
   const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter unit(in.ws, position);
-  compiler::CompileStatements(position, options, unit);
+  compiler::CompileStatements(in.ws, position, options, unit);
   const uint32_t read = unit.read();
   const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
   if (generation == 0 && options.steady) {
     // Text no generation vouches for: one statement at a time, each by its
     // handler, so that nothing runs from text that may have changed.
     unit.Clear();
-    compiler::CompileStatements(position, {false, options.strict_names}, unit);
+    compiler::CompileStatements(in.ws, position, {false, options.strict_names}, unit);
   }
   UnitHeader header{generation, Region::kNone, {}};
   Instruction* room = nullptr;

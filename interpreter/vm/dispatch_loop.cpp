@@ -16,6 +16,9 @@
 #include "interpreter/exec/assignment.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/for_frame.h"
+#include "interpreter/exec/jumps.h"
+#include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/variables.h"
 #include "interpreter/vm/code_store.h"
@@ -59,6 +62,7 @@ struct Registers {
   VariableRef place{};   // the place just found (an indirection's, an element's)
   VariableRef target{};  // where the statement's store goes
   struct Register {
+    NumericValue number;  // a FOR limit or step
     int32_t value;        // a count, a start, a length, a base
     uint16_t header;      // an array's
     uint16_t index;       // its element's index so far
@@ -114,6 +118,17 @@ bool RelationHolds(uint8_t code, int order) {
   }
 }
 
+// The line a jump to `number` enters, through `slot`: found by the walk from
+// PAGE once per text generation (kept only where the generation vouches for
+// every line head the walk passed).
+inline uint16_t LineOf(Interpreter& in, vm::LineSlot& slot, uint16_t number) {
+  if (slot.generation == in.funnel.text() && slot.number == number) [[likely]] return slot.line;
+  const uint16_t line = JumpTarget(in, number);
+  const uint32_t generation = in.funnel.TextGenerationAt(line, 3);
+  slot = {generation, line, number, nullptr};
+  return line;
+}
+
 }  // namespace
 
 void RunStatements(Interpreter& in) {
@@ -164,10 +179,46 @@ void RunStatements(Interpreter& in) {
         in.position = i.b;
         StatementFunctionReturn(in);
         return;
+      case Op::kHandOffThen:
+        in.position = i.b;
+        kStatementTable[i.a - kFirstStatementToken](in);
+        if (in.position != i.c) goto next_unit;
+        ++ip;
+        continue;
+      case Op::kJumpIfZero:
+        ip = acc.integer() == 0 ? unit + 1 + i.c : ip + 1;
+        continue;
+      case Op::kGotoLine:
+      case Op::kGotoComputed: {
+        vm::LineSlot& slot = *reinterpret_cast<vm::LineSlot*>(const_cast<Instruction*>(unit + i.c));
+        const uint16_t line = LineOf(in, slot, i.op == Op::kGotoLine ? i.b : uint16_t(acc.integer()));
+        EnterLine(in, base, line);
+        const vm::Instruction* target = slot.unit;
+        if (target == nullptr || slot.generation == 0) {
+          target = store.StatementsAt(in, in.position, run);
+          vm::UnitHeader header;
+          std::memcpy(&header, target, sizeof header);
+          if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = target;
+        }
+        unit = target;
+        ip = unit + 1;
+        continue;
+      }
+      case Op::kPushGosub: PushPositionFrame(in, FrameTag::Gosub, i.b); break;
+      case Op::kPushFor:
+        in.position = uint16_t(i.c);
+        PushForFrame(in, regs.target, regs.r[i.a].number,
+                     i.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[i.b].number);
+        break;
+      case Op::kEnd: EndProgram(in);
       case Op::kDepthGuard:
         if (in.factor_depth + i.c > kMaxFactorDepth) {
           in.position = i.b;
-          Assign(in);
+          if (i.a == 0) {
+            Assign(in);
+          } else {
+            kStatementTable[i.a - kFirstStatementToken](in);
+          }
           goto next_unit;
         }
         ++ip;
@@ -265,6 +316,7 @@ void RunStatements(Interpreter& in) {
       case Op::kVal: acc = ValueOfText(StringAccumulator(in), in.string_length); break;
       case Op::kPushString: PushString(in, in.string_length); break;
       case Op::kSaveCount: regs.r[i.b].value = acc.integer(); break;
+      case Op::kSaveNumber: regs.r[i.b].number = acc; break;
       case Op::kCut: {
         const uint8_t count = uint8_t(acc.integer());
         const uint8_t start = uint8_t(regs.r[i.b].value);
@@ -316,7 +368,7 @@ void RunStatements(Interpreter& in) {
             vm::PlaceOf(in, slot, i.op == Op::kArrayStart ? vm::Missing::kNoSuchVariable : vm::Missing::kArray);
         const uint8_t dimensions = in.ws.Byte(header);
         if (dimensions == 0) RaiseErrorNumber(err::kArray);
-        regs.r[i.a] = {0, header, 0, dimensions, slot.type};
+        regs.r[i.a] = {{}, 0, header, 0, dimensions, slot.type};
         break;
       }
       case Op::kSubscriptNext:

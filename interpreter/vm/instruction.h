@@ -34,8 +34,27 @@ enum class Op : uint8_t {
   kFunctionReturn,
   // The statement at b, compiled, would nest factors c deep beyond the
   // depth the evaluator allows at the depth it starts at now: its handler
-  // (kAssign's) carries it out instead, and reports where it stops.
+  // (token a's, or the assignment's for 0) carries it out instead, and
+  // reports where it stops.
   kDepthGuard,
+  // The statement of token a by its handler, entered at b; when it leaves
+  // the position at c (where it ends), on with the next instruction, else
+  // on wherever it left it.
+  kHandOffThen,
+  // To instruction c of the unit (counted from its first) when the
+  // accumulator is zero.
+  kJumpIfZero,
+  // Line b entered from its start (TRACE; "No such line"), through line
+  // slot c.
+  kGotoLine,
+  // The same for the line whose number is the accumulator's low 16 bits.
+  kGotoComputed,
+  // A GosubFrame returning to b.
+  kPushGosub,
+  // A ForFrame for the place held as the target: the limit in register a,
+  // the step in register b (1 when b is kNoRegister), the loop at c.
+  kPushFor,
+  kEnd,
 
   // --- values into the accumulator ---------------------------------------------
   kConstant,       // the number with mantissa c, exponent a
@@ -73,6 +92,7 @@ enum class Op : uint8_t {
   kCut,            // LEFT$ (a 0), RIGHT$ (a 1), MID$ (a 2, a 3 with its count): on the popped string
   kRepeat,         // STRING$(: the count in register b, the accumulator's string
   kSaveCount,      // the accumulator as an integer into register b
+  kSaveNumber,     // the accumulator into register b
   kInstr,          // INSTR(: a 1 when a start was given (in register b)
   kPopPattern,     // INSTR('s pattern back from the stack, its length into register b
 
@@ -133,7 +153,18 @@ struct NameSlot {
 };
 static_assert(sizeof(NameSlot) == 2 * sizeof(Instruction));
 
+// Where a jump to a line goes, found once per text generation: two cells
+// after the instructions, as a name slot.
+struct LineSlot {
+  uint32_t generation;  // the text generation `line` was found in; 0: not yet
+  uint16_t line;        // the line's length byte
+  uint16_t number;      // the number it was found for
+  const Instruction* unit;  // the unit for its text, once one is kept
+};
+static_assert(sizeof(LineSlot) == 2 * sizeof(Instruction));
+
 // The registers one statement's instructions may use.
 constexpr unsigned kRegisters = 64;
+constexpr uint16_t kNoRegister = 0xFFFF;
 
 }  // namespace lum::vm

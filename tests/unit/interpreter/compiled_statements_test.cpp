@@ -28,9 +28,11 @@ class ProgramWriter {
   // sends it round again.
   std::vector<std::string> Program(int lines) {
     std::vector<std::string> program = {
-        "1 DIM D(5),E%(3,3),F$(4),X% 40:A=1.5:B=-2:C=7:I%=3:J%=-9:S$=\"ab\":T$=\"xyz\":AB=10:Q=0:R$=\"\"",
+        "1 DIM D(5),E%(3,3),F$(4),X% 300:A=1.5:B=-2:C=7:I%=3:J%=-9:S$=\"ab\":T$=\"xyz\":AB=10:Q=0:R$=\"\"",
     };
     for (int n = 1; n <= lines; ++n) {
+      line_ = n;
+      lines_ = lines;
       std::string line = std::to_string(10 * n) + " ";
       const int statements = 1 + int(random_() % 3);
       for (int k = 0; k < statements; ++k) {
@@ -39,6 +41,7 @@ class ProgramWriter {
       }
       program.push_back(line);
     }
+    program.push_back("700 " + Statement() + ":RETURN");
     // A line whose literal and name the programs rewrite while it runs.
     program.push_back("800 Q=1234+Q:R$=\"abcd\"+R$:AB=AB+1");
     program.push_back("990 Z9=Z9+1:IF Z9<3 THEN 10");
@@ -49,7 +52,23 @@ class ProgramWriter {
  private:
   unsigned Pick(unsigned n) { return unsigned(random_() % n); }
 
+  // A line after this one, to jump forward to.
+  std::string Later() { return std::to_string(line_ >= lines_ ? 800 : 10 * (line_ + 1 + int(Pick(unsigned(lines_ - line_))))); }
+
   std::string Statement() {
+    switch (Pick(10)) {
+      case 0: return "IF " + Numeric(2) + " THEN " + Simple() + " ELSE " + Simple();
+      case 1: return "IF " + Numeric(2) + " THEN " + Later();
+      case 2: return "IF " + Numeric(1) + " THEN " + Later() + " ELSE " + Simple();
+      case 3: return "GOSUB 700";
+      case 4: return "FOR K=" + Small() + " TO " + Small() + ":" + Simple() + ":NEXT";
+      case 5: return "FOR K%=1 TO 3 STEP " + std::string(Pick(2) ? "1" : "2") + ":" + Simple() + ":NEXT";
+      case 6: return Pick(4) == 0 ? "GOTO " + Later() : "REM " + std::to_string(Pick(99));
+      default: return Simple();
+    }
+  }
+
+  std::string Simple() {
     switch (Pick(12)) {
       case 0: case 1: case 2: return NumericTarget() + "=" + Numeric(3);
       case 3: case 4: return StringTarget() + "=" + String(3);
@@ -163,16 +182,30 @@ class ProgramWriter {
   }
 
   std::mt19937 random_;
+  int line_ = 0, lines_ = 0;
 };
 
 class CompiledStatements : public Runtime {
  protected:
+  // A program that goes round for ever (a store over its own loop counter,
+  // say) is stopped by Escape after as many polls in both runs: both run
+  // the same statements, and the poll point comes every so many of them.
+  CompiledStatements() {
+    machine.AddPollHook([this] {
+      if (polls_left_ > 0 && --polls_left_ == 0) in.escape_flag = 0xFF;
+    });
+  }
+  int polls_left_ = 0;
+
   // The program's output and every Workspace byte after it ran, compiled
   // or with every statement left to its handler.
   std::string Outcome(bool compiled) {
     in.code.set_compiling(compiled);
     in.expressions.set_enabled(compiled);
+    polls_left_ = 20;
     std::string seen = Run("RUN");
+    polls_left_ = 0;
+    in.escape_flag = 0;
     seen.append(reinterpret_cast<const char*>(in.ws.At(0)), 0x10000);
     seen += std::to_string(in.stack_top);
     in.code.set_compiling(true);
@@ -182,7 +215,7 @@ class CompiledStatements : public Runtime {
 };
 
 TEST_F(CompiledStatements, RandomProgramsRunAsTheGeneralPathRunsThem) {
-  for (uint32_t seed = 1; seed <= 400; ++seed) {
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
     ProgramWriter writer(seed);
     const std::vector<std::string> program = writer.Program(6);
     Run("NEW");

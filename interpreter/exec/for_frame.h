@@ -1,0 +1,13 @@
+#pragma once
+// The ForFrame FOR pushes, from the stack top: tag; the control variable's
+// address; the loop position (in.position when it is pushed); the step and
+// the limit (five bytes each, memory form); the variable's TypeCode.
+#include "interpreter/core/interpreter.h"
+#include "interpreter/eval/numeric_value.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum {
+
+void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step);
+
+}  // namespace lum
