@@ -35,6 +35,8 @@ class CodeWriter {
   void Patch(size_t k, vm::Instruction i) {
     if (k < kMostInstructions) code_[k] = i;
   }
+  // The instruction at index k, as written so far (k below count()).
+  vm::Instruction InstructionAt(size_t k) const { return k < kMostInstructions ? code_[k] : vm::Instruction{}; }
   // The slot for the name at `name`: its index, by which instructions refer to it.
   uint32_t Slot(uint16_t name, uint16_t end, uint8_t type, bool array) {
     for (uint32_t k = 0; k < slot_count_; ++k) {
@@ -109,7 +111,8 @@ class CodeWriter {
 constexpr bool RefersToSlot(vm::Op op) {
   using vm::Op;
   return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kArrayStart ||
-         op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed;
+         op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed || op == Op::kLineEnd ||
+         op == Op::kNext || op == Op::kParkScalar;
 }
 
 }  // namespace lum::compiler

@@ -128,12 +128,28 @@ bool ExpressionCompiler::OperandAfterOperators(uint8_t level, uint8_t ceiling, K
 }
 
 bool ExpressionCompiler::CombineNumbers(uint8_t code, uint8_t level) {
+  const size_t park = out_.count();
   Emit(Op::kPark, code);
   room_checked_ = true;  // the park applied the rule at the new stack top
   Kind right;
   if (!Factor(right)) return false;
   if (kOperatorLevels[SkipSpaces()] >= level && !OperandAfterOperators(level, kFactorLevel - 1, right)) return false;
   if (right != Kind::kNumber) return Raise(err::kTypeMismatch);
+  // A right operand of one constant or one numeric variable: the park, the
+  // operand and the operator in one instruction.
+  if (out_.count() == park + 2) {
+    const vm::Instruction operand = out_.InstructionAt(park + 1);
+    if (operand.op == Op::kConstant) {
+      out_.Rewind({park, out_.slot_count()});
+      Emit(Op::kParkConstant, code, operand.a, operand.c);
+      return true;
+    }
+    if (operand.op == Op::kScalar) {
+      out_.Rewind({park, out_.slot_count()});
+      Emit(Op::kParkScalar, code, operand.a, operand.c);
+      return true;
+    }
+  }
   Emit(Op::kBinary, code);
   return true;
 }
@@ -372,7 +388,7 @@ bool ExpressionCompiler::Function(uint8_t token, Kind& kind) {
       }
       const bool bracket = SkipSpaces() == ')';
       if (bracket) p_ = uint16_t(p_ + 1);
-      Emit(Op::kCut, cut, 0, bracket);
+      Emit(Op::kCut, cut, vm::kNoRegister, bracket);
       if (!bracket) ended_ = true;
       return bracket;
     }
@@ -556,8 +572,9 @@ bool ExpressionCompiler::Element(const Name& name, Reading reading) {
   return true;
 }
 
-bool ExpressionCompiler::Target(Kind& kind) {
+bool ExpressionCompiler::Target(Kind& kind, bool* plain) {
   const uint8_t first = At(p_);
+  if (plain != nullptr) *plain = false;
   if (first == '?' || first == '!' || first == '$') {
     if (!Indirection(first)) return false;
     kind = first == '$' ? Kind::kString : Kind::kNumber;
@@ -572,8 +589,10 @@ bool ExpressionCompiler::Target(Kind& kind) {
   } else {
     Emit(Op::kPlaceScalar, 0, 0, out_.Slot(name.start, name.end, name.type, false));
   }
+  const bool suffix = At(p_) == '?' || At(p_) == '!';
   if (!Suffix(name.type)) return false;
   kind = type::IsString(name.type) ? Kind::kString : Kind::kNumber;
+  if (plain != nullptr) *plain = !name.array && !suffix && kind == Kind::kNumber;
   return true;
 }
 

@@ -31,8 +31,10 @@ class ExpressionCompiler {
   bool String();   // "Type mismatch" for a number
   bool FactorInteger();
 
-  // An assignment's target: the place the store goes to, and its kind.
-  bool Target(Kind& kind);
+  // An assignment's target: the place the store goes to, and its kind;
+  // `plain` (when given): a numeric variable found by name (no element, no
+  // indirection), whose own place the store goes to.
+  bool Target(Kind& kind, bool* plain = nullptr);
 
   // The room rule must be applied at the next factor: whatever ran since it
   // was last applied (a statement's own work) may have moved VARTOP or the

@@ -36,7 +36,7 @@ class StatementCompiler {
       const Pending p = pending_[--pending_count_];
       out_.Patch(p.jump, {Op::kJumpIfZero, 0, 0, uint32_t(out_.count())});
       switch (p.way) {
-        case Way::kNextLine: out_.Emit({Op::kLineEnd, 0, p.at, 0}); break;
+        case Way::kNextLine: LineEnd(p.at); break;
         case Way::kAfterElse: Branch(p.at); break;
         case Way::kUnended: out_.Emit({Op::kRaise, err::kSyntax, 0, 0}); break;
       }
@@ -52,11 +52,12 @@ class StatementCompiler {
 
   void Statements(uint16_t position) {
     for (;;) {
+      statement_ = out_.count();
       out_.Emit({Op::kStatement, 0, position, 0});
       const uint16_t p = PassSeparators(position);
       const uint8_t b = out_.At(p);
       if (b == kCarriageReturn) {
-        out_.Emit({Op::kLineEnd, 0, uint16_t(p + 1), 0});
+        LineEnd(uint16_t(p + 1));
         return;
       }
       if (b == '=') {
@@ -156,18 +157,22 @@ class StatementCompiler {
   void SkipRestOfLine(uint16_t from) {
     const uint16_t cr = FindRawLineEnd(ws_, from);
     out_.At(cr);
-    out_.Emit({Op::kLineEnd, 0, uint16_t(cr + 1), 0});
+    LineEnd(uint16_t(cr + 1));
     leaves_ = true;
   }
+
+  // The line whose length byte is at `line` entered, as LineStart enters it.
+  void LineEnd(uint16_t line) { out_.Emit({Op::kLineEnd, 0, line, out_.LineSlot()}); }
 
   // LET and the implicit assignment: the target, "=", an expression of the
   // target's kind, the store. The depth the statement nests its factors to
   // is guarded first: beyond the evaluator's bound the handler takes it.
   bool Assignment(uint16_t at, uint16_t& end) {
     ExpressionCompiler x(out_, at, options_.strict_names);
-    const Guard guard(out_, 0, at, x);
+    const Guard guard(*this, x);
     Kind kind;
-    if (!x.Target(kind)) return Verdict(x);
+    bool plain;
+    if (!x.Target(kind, &plain)) return Verdict(x);
     out_.Emit({Op::kHoldTarget, 0, 0, 0});
     if (x.SkipSpaces() != '=') return Raise(err::kMistake);
     x.set_position(uint16_t(x.position() + 1));
@@ -177,7 +182,7 @@ class StatementCompiler {
       out_.Emit({Op::kStoreString, 0, 0, 0});
     } else {
       if (!x.Numeric()) return Verdict(x);
-      out_.Emit({Op::kStoreNumber, 0, 0, 0});
+      out_.Emit({plain ? Op::kStoreScalar : Op::kStoreNumber, 0, 0, 0});
     }
     end = x.position();
     return true;
@@ -191,7 +196,7 @@ class StatementCompiler {
   bool If(uint16_t at, uint16_t& end) {
     ExpressionCompiler x(out_, at, options_.strict_names);
     {
-      const Guard guard(out_, token::kIf, at, x);
+      const Guard guard(*this, x);
       x.RoomUnchecked();
       if (!x.Integer()) return Verdict(x);
     }
@@ -261,7 +266,7 @@ class StatementCompiler {
       x.set_position(uint16_t(p + 4));
       x.SkipSpaces();
     } else {
-      const Guard guard(out_, gosub ? token::kGosub : token::kGoto, at, x);
+      const Guard guard(*this, x);
       x.RoomUnchecked();
       if (!x.FactorInteger()) return Verdict(x);
     }
@@ -279,7 +284,7 @@ class StatementCompiler {
   // limit, STEP and the step or 1, then the frame; the loop goes on there.
   bool For(uint16_t at, uint16_t& end) {
     ExpressionCompiler x(out_, at, options_.strict_names);
-    const Guard guard(out_, token::kFor, at, x);
+    const Guard guard(*this, x);
     const uint8_t first = out_.At(at);
     if (!(first == '?' || first == '!' || first == '$' || IsNameStart(at))) return Raise(err::kForVariable);
     Kind kind;
@@ -316,7 +321,7 @@ class StatementCompiler {
   // its own position when its loop is over.
   bool Next(uint16_t at, uint16_t& end) {
     if (!IsStatementEnd(out_.At(at))) return false;
-    out_.Emit({Op::kHandOffThen, token::kNext, at, at});
+    out_.Emit({Op::kNext, 0, 0, out_.LineSlot()});
     end = at;
     return true;
   }
@@ -344,21 +349,21 @@ class StatementCompiler {
   // before anything of it runs: at a depth the evaluator would refuse on
   // the way, the statement goes to its handler (token's, or the
   // assignment's for 0), which refuses it where the evaluator does.
+  // The kStatement instruction keeps the depth: the most its statement
+  // nests, however many expressions it reads.
   class Guard {
    public:
-    Guard(CodeWriter& out, uint8_t token, uint16_t at, const ExpressionCompiler& x)
-        : out_(out), at_(out.count()), token_(token), position_(at), x_(x) {
-      out_.Emit({Op::kDepthGuard, token, at, 0});
+    Guard(StatementCompiler& s, const ExpressionCompiler& x) : s_(s), x_(x) {}
+    ~Guard() {
+      vm::Instruction i = s_.out_.InstructionAt(s_.statement_);
+      if (x_.most_nesting() > i.c) i.c = x_.most_nesting();
+      s_.out_.Patch(s_.statement_, i);
     }
-    ~Guard() { out_.Patch(at_, {Op::kDepthGuard, token_, position_, x_.most_nesting()}); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
 
    private:
-    CodeWriter& out_;
-    const size_t at_;
-    const uint8_t token_;
-    const uint16_t position_;
+    StatementCompiler& s_;
     const ExpressionCompiler& x_;
   };
 
@@ -375,6 +380,7 @@ class StatementCompiler {
   CodeWriter& out_;
   std::array<Pending, 64> pending_;
   size_t pending_count_ = 0;
+  size_t statement_ = 0;  // the kStatement of the statement being written
   bool leaves_ = false;
 };
 

@@ -50,6 +50,10 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   uint32_t text() const { return text_; }
   uint32_t immediate() const { return immediate_; }
   uint32_t layout() const { return layout_; }
+  // Where the text and immediate generations are counted, for code that
+  // compares them often.
+  const uint32_t* text_counter() const { return &text_; }
+  const uint32_t* immediate_counter() const { return &immediate_; }
   // Tells one funnel from another (and from one made later in its place).
   uint32_t serial() const { return serial_; }
 

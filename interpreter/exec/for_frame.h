@@ -10,4 +10,10 @@ namespace lum {
 
 void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step);
 
+// Steps the loop of the ForFrame on top: true when it has run its course;
+// else in.position is its loop position.
+bool StepLoop(Interpreter& in);
+// The ForFrame on top goes.
+void DropForFrame(Interpreter& in);
+
 }  // namespace lum

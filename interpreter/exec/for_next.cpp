@@ -93,27 +93,6 @@ enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
   return finished ? IntegerStep::Finished : IntegerStep::Continues;
 }
 
-// Steps the loop on top; true when it has run its course. An integer or
-// byte variable is compared by the value it was given (the whole integer,
-// not the stored byte).
-bool StepLoop(Interpreter& in) {
-  const Workspace& ws = in.ws;
-  const uint16_t f = in.stack_top;
-  const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
-  const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
-  const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
-  const IntegerStep whole = StepIntegerLoop(ws, in.funnel, control, step, limit);
-  bool finished = whole == IntegerStep::Finished;
-  if (whole == IntegerStep::NotWhole) {
-    NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
-    if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
-    StoreNumber(in, control, sum);
-    finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
-                                  : ApplyOperator(op::kLess, limit, sum).integer() != 0;
-  }
-  if (!finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
-  return finished;
-}
 
 // NEXT alone on a whole-number loop, the usual case: the innermost frame is
 // read in place and stepped as StepLoop steps it. Nothing is done (false)
@@ -174,6 +153,29 @@ void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, Nume
   frame[for_frame::kLimit + 4] = limit.exponent;
   frame[for_frame::kType] = control.type;
 }
+
+// An integer or byte variable is compared by the value it was given (the
+// whole integer, not the stored byte).
+bool StepLoop(Interpreter& in) {
+  const Workspace& ws = in.ws;
+  const uint16_t f = in.stack_top;
+  const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
+  const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
+  const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
+  const IntegerStep whole = StepIntegerLoop(ws, in.funnel, control, step, limit);
+  bool finished = whole == IntegerStep::Finished;
+  if (whole == IntegerStep::NotWhole) {
+    NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
+    if (control.type != type::kReal) sum = NumericValue::Integer(RealToInteger(sum));
+    StoreNumber(in, control, sum);
+    finished = step.is_negative() ? ApplyOperator(op::kLess, sum, limit).integer() != 0
+                                  : ApplyOperator(op::kLess, limit, sum).integer() != 0;
+  }
+  if (!finished) in.position = ws.Word(uint16_t(f + for_frame::kLoop));
+  return finished;
+}
+
+void DropForFrame(Interpreter& in) { DropStack(in, for_frame::kSize); }
 
 void StatementFor(Interpreter& in) {
   if (!StartsReference(in)) RaiseErrorNumber(err::kForVariable);

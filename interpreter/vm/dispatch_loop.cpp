@@ -1,7 +1,7 @@
 // The dispatch loop: compiled units run from in.position, one handler per
-// instruction. Per statement one store of StatementPosition and the poll
-// point; everything else is what the unit's instructions say. Nothing is
-// allocated here.
+// instruction, each ending in the jump to the next one's. Per statement one
+// store of StatementPosition and the poll point; everything else is what
+// the unit's instructions say. Nothing is allocated here.
 #include <bit>
 #include <cstring>
 
@@ -24,6 +24,7 @@
 #include "interpreter/vm/code_store.h"
 #include "interpreter/vm/maths_kernels.h"
 #include "interpreter/vm/names.h"
+#include "interpreter/vm/string_operations.h"
 #include "platform/machine/machine.h"
 
 namespace lum {
@@ -39,7 +40,7 @@ constexpr uint8_t kStatementsPerPoll = 32;
 
 // True when the machine was polled: its interrupt handlers may have written
 // anything, the text of the statement among it.
-inline bool PollPoint(Interpreter& in) {
+[[gnu::always_inline]] inline bool PollPoint(Interpreter& in) {
   const uint8_t left = uint8_t(in.poll_countdown - 1);
   in.poll_countdown = left;
   bool polled = false;
@@ -81,41 +82,29 @@ uint16_t ElementAddress(const Registers::Register& a) {
   return uint16_t(first + a.index * (a.type == type::kReal ? 5 : 4));
 }
 
-// A string literal's text, the doubled quotes in it made single.
-void CopyLiteral(Interpreter& in, const Instruction& i) {
-  const uint8_t* text = in.ws.base();
-  uint8_t* out = StringAccumulator(in);
-  unsigned length = 0;
-  for (uint16_t p = i.b, end = uint16_t(i.b + i.c); p != end; p = uint16_t(p + 1)) {
-    out[length++] = text[p];
-    if (i.a && text[p] == '"') p = uint16_t(p + 1);
-  }
-  ReturnString(in, uint8_t(length));
+template <class Slot>
+Slot& SlotAt(const Instruction* unit, uint32_t cell) {
+  return *reinterpret_cast<Slot*>(const_cast<Instruction*>(unit + cell));
 }
 
-void ReturnSlice(Interpreter& in, Slice slice) {
-  uint8_t* text = StringAccumulator(in);
-  if (slice.offset != 0) std::memmove(text, text + slice.offset, slice.length);
-  ReturnString(in, slice.length);
+// The numeric value of the variable at `place` of TypeCode t.
+[[gnu::always_inline]] inline NumericValue LoadScalar(Interpreter& in, uint16_t place, uint8_t t) {
+  if (place <= 0xFFFB) {
+    const uint8_t* p = in.ws.At(place);
+    if (t == type::kReal) return LoadNumber5(p);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return NumericValue::Integer(int32_t(v));
+  }
+  return LoadNumber(in, {place, t});
 }
 
-int CompareBytes(const uint8_t* a, uint8_t la, const uint8_t* b, uint8_t lb) {
-  const uint8_t n = la < lb ? la : lb;
-  for (uint8_t k = 0; k < n; ++k) {
-    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
-  }
-  return la == lb ? 0 : la < lb ? -1 : 1;
-}
-
-bool RelationHolds(uint8_t code, int order) {
-  switch (code) {
-    case relation::kLess: return order < 0;
-    case relation::kEqual: return order == 0;
-    case relation::kGreater: return order > 0;
-    case relation::kLessEqual: return order <= 0;
-    case relation::kNotEqual: return order != 0;
-    default: return order >= 0;
-  }
+// Parks `v` and operator `code` below the stack top, the room rule first.
+[[gnu::always_inline]] inline void Park(Interpreter& in, NumericValue v, uint8_t code) {
+  uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
+  std::memcpy(at, &v.mantissa, 4);
+  at[4] = v.exponent;
+  at[5] = code;
 }
 
 // The line a jump to `number` enters, through `slot`: found by the walk from
@@ -124,311 +113,403 @@ bool RelationHolds(uint8_t code, int order) {
 inline uint16_t LineOf(Interpreter& in, vm::LineSlot& slot, uint16_t number) {
   if (slot.generation == in.funnel.text() && slot.number == number) [[likely]] return slot.line;
   const uint16_t line = JumpTarget(in, number);
-  const uint32_t generation = in.funnel.TextGenerationAt(line, 3);
-  slot = {generation, line, number, nullptr};
+  slot = {in.funnel.TextGenerationAt(line, 3), line, number, nullptr};
   return line;
+}
+
+// The unit for the text at in.position, through `slot`: the kept unit it
+// holds while the text generation and the position are the ones it was
+// found for.
+[[gnu::always_inline]] inline const Instruction* UnitThrough(Interpreter& in, vm::LineSlot& slot, vm::CodeStore& store,
+                                                           const vm::CodeStore::Run& run) {
+  if (slot.unit != nullptr && slot.generation == in.funnel.text() && slot.line == in.position) [[likely]] {
+    return slot.unit;
+  }
+  const Instruction* unit = store.StatementsAt(in, in.position, run);
+  vm::UnitHeader header;
+  std::memcpy(&header, unit, sizeof header);
+  if (header.region == vm::Region::kText) slot = {header.generation, in.position, 0, unit};
+  return unit;
+}
+
+// A statement whose factors would nest past the evaluator's bound at this
+// depth: the statement at `position`, as the loop would dispatch it, goes
+// to its handler, which raises "No room" where the evaluator does.
+void StatementByHandler(Interpreter& in, uint16_t position) {
+  uint16_t p = position;
+  for (uint32_t n = 0; (in.ws.Byte(p) == ' ' || in.ws.Byte(p) == ':') && n < 0x10000; ++n) p = uint16_t(p + 1);
+  const uint8_t b = in.ws.Byte(p);
+  if (b < kFirstStatementToken) {
+    in.position = p;
+    Assign(in);
+    return;
+  }
+  p = uint16_t(p + 1);
+  for (uint32_t n = 0; in.ws.Byte(p) == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
+  in.position = p;
+  kStatementTable[b - kFirstStatementToken](in);
+}
+
+// What a unit is checked against at each statement: the generation of its
+// region, or (made for one use) nothing that moves.
+const uint32_t kOneUse = 0;
+inline const uint32_t* CounterOf(const Interpreter& in, const Instruction* unit, uint32_t& generation) {
+  vm::UnitHeader header;
+  std::memcpy(&header, unit, sizeof header);
+  generation = header.generation;
+  switch (header.region) {
+    case vm::Region::kText: return in.funnel.text_counter();
+    case vm::Region::kImmediate: return in.funnel.immediate_counter();
+    default: generation = kOneUse; return &kOneUse;
+  }
 }
 
 }  // namespace
 
 void RunStatements(Interpreter& in) {
+  static void* const kHandlers[] = {
+#define LUM_VM_LABEL(name) &&op_##name,
+      LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
+#undef LUM_VM_LABEL
+  };
   vm::CodeStore& store = in.code;
   const vm::CodeStore::Run run(store);
   uint8_t* const base = in.ws.base();
-  const Instruction* unit = store.StatementsAt(in, in.position, run);
-  const Instruction* ip = unit + 1;
+  const Instruction* unit;
+  const Instruction* ip;
+  const uint32_t* counter;
+  uint32_t generation;
   NumericValue acc{};
   Registers regs;
-  for (;;) {
-    const Instruction& i = *ip;
-    switch (i.op) {
-      // --- statements -------------------------------------------------------
-      case Op::kStatement: {
-        vm::UnitHeader header;
-        std::memcpy(&header, unit, sizeof header);
-        const uint32_t now = header.region == vm::Region::kText        ? in.funnel.text()
-                             : header.region == vm::Region::kImmediate ? in.funnel.immediate()
-                                                                       : header.generation;
-        if (now != header.generation) break;  // made for text since changed: afresh from here
-        SetFixedWord(base, ws::kStatementPosition, i.b);
-        if (PollPoint(in)) {
-          // The poll may have changed the text: looked at afresh, past its
-          // own position and poll point.
-          unit = store.StatementsAt(in, i.b, run);
-          ip = unit + 2;
-          continue;
-        }
-        ++ip;
-        continue;
-      }
-      case Op::kLineEnd:
-        StartLine(in, base, i.b);
-        goto next_unit;
-      case Op::kHandOff:
-        in.position = i.b;
-        kStatementTable[i.a - kFirstStatementToken](in);
-        goto next_unit;
-      case Op::kAssign:
-        in.position = i.b;
-        Assign(in);
-        goto next_unit;
-      case Op::kOther:
-        RunOtherStatement(in, i.b, i.a);
-        goto next_unit;
-      case Op::kFunctionReturn:
-        in.position = i.b;
-        StatementFunctionReturn(in);
-        return;
-      case Op::kHandOffThen:
-        in.position = i.b;
-        kStatementTable[i.a - kFirstStatementToken](in);
-        if (in.position != i.c) goto next_unit;
-        ++ip;
-        continue;
-      case Op::kJumpIfZero:
-        ip = acc.integer() == 0 ? unit + 1 + i.c : ip + 1;
-        continue;
-      case Op::kGotoLine:
-      case Op::kGotoComputed: {
-        vm::LineSlot& slot = *reinterpret_cast<vm::LineSlot*>(const_cast<Instruction*>(unit + i.c));
-        const uint16_t line = LineOf(in, slot, i.op == Op::kGotoLine ? i.b : uint16_t(acc.integer()));
-        EnterLine(in, base, line);
-        const vm::Instruction* target = slot.unit;
-        if (target == nullptr || slot.generation == 0) {
-          target = store.StatementsAt(in, in.position, run);
-          vm::UnitHeader header;
-          std::memcpy(&header, target, sizeof header);
-          if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = target;
-        }
-        unit = target;
-        ip = unit + 1;
-        continue;
-      }
-      case Op::kPushGosub: PushPositionFrame(in, FrameTag::Gosub, i.b); break;
-      case Op::kPushFor:
-        in.position = uint16_t(i.c);
-        PushForFrame(in, regs.target, regs.r[i.a].number,
-                     i.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[i.b].number);
-        break;
-      case Op::kEnd: EndProgram(in);
-      case Op::kDepthGuard:
-        if (in.factor_depth + i.c > kMaxFactorDepth) {
-          in.position = i.b;
-          if (i.a == 0) {
-            Assign(in);
-          } else {
-            kStatementTable[i.a - kFirstStatementToken](in);
-          }
-          goto next_unit;
-        }
-        ++ip;
-        continue;
 
-      // --- values -------------------------------------------------------------
-      case Op::kConstant: acc = NumericValue{i.c, i.a}; break;
-      case Op::kResident: acc = NumericValue::Integer(int32_t(in.ws.Dword(i.b))); break;
-      case Op::kScalar: {
-        const uint16_t place = vm::PlaceOf(in, *reinterpret_cast<vm::NameSlot*>(const_cast<Instruction*>(unit + i.c)),
-                                           vm::Missing::kNoSuchVariable);
-        acc = i.a == type::kReal && place <= 0xFFFB ? LoadNumber5(base + place) : LoadNumber(in, {place, i.a});
-        break;
-      }
-      case Op::kStringScalar:
-        LoadStringVariable(in, vm::PlaceOf(in, *reinterpret_cast<vm::NameSlot*>(const_cast<Instruction*>(unit + i.c)),
-                                           vm::Missing::kNoSuchVariable));
-        break;
-      case Op::kStringLiteral: CopyLiteral(in, i); break;
-      case Op::kFixedWord: acc = NumericValue::Integer(in.ws.Word(i.b)); break;
-      case Op::kFixedByte: acc = NumericValue::Integer(in.ws.Byte(i.b)); break;
-      case Op::kFreeRoom: acc = NumericValue::Integer(uint16_t(in.stack_top - in.ws.vartop())); break;
-      case Op::kSegment: acc = NumericValue::Integer(in.ws.segment()); break;
-      case Op::kClock: acc = NumericValue::Integer(int32_t(ReadClock(in))); break;
-      case Op::kRandom:
-        acc = i.a ? Rnd(in.ws.At(ws::kRandomState), acc) : Rnd(in.ws.At(ws::kRandomState));
-        break;
+#define ENTER(u)                                    \
+  do {                                              \
+    unit = (u);                                     \
+    counter = CounterOf(in, unit, generation);      \
+    ip = unit + 1;                                  \
+  } while (false)
+#define NEXT_UNIT()                                  \
+  do {                                               \
+    ENTER(store.StatementsAt(in, in.position, run)); \
+    goto* kHandlers[size_t(ip->op)];                 \
+  } while (false)
+#define DISPATCH() goto* kHandlers[size_t(ip->op)]
+#define STEP() \
+  do {         \
+    ++ip;      \
+    DISPATCH(); \
+  } while (false)
+#define I (*ip)
 
-      // --- operators ------------------------------------------------------------
-      case Op::kPark: {
-        uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
-        StoreNumber5(at, acc);
-        at[5] = i.a;
-        break;
-      }
-      case Op::kBinary: {
-        const NumericValue left = LoadNumber5(in.ws.At(in.stack_top));
-        DropStack(in, kPendingNumberSize);
-        acc = ApplyOperator(i.a, left, acc);
-        break;
-      }
-      case Op::kNegate: acc = Negate(acc); break;
-      case Op::kKernel: acc = vm::kMathsKernels[i.c](acc); break;
-      case Op::kNot: acc = NumericValue::Integer(~AsInteger(acc)); break;
-      case Op::kToInteger:
-        if (!acc.is_integer()) acc = NumericValue::Integer(RealToInteger(acc));
-        break;
-      case Op::kRoomCheck: CheckEvaluatorRoom(in); break;
+  ENTER(store.StatementsAt(in, in.position, run));
+  DISPATCH();
 
-      // --- strings ------------------------------------------------------------------
-      case Op::kPushConcat:
-        regs.r[i.b].value = in.string_length;
-        PushString(in, in.string_length);
-        break;
-      case Op::kConcat: {
-        const uint8_t left = uint8_t(regs.r[i.b].value), right = in.string_length;
-        if (left + right > 255) RaiseErrorNumber(err::kStringTooLong);
-        uint8_t* text = StringAccumulator(in);
-        std::memmove(text + left, text, right);
-        std::memmove(text, in.ws.At(uint16_t(in.stack_top + 2)), left);
-        DropStack(in, uint16_t(left + 2));
-        in.string_length = uint8_t(left + right);
-        break;
-      }
-      case Op::kPushCompare: {
-        const uint8_t left = in.string_length;
-        regs.r[i.b].value = left;
-        CheckEvaluatorRoom(in);
-        PushString(in, left);
-        in.ws.SetByte(uint16_t(in.stack_top + 1), i.a);
-        CheckEvaluatorRoom(in);
-        break;
-      }
-      case Op::kCompareStrings: {
-        const uint8_t left = uint8_t(regs.r[i.b].value);
-        const int order = CompareBytes(in.ws.At(uint16_t(in.stack_top + 2)), left, StringAccumulator(in), in.string_length);
-        DropStack(in, uint16_t(left + 2));
-        acc = NumericValue::Integer(RelationHolds(i.a, order) ? -1 : 0);
-        break;
-      }
-      case Op::kLength: acc = NumericValue::Integer(in.string_length); break;
-      case Op::kAsc: acc = NumericValue::Integer(in.string_length == 0 ? -1 : StringAccumulator(in)[0]); break;
-      case Op::kChr:
-        StringAccumulator(in)[0] = uint8_t(acc.integer());
-        ReturnString(in, 1);
-        break;
-      case Op::kStr:
-        if (i.a) {
-          ReturnString(in, uint8_t(FormatHex(uint32_t(acc.integer()), StringAccumulator(in))));
-        } else {
-          const uint32_t format = StrFormatWord(in.ws.Dword(ws::kAtPercent), in.ws.Dword(ws::kStrFormat));
-          ReturnString(in, uint8_t(FormatNumber(acc, format, StringAccumulator(in))));
-        }
-        break;
-      case Op::kVal: acc = ValueOfText(StringAccumulator(in), in.string_length); break;
-      case Op::kPushString: PushString(in, in.string_length); break;
-      case Op::kSaveCount: regs.r[i.b].value = acc.integer(); break;
-      case Op::kSaveNumber: regs.r[i.b].number = acc; break;
-      case Op::kCut: {
-        const uint8_t count = uint8_t(acc.integer());
-        const uint8_t start = uint8_t(regs.r[i.b].value);
-        const uint8_t length = PopString(in);
-        if (i.c == 0) RaiseErrorNumber(err::kMissingBracket);
-        switch (i.a) {
-          case 0: ReturnSlice(in, LeftSlice(length, count)); break;
-          case 1: ReturnSlice(in, RightSlice(length, count)); break;
-          case 2: ReturnSlice(in, MidSlice(length, start)); break;
-          default: ReturnSlice(in, MidSlice(length, start, count)); break;
-        }
-        break;
-      }
-      case Op::kRepeat: {
-        const uint8_t times = uint8_t(regs.r[i.b].value);
-        const unsigned unit_length = in.string_length;
-        if (times == 0 || unit_length == 0) {
-          ReturnString(in, 0);
-          break;
-        }
-        if (unit_length * times > 255) RaiseErrorNumber(err::kStringTooLong);
-        uint8_t* text = StringAccumulator(in);
-        for (unsigned k = 1; k < times; ++k) std::memcpy(text + k * unit_length, text, unit_length);
-        ReturnString(in, uint8_t(unit_length * times));
-        break;
-      }
-      case Op::kPopPattern: regs.r[i.b].value = PopString(in); break;
-      case Op::kInstr: {
-        const uint8_t start = i.a ? uint8_t(regs.r[i.b].value) : 1;
-        const uint8_t pattern_length = i.a ? uint8_t(regs.r[i.c].value) : in.string_length;
-        uint8_t pattern[255];
-        std::memcpy(pattern, StringAccumulator(in), pattern_length);
-        const uint8_t text_length = PopString(in);
-        acc = NumericValue::Integer(InstrPosition(StringAccumulator(in), text_length, pattern, pattern_length, start));
-        break;
-      }
-
-      // --- places ---------------------------------------------------------------------
-      case Op::kPlaceResident: regs.place = {i.b, type::kInteger}; break;
-      case Op::kPlaceScalar: {
-        vm::NameSlot& slot = *reinterpret_cast<vm::NameSlot*>(const_cast<Instruction*>(unit + i.c));
-        regs.place = {vm::PlaceOf(in, slot, i.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
-        break;
-      }
-      case Op::kArrayStart:
-      case Op::kArrayTarget: {
-        vm::NameSlot& slot = *reinterpret_cast<vm::NameSlot*>(const_cast<Instruction*>(unit + i.c));
-        const uint16_t header =
-            vm::PlaceOf(in, slot, i.op == Op::kArrayStart ? vm::Missing::kNoSuchVariable : vm::Missing::kArray);
-        const uint8_t dimensions = in.ws.Byte(header);
-        if (dimensions == 0) RaiseErrorNumber(err::kArray);
-        regs.r[i.a] = {{}, 0, header, 0, dimensions, slot.type};
-        break;
-      }
-      case Op::kSubscriptNext:
-        if (regs.r[i.a].dimensions <= i.b) RaiseErrorNumber(err::kMissingBracket);
-        break;
-      case Op::kSubscript: {
-        Registers::Register& a = regs.r[i.a];
-        const uint16_t subscript = uint16_t(acc.integer());
-        const uint16_t size = in.ws.Word(uint16_t(a.header + 1 + 2 * i.b));
-        a.index = uint16_t(a.index * size + subscript);
-        if (subscript >= size) RaiseErrorNumber(err::kSubscript);
-        break;
-      }
-      case Op::kArrayEnd:
-        if (regs.r[i.a].dimensions > i.b) RaiseErrorNumber(err::kMissingComma);
-        if (i.c == 0) RaiseErrorNumber(err::kMissingBracket);
-        break;
-      case Op::kLoadElement: {
-        const Registers::Register& a = regs.r[i.a];
-        const VariableRef element{ElementAddress(a), a.type};
-        if (type::IsString(a.type)) {
-          LoadStringVariable(in, element.address);
-        } else {
-          acc = LoadNumber(in, element);
-        }
-        break;
-      }
-      case Op::kElementPlace: regs.place = {ElementAddress(regs.r[i.a]), regs.r[i.a].type}; break;
-      case Op::kIndirection: regs.place = {uint16_t(acc.integer()), i.a}; break;
-      case Op::kSuffixBase: regs.r[i.b].value = AsInteger(LoadNumber(in, regs.place)); break;
-      case Op::kSuffixPlace: regs.place = {uint16_t(regs.r[i.b].value + acc.integer()), i.a}; break;
-      case Op::kLoadPlace:
-        LoadVariable(in, regs.place);
-        if (in.result_type == ValueType::Number) acc = in.number;
-        break;
-      case Op::kHoldTarget: regs.target = regs.place; break;
-
-      // --- stores ---------------------------------------------------------------------
-      case Op::kStoreNumber:
-        in.result_type = ValueType::Number;
-        in.number = acc;
-        StoreNumber(in, regs.target, acc);
-        break;
-      case Op::kStoreString: StoreString(in, regs.target); break;
-
-      case Op::kRaise: RaiseErrorNumber(i.a);
-    }
-    // The instructions that fall through go on with the next one; kStatement
-    // breaks out to here only for a unit made afresh.
-    if (i.op != Op::kStatement) {
-      ++ip;
-      continue;
-    }
-    unit = store.StatementsAt(in, i.b, run);
-    ip = unit + 1;
-    continue;
-  next_unit:
-    unit = store.StatementsAt(in, in.position, run);
-    ip = unit + 1;
+  // --- statements --------------------------------------------------------------
+op_kStatement: {
+  if (*counter != generation) [[unlikely]] {
+    // Made for text since changed: afresh from here.
+    ENTER(store.StatementsAt(in, I.b, run));
+    DISPATCH();
   }
+  const uint16_t at = I.b;
+  SetFixedWord(base, ws::kStatementPosition, at);
+  if (PollPoint(in)) [[unlikely]] {
+    // The poll may have changed the text: looked at afresh, past its own
+    // position and poll point.
+    ENTER(store.StatementsAt(in, at, run));
+  }
+  ++ip;
+  if (in.factor_depth + ip[-1].c > kMaxFactorDepth) [[unlikely]] {
+    StatementByHandler(in, at);
+    NEXT_UNIT();
+  }
+  DISPATCH();
+}
+op_kLineEnd:
+  StartLine(in, base, I.b);
+  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
+op_kHandOff:
+  in.position = I.b;
+  kStatementTable[I.a - kFirstStatementToken](in);
+  NEXT_UNIT();
+op_kHandOffThen:
+  in.position = I.b;
+  kStatementTable[I.a - kFirstStatementToken](in);
+  if (in.position != I.c) NEXT_UNIT();
+  STEP();
+op_kAssign:
+  in.position = I.b;
+  Assign(in);
+  NEXT_UNIT();
+op_kOther:
+  RunOtherStatement(in, I.b, I.a);
+  NEXT_UNIT();
+op_kFunctionReturn:
+  in.position = I.b;
+  StatementFunctionReturn(in);
+  return;
+op_kJumpIfZero:
+  if (acc.integer() == 0) {
+    ip = unit + 1 + I.c;
+    DISPATCH();
+  }
+  STEP();
+op_kGotoLine:
+op_kGotoComputed: {
+  vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, I.c);
+  const uint16_t line = LineOf(in, slot, I.op == Op::kGotoLine ? I.b : uint16_t(acc.integer()));
+  EnterLine(in, base, line);
+  const Instruction* target = slot.unit;
+  if (target == nullptr || slot.generation == 0) {
+    target = store.StatementsAt(in, in.position, run);
+    vm::UnitHeader header;
+    std::memcpy(&header, target, sizeof header);
+    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = target;
+  }
+  ENTER(target);
+  DISPATCH();
+}
+op_kPushGosub:
+  PushPositionFrame(in, FrameTag::Gosub, I.b);
+  STEP();
+op_kPushFor:
+  in.position = uint16_t(I.c);
+  PushForFrame(in, regs.target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
+  STEP();
+op_kNext:
+  if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+  if (StepLoop(in)) {
+    DropForFrame(in);
+    STEP();
+  }
+  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
+op_kEnd:
+  EndProgram(in);
+
+  // --- values -------------------------------------------------------------------
+op_kConstant:
+  acc = NumericValue{I.c, I.a};
+  STEP();
+op_kResident:
+  acc = NumericValue::Integer(int32_t(in.ws.Dword(I.b)));
+  STEP();
+op_kScalar:
+  acc = LoadScalar(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kNoSuchVariable), I.a);
+  STEP();
+op_kStringScalar:
+  LoadStringVariable(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kNoSuchVariable));
+  STEP();
+op_kStringLiteral:
+  vm::CopyLiteral(in, I.b, uint16_t(I.c), I.a != 0);
+  STEP();
+op_kFixedWord:
+  acc = NumericValue::Integer(in.ws.Word(I.b));
+  STEP();
+op_kFixedByte:
+  acc = NumericValue::Integer(in.ws.Byte(I.b));
+  STEP();
+op_kFreeRoom:
+  acc = NumericValue::Integer(uint16_t(in.stack_top - in.ws.vartop()));
+  STEP();
+op_kSegment:
+  acc = NumericValue::Integer(in.ws.segment());
+  STEP();
+op_kClock:
+  acc = NumericValue::Integer(int32_t(ReadClock(in)));
+  STEP();
+op_kRandom:
+  acc = I.a ? Rnd(in.ws.At(ws::kRandomState), acc) : Rnd(in.ws.At(ws::kRandomState));
+  STEP();
+
+  // --- operators ------------------------------------------------------------------
+op_kPark:
+  Park(in, acc, I.a);
+  STEP();
+op_kBinary: {
+  const NumericValue left = LoadNumber5(in.ws.At(in.stack_top));
+  DropStack(in, kPendingNumberSize);
+  acc = ApplyOperator(I.a, left, acc);
+  STEP();
+}
+// The operand is parked as the evaluator parks it, and taken off again
+// (its bytes stay below the stack top, as the evaluator leaves them).
+op_kParkConstant:
+  Park(in, acc, I.a);
+  DropStack(in, kPendingNumberSize);
+  acc = ApplyOperator(I.a, acc, NumericValue{I.c, uint8_t(I.b)});
+  STEP();
+op_kParkScalar: {
+  Park(in, acc, I.a);
+  DropStack(in, kPendingNumberSize);
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  acc = ApplyOperator(I.a, acc, LoadScalar(in, vm::PlaceOf(in, slot, vm::Missing::kNoSuchVariable), uint8_t(I.b)));
+  STEP();
+}
+op_kNegate:
+  acc = Negate(acc);
+  STEP();
+op_kKernel:
+  acc = vm::kMathsKernels[I.c](acc);
+  STEP();
+op_kNot:
+  acc = NumericValue::Integer(~AsInteger(acc));
+  STEP();
+op_kToInteger:
+  if (!acc.is_integer()) acc = NumericValue::Integer(RealToInteger(acc));
+  STEP();
+op_kRoomCheck:
+  CheckEvaluatorRoom(in);
+  STEP();
+
+  // --- strings ----------------------------------------------------------------------
+op_kPushConcat:
+  regs.r[I.b].value = in.string_length;
+  PushString(in, in.string_length);
+  STEP();
+op_kConcat:
+  vm::Concatenate(in, uint8_t(regs.r[I.b].value));
+  STEP();
+op_kPushCompare:
+  regs.r[I.b].value = in.string_length;
+  vm::PushForComparison(in, I.a);
+  STEP();
+op_kCompareStrings:
+  acc = vm::CompareWithPushed(in, I.a, uint8_t(regs.r[I.b].value));
+  STEP();
+op_kLength:
+  acc = NumericValue::Integer(in.string_length);
+  STEP();
+op_kAsc:
+  acc = NumericValue::Integer(in.string_length == 0 ? -1 : StringAccumulator(in)[0]);
+  STEP();
+op_kChr:
+  StringAccumulator(in)[0] = uint8_t(acc.integer());
+  ReturnString(in, 1);
+  STEP();
+op_kStr:
+  vm::Str(in, acc, I.a != 0);
+  STEP();
+op_kVal:
+  acc = ValueOfText(StringAccumulator(in), in.string_length);
+  STEP();
+op_kPushString:
+  PushString(in, in.string_length);
+  STEP();
+op_kCut:
+  vm::Cut(in, I.a, uint8_t(acc.integer()), uint8_t(regs.r[I.b == vm::kNoRegister ? 0 : I.b].value), I.c != 0);
+  STEP();
+op_kRepeat:
+  vm::Repeat(in, uint8_t(regs.r[I.b].value));
+  STEP();
+op_kSaveCount:
+  regs.r[I.b].value = acc.integer();
+  STEP();
+op_kSaveNumber:
+  regs.r[I.b].number = acc;
+  STEP();
+op_kPopPattern:
+  regs.r[I.b].value = PopString(in);
+  STEP();
+op_kInstr:
+  acc = I.a ? vm::Instr(in, uint8_t(regs.r[I.b].value), uint8_t(regs.r[I.c].value))
+            : vm::Instr(in, 1, in.string_length);
+  STEP();
+
+  // --- places ---------------------------------------------------------------------
+op_kPlaceResident:
+  regs.place = {I.b, type::kInteger};
+  STEP();
+op_kPlaceScalar: {
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  regs.place = {vm::PlaceOf(in, slot, I.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
+  STEP();
+}
+op_kArrayStart:
+op_kArrayTarget: {
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  const uint16_t header =
+      vm::PlaceOf(in, slot, I.op == Op::kArrayStart ? vm::Missing::kNoSuchVariable : vm::Missing::kArray);
+  const uint8_t dimensions = in.ws.Byte(header);
+  if (dimensions == 0) RaiseErrorNumber(err::kArray);
+  regs.r[I.a] = {{}, 0, header, 0, dimensions, slot.type};
+  STEP();
+}
+op_kSubscriptNext:
+  if (regs.r[I.a].dimensions <= I.b) RaiseErrorNumber(err::kMissingBracket);
+  STEP();
+op_kSubscript: {
+  Registers::Register& a = regs.r[I.a];
+  const uint16_t subscript = uint16_t(acc.integer());
+  const uint16_t size = in.ws.Word(uint16_t(a.header + 1 + 2 * I.b));
+  a.index = uint16_t(a.index * size + subscript);
+  if (subscript >= size) RaiseErrorNumber(err::kSubscript);
+  STEP();
+}
+op_kArrayEnd:
+  if (regs.r[I.a].dimensions > I.b) RaiseErrorNumber(err::kMissingComma);
+  if (I.c == 0) RaiseErrorNumber(err::kMissingBracket);
+  STEP();
+op_kLoadElement: {
+  const Registers::Register& a = regs.r[I.a];
+  const uint16_t element = ElementAddress(a);
+  if (type::IsString(a.type)) {
+    LoadStringVariable(in, element);
+  } else {
+    acc = LoadScalar(in, element, a.type);
+  }
+  STEP();
+}
+op_kElementPlace:
+  regs.place = {ElementAddress(regs.r[I.a]), regs.r[I.a].type};
+  STEP();
+op_kIndirection:
+  regs.place = {uint16_t(acc.integer()), I.a};
+  STEP();
+op_kSuffixBase:
+  regs.r[I.b].value = AsInteger(LoadNumber(in, regs.place));
+  STEP();
+op_kSuffixPlace:
+  regs.place = {uint16_t(regs.r[I.b].value + acc.integer()), I.a};
+  STEP();
+op_kLoadPlace:
+  LoadVariable(in, regs.place);
+  if (in.result_type == ValueType::Number) acc = in.number;
+  STEP();
+op_kHoldTarget:
+  regs.target = regs.place;
+  STEP();
+
+  // --- stores ---------------------------------------------------------------------
+op_kStoreNumber:
+  StoreNumber(in, regs.target, acc);
+  STEP();
+op_kStoreString:
+  StoreString(in, regs.target);
+  STEP();
+op_kStoreScalar: {
+  // A variable's own place, found through the chains in a steady
+  // workspace: no write here can reach the text or a link or a name.
+  const uint16_t place = regs.target.address;
+  if (place <= 0xFFFB && (regs.target.type == type::kReal || acc.is_integer())) {
+    uint8_t* p = in.ws.At(place);
+    std::memcpy(p, &acc.mantissa, 4);
+    if (regs.target.type == type::kReal) p[4] = acc.exponent;
+  } else {
+    StoreNumber(in, regs.target, acc);
+  }
+  STEP();
+}
+
+op_kRaise:
+  RaiseErrorNumber(I.a);
+
+#undef I
+#undef STEP
+#undef DISPATCH
+#undef NEXT_UNIT
+#undef ENTER
 }
 
 }  // namespace lum

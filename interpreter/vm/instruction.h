@@ -4,121 +4,103 @@
 // text leaves the compiler's sight (a statement handed to its handler, the
 // end of a line), where the next unit is found by position.
 //
-// A unit in memory: one header cell, the instructions, then the name slots
-// its instructions refer to (by cell index from the header). Everything an
+// A unit in memory: one header cell, the instructions, then the slots its
+// instructions refer to (c: the slot's cell index from the header). What an
 // instruction does is what the general path does at that point of the text,
 // in the same order, with the same bytes written where a program can see
 // them (StatementPosition, operands parked below the stack top, the string
-// accumulator) and the same errors.
+// accumulator) and the same errors. Operands: a (8 bits), b (16), c (32).
 #include <cstdint>
 
 namespace lum::vm {
 
+// X(name): every instruction, in the order of the dispatch loop's table.
+#define LUM_VM_INSTRUCTIONS(X)                                                                                  \
+  /* --- statements --------------------------------------------------------------------------------------- */ \
+  /* The loop entered at b: StatementPosition := b, the poll point. A unit made for text that has since      */ \
+  /* changed is left here for one made afresh. c: the depth the statement nests its factors to (0: none);    */ \
+  /* at a depth the evaluator would refuse on the way, the statement goes to its handler.                    */ \
+  X(kStatement)                                                                                                 \
+  X(kLineEnd)        /* LineStart at b (TRACE; the end marker ends the program); link slot c                 */ \
+  X(kHandOff)        /* the statement of token a, its handler entered at b; on wherever it leaves it         */ \
+  X(kHandOffThen)    /* the same, and on with the next instruction when it leaves the position at c         */ \
+  X(kAssign)         /* an assignment at b, by its handler                                                   */ \
+  X(kOther)          /* ELSE, "*" or the extension prefix (byte a) at b                                      */ \
+  X(kFunctionReturn) /* "=": the function's return, its expression at b; the loop is left                    */ \
+  X(kJumpIfZero)     /* to instruction c of the unit (from its first) when the accumulator is zero           */ \
+  X(kGotoLine)       /* line b entered from its start (TRACE, "No such line"), through line slot c           */ \
+  X(kGotoComputed)   /* the same for the line numbered the accumulator's low 16 bits                         */ \
+  X(kPushGosub)      /* a GosubFrame returning to b                                                          */ \
+  X(kPushFor)        /* a ForFrame for the target: limit in register a, step in register b (kNoRegister: 1), */ \
+                     /* the loop at c                                                                        */ \
+  X(kNext)           /* NEXT alone: the loop on top stepped; round again through link slot c, or on          */ \
+  X(kEnd)                                                                                                       \
+  /* --- values into the accumulator --------------------------------------------------------------------- */ \
+  X(kConstant)       /* the number with mantissa c, exponent a                                               */ \
+  X(kResident)       /* the integer at b (@%, A%-Z%)                                                         */ \
+  X(kScalar)         /* the numeric variable of slot c (a: its TypeCode)                                     */ \
+  X(kStringScalar)   /* the string variable of slot c, into the StringAccumulator                            */ \
+  X(kStringLiteral)  /* the c bytes of text from b ("" for one quote when a is 1)                            */ \
+  X(kFixedWord)      /* the word at b, zero-extended (PAGE, TOP, LOMEM, ...)                                 */ \
+  X(kFixedByte)      /* the byte at b (COUNT, ERR)                                                           */ \
+  X(kFreeRoom)       /* FREE: the stack top less VARTOP                                                      */ \
+  X(kSegment)        /* SEG                                                                                  */ \
+  X(kClock)          /* TIME                                                                                 */ \
+  X(kRandom)         /* RND, and RND(n) of the accumulator when a is 1                                       */ \
+  /* --- operators ---------------------------------------------------------------------------------------- */ \
+  X(kPark)           /* the accumulator and operator a parked below the stack top                            */ \
+  X(kBinary)         /* the parked operand, operator a, the accumulator                                      */ \
+  X(kParkConstant)   /* kPark, kConstant (c, exponent b), kBinary in one                                     */ \
+  X(kParkScalar)     /* kPark, kScalar (slot c, TypeCode b), kBinary in one                                  */ \
+  X(kNegate)                                                                                                    \
+  X(kKernel)         /* maths function c of the accumulator                                                  */ \
+  X(kNot)                                                                                                       \
+  X(kToInteger)      /* a real truncated ("Too big" past 32 bits)                                            */ \
+  X(kRoomCheck)      /* the room rule where a factor begins                                                  */ \
+  /* --- strings ------------------------------------------------------------------------------------------- */ \
+  X(kPushConcat)     /* the left string of "+" onto the stack, its length into register b                    */ \
+  X(kConcat)         /* ... joined with the accumulator                                                      */ \
+  X(kPushCompare)    /* the left string of relation a onto the stack, its length into register b             */ \
+  X(kCompareStrings) /* ... compared with the accumulator                                                    */ \
+  X(kLength)         /* LEN: the accumulator's length                                                        */ \
+  X(kAsc)                                                                                                       \
+  X(kChr)            /* the accumulator's low byte as a one-character string                                 */ \
+  X(kStr)            /* STR$ of the accumulator (a: 1 for STR$~)                                             */ \
+  X(kVal)                                                                                                       \
+  X(kPushString)     /* a string argument onto the stack                                                     */ \
+  X(kCut)            /* LEFT$ (a 0), RIGHT$ (a 1), MID$ (a 2, a 3 with its count) of the popped string;      */ \
+                     /* MID$'s start in register b; c: 0 when no ")" follows                                 */ \
+  X(kRepeat)         /* STRING$(: the count in register b, the accumulator's string                          */ \
+  X(kSaveCount)      /* the accumulator as an integer into register b                                        */ \
+  X(kSaveNumber)     /* the accumulator into register b                                                      */ \
+  X(kInstr)          /* INSTR(: when a is 1, its start in register b and the pattern's length in register c  */ \
+  X(kPopPattern)     /* INSTR('s pattern back from the stack, its length into register b                     */ \
+  /* --- places --------------------------------------------------------------------------------------------- */ \
+  X(kPlaceResident)  /* the place is the integer at b                                                        */ \
+  X(kPlaceScalar)    /* the place is slot c's variable, made if missing (a 1: "No such variable" instead)    */ \
+  X(kArrayStart)     /* slot c's array into register a (a missing array is "No such variable")               */ \
+  X(kArrayTarget)    /* the same for an assignment (a missing array is "Array")                              */ \
+  X(kSubscriptNext)  /* before subscript b of register a's array: it has one                                 */ \
+  X(kSubscript)      /* subscript b of register a's array is the accumulator                                 */ \
+  X(kArrayEnd)       /* after register a's b subscripts; c: 1 when ")" follows                               */ \
+  X(kLoadElement)    /* register a's element into the accumulator                                            */ \
+  X(kElementPlace)   /* the place is register a's element                                                    */ \
+  X(kIndirection)    /* the place is at the accumulator's low 16 bits, TypeCode a                            */ \
+  X(kSuffixBase)     /* the place's value as an integer into register b                                      */ \
+  X(kSuffixPlace)    /* the place is register b's value plus the accumulator, TypeCode a                     */ \
+  X(kLoadPlace)      /* the place's value into the accumulator or the StringAccumulator                      */ \
+  X(kHoldTarget)     /* the place is the target the statement stores into                                    */ \
+  /* --- stores into the target -------------------------------------------------------------------------- */ \
+  X(kStoreNumber)                                                                                               \
+  X(kStoreString)                                                                                               \
+  X(kStoreScalar)    /* the target is a variable found by its slot: the number stored as StoreNumber would   */ \
+  /* --- errors ------------------------------------------------------------------------------------------ */ \
+  X(kRaise)          /* error a                                                                              */
+
 enum class Op : uint8_t {
-  // --- statements -----------------------------------------------------------
-  // The loop entered at b: StatementPosition := b, the poll point (ticks,
-  // keys, Escape). A unit kept for text that has since changed is left here
-  // for one made afresh.
-  kStatement,
-  // The end of a line: LineStart at b, the next line's length byte (TRACE;
-  // the end marker ends the program), then on at its text.
-  kLineEnd,
-  // The statement of token a, its handler entered at b; then on wherever it
-  // leaves the position.
-  kHandOff,
-  // An assignment whose target starts at b, by its handler.
-  kAssign,
-  // ELSE, "*" or the extension prefix (byte a) at b.
-  kOther,
-  // "=": the function's return, its expression at b. The loop is left.
-  kFunctionReturn,
-  // The statement at b, compiled, would nest factors c deep beyond the
-  // depth the evaluator allows at the depth it starts at now: its handler
-  // (token a's, or the assignment's for 0) carries it out instead, and
-  // reports where it stops.
-  kDepthGuard,
-  // The statement of token a by its handler, entered at b; when it leaves
-  // the position at c (where it ends), on with the next instruction, else
-  // on wherever it left it.
-  kHandOffThen,
-  // To instruction c of the unit (counted from its first) when the
-  // accumulator is zero.
-  kJumpIfZero,
-  // Line b entered from its start (TRACE; "No such line"), through line
-  // slot c.
-  kGotoLine,
-  // The same for the line whose number is the accumulator's low 16 bits.
-  kGotoComputed,
-  // A GosubFrame returning to b.
-  kPushGosub,
-  // A ForFrame for the place held as the target: the limit in register a,
-  // the step in register b (1 when b is kNoRegister), the loop at c.
-  kPushFor,
-  kEnd,
-
-  // --- values into the accumulator ---------------------------------------------
-  kConstant,       // the number with mantissa c, exponent a
-  kResident,       // the integer at b (@%, A%-Z%)
-  kScalar,         // the numeric variable of slot c (a: its TypeCode)
-  kStringScalar,   // the string variable of slot c, into the StringAccumulator
-  kStringLiteral,  // the c bytes of text from b ("" for one quote when a is 1)
-  kFixedWord,      // the word at b, zero-extended (PAGE, TOP, LOMEM, ...)
-  kFixedByte,      // the byte at b (COUNT, ERR)
-  kFreeRoom,       // FREE: the stack top less VARTOP
-  kSegment,        // SEG
-  kClock,          // TIME
-  kRandom,         // RND, and RND(n) of the accumulator when a is 1
-
-  // --- operators -------------------------------------------------------------
-  kPark,        // the accumulator and operator a parked below the stack top
-  kBinary,      // the parked operand, operator a, the accumulator
-  kNegate,
-  kKernel,      // maths function c of the accumulator
-  kNot,
-  kToInteger,   // a real truncated ("Too big" past 32 bits)
-  kRoomCheck,   // the room rule where a factor begins
-
-  // --- strings ---------------------------------------------------------------
-  kPushConcat,     // the left string of "+" onto the stack
-  kConcat,         // ... and joined with the accumulator
-  kPushCompare,    // the left string of relation a onto the stack
-  kCompareStrings, // ... compared with the accumulator
-  kLength,         // LEN: the accumulator's length
-  kAsc,
-  kChr,            // the accumulator's low byte as a one-character string
-  kStr,            // STR$ of the accumulator (a: 1 for STR$~)
-  kVal,
-  kPushString,     // a string argument onto the stack
-  kCut,            // LEFT$ (a 0), RIGHT$ (a 1), MID$ (a 2, a 3 with its count): on the popped string
-  kRepeat,         // STRING$(: the count in register b, the accumulator's string
-  kSaveCount,      // the accumulator as an integer into register b
-  kSaveNumber,     // the accumulator into register b
-  kInstr,          // INSTR(: a 1 when a start was given (in register b)
-  kPopPattern,     // INSTR('s pattern back from the stack, its length into register b
-
-  // --- places ----------------------------------------------------------------
-  kPlaceResident,  // the place is the integer at b
-  kPlaceScalar,    // the place is slot c's variable, made if missing
-  kArrayStart,     // slot c's array into register a; b: its subscripts in the text
-                   // (a read: a missing array is "No such variable")
-  kArrayTarget,    // the same for an assignment (a missing array is "Array")
-  kSubscriptNext,  // before subscript b of register a's array: it has one
-  kSubscript,      // subscript b of register a's array is the accumulator
-  kArrayEnd,       // after register a's b subscripts; c: 1 when ")" follows
-  kLoadElement,    // register a's element into the accumulator
-  kElementPlace,   // the place is register a's element
-  kIndirection,    // the place is at the accumulator's low 16 bits, TypeCode a
-  kSuffixBase,     // the place's value as an integer into register b
-  kSuffixPlace,    // the place is register b's value plus the accumulator, TypeCode a
-  kLoadPlace,      // the place's value into the accumulator or the StringAccumulator
-  kHoldTarget,     // the place is the target the statement stores into
-
-  // --- stores into the target ----------------------------------------------------
-  kStoreNumber,
-  kStoreString,
-
-  // --- errors ----------------------------------------------------------------
-  kRaise,  // error a
+#define LUM_VM_ENUM(name) name,
+  LUM_VM_INSTRUCTIONS(LUM_VM_ENUM)
+#undef LUM_VM_ENUM
 };
 
 struct Instruction {
@@ -153,11 +135,12 @@ struct NameSlot {
 };
 static_assert(sizeof(NameSlot) == 2 * sizeof(Instruction));
 
-// Where a jump to a line goes, found once per text generation: two cells
-// after the instructions, as a name slot.
+// Where control goes to a position of the program: the line a jump to a
+// number enters, or the unit for the text at a position (a line's after
+// kLineEnd, a loop's after kNext), found once per text generation.
 struct LineSlot {
-  uint32_t generation;  // the text generation `line` was found in; 0: not yet
-  uint16_t line;        // the line's length byte
+  uint32_t generation;  // the text generation it was found in; 0: not yet
+  uint16_t line;        // the line's length byte, or the position
   uint16_t number;      // the number it was found for
   const Instruction* unit;  // the unit for its text, once one is kept
 };
