@@ -83,7 +83,7 @@ class CodeWriter {
   size_t count() const { return count_; }
   size_t slot_count() const { return slot_count_; }
   // Cells the unit takes: the header, the instructions, two per slot.
-  size_t cells() const { return 1 + count_ + 2 * slot_count_; }
+  size_t cells() const { return vm::kHeaderCells + count_ + 2 * slot_count_; }
   // Lays the unit out at `cells` (cells() of them) for `header`: slot
   // indexes in the instructions become cell indexes from the header.
   void LayOut(vm::Instruction* cells, vm::UnitHeader header) const;

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kLineBuffer = ws::kLineBuffer, kLineBufferEnd = ws::kLineBuffer + 0x100;
 constexpr uint32_t kChainHeads = ws::kChainHeads, kChainHeadsEnd = ws::kChainHeadsEnd;
 constexpr uint32_t kMemoryPointers = ws::kPage, kMemoryPointersEnd = ws::kHimem + 2;
-constexpr uint32_t kFixedEnd = 0x0500;  // the text must start at or above this
 
 constexpr bool Overlaps(uint32_t from, uint32_t to, uint32_t lo, uint32_t hi) { return from < hi && to > lo; }
 
@@ -25,11 +24,11 @@ uint32_t WriteFunnel::TextGenerationAt(uint16_t position, uint16_t length) const
   return 0;
 }
 
-void WriteFunnel::Wrote(uint16_t address, uint32_t length) {
+void WriteFunnel::WroteAnywhere(uint16_t address, uint32_t length) {
   if (length == 0) return;
   uint32_t from = address, to = from + std::min<uint32_t>(length, 0x10000);
   if (to > 0x10000) {
-    Wrote(0, to - 0x10000);
+    WroteAnywhere(0, to - 0x10000);
     to = 0x10000;
   }
   if (Overlaps(from, to, page_, top_)) ++text_;

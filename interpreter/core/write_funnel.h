@@ -63,8 +63,17 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   uint32_t TextGenerationAt(uint16_t position, uint16_t length = 1) const;
 
   // The interpreter wrote `length` bytes from `address` at a program's
-  // choice (the address wraps inside the Workspace).
-  void Wrote(uint16_t address, uint32_t length);
+  // choice (the address wraps inside the Workspace). The usual writes, a
+  // few bytes above the text among no link or name, or into a resident
+  // integer, are settled here.
+  void Wrote(uint16_t address, uint32_t length) {
+    const uint32_t from = address, to = from + length;
+    if (length <= 8 && to <= 0x10000) {
+      if (from >= top_ && from >= kFixedEnd && !LayoutBytesNear(from, length)) return;
+      if (from >= ws::kResidentIntegers && to <= ws::kChainHeads) return;
+    }
+    WroteAnywhere(address, length);
+  }
   // The program as a whole, PAGE or TOP changed.
   void ProgramChanged();
   // ClearVariables or LOMEM=: no record is left.
@@ -89,6 +98,17 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   void MemoryWritten(uint32_t linear, uint32_t length) override;
 
  private:
+  // The text starts at or above the fixed fields, below this.
+  static constexpr uint32_t kFixedEnd = 0x0500;
+
+  void WroteAnywhere(uint16_t address, uint32_t length);
+  // Any layout byte among the `length` (at most 8) from `from`.
+  bool LayoutBytesNear(uint32_t from, uint32_t length) const {
+    const uint32_t bit = from & 63;
+    const uint64_t mask = (uint64_t(1) << length) - 1;
+    if ((layout_bytes_[from >> 6] >> bit) & mask) return true;
+    return bit + length > 64 && ((layout_bytes_[(from >> 6) + 1] << (64 - bit)) & mask) != 0;
+  }
   void LayoutPoked();
   void Reconsider();
   bool LayoutBytesIn(uint32_t from, uint32_t to) const;

@@ -23,9 +23,6 @@ namespace {
 // Frame words are kept low byte first, as the host keeps them.
 static_assert(std::endian::native == std::endian::little);
 
-namespace for_frame {
-constexpr uint16_t kAddress = 2, kLoop = 4, kStep = 6, kLimit = 11, kType = 16, kSize = 17;
-}
 
 // A FOR or NEXT target starts with a name or an indirection operator. A
 // name is what FindName takes for one (a resident integer, or a byte that
@@ -66,60 +63,6 @@ void FindLoop(Interpreter& in, uint16_t address) {
     DropStack(in, for_frame::kSize);
     if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kCantMatchFor);
   }
-}
-
-// What the whole-number step decided.
-enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
-
-// The common loop in integers: an integer in an integer or real variable,
-// an integer step and limit, and a sum that stays an integer. The general
-// path below gives the same result; this one skips the conversions. It
-// works on the variable's bytes in one piece, so a place that wraps past the
-// end of the Workspace takes the general path, which wraps byte by byte.
-[[gnu::always_inline]] inline IntegerStep StepIntegerLoop(const Workspace& ws, WriteFunnel& funnel, VariableRef control,
-                                                          NumericValue step, NumericValue limit) {
-  if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
-    return IntegerStep::NotWhole;
-  }
-  const uint16_t last_whole = control.type == type::kReal ? 0xFFFB : 0xFFFC;
-  if (control.address > last_whole) return IntegerStep::NotWhole;
-  uint8_t* value = ws.At(control.address);
-  if (control.type == type::kReal && value[4] != 0) return IntegerStep::NotWhole;
-  int32_t sum;
-  if (__builtin_add_overflow(LoadInteger4(value), step.integer(), &sum)) return IntegerStep::NotWhole;
-  funnel.Wrote(control.address, 4);
-  StoreInteger4(value, sum);
-  const bool finished = step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
-  return finished ? IntegerStep::Finished : IntegerStep::Continues;
-}
-
-
-// NEXT alone on a whole-number loop, the usual case: the innermost frame is
-// read in place and stepped as StepLoop steps it. Nothing is done (false)
-// where the general path must decide: another frame or none on top, a name
-// after NEXT, a frame cut off by the end of the Workspace, or a step that
-// leaves whole numbers.
-bool StepInnermostInPlace(Interpreter& in) {
-  const Workspace& ws = in.ws;
-  const uint16_t f = in.stack_top;
-  if (f == ws.himem() || f > 0x10000 - for_frame::kSize || !IsStatementEnd(ws.Byte(in.position))) return false;
-  const uint8_t* frame = ws.At(f);
-  uint16_t tag, address;
-  std::memcpy(&tag, frame, 2);
-  if (tag != uint16_t(FrameTag::For)) return false;
-  std::memcpy(&address, frame + for_frame::kAddress, 2);
-  const VariableRef control{address, frame[for_frame::kType]};
-  switch (StepIntegerLoop(ws, in.funnel, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
-    case IntegerStep::NotWhole:
-      return false;
-    case IntegerStep::Continues:
-      std::memcpy(&in.position, frame + for_frame::kLoop, 2);
-      return true;
-    case IntegerStep::Finished:
-      DropStack(in, for_frame::kSize);
-      return true;
-  }
-  return false;
 }
 
 // NEXT by name or list, or any loop the in-place step leaves alone.
@@ -194,7 +137,7 @@ void StatementFor(Interpreter& in) {
 }
 
 void StatementNext(Interpreter& in) {
-  if (!StepInnermostInPlace(in)) StepNamedLoops(in);
+  if (!IsStatementEnd(in.ws.Byte(in.position)) || StepTopIntegerLoop(in) == IntegerStep::NotWhole) StepNamedLoops(in);
 }
 
 }  // namespace lum

@@ -40,16 +40,19 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
     unit.Clear();
     compiler::CompileStatements(in.ws, position, {false, options.strict_names}, unit);
   }
-  UnitHeader header{generation, Region::kNone, {}};
+  static constexpr uint32_t kOneUse = 0;
+  UnitHeader header{&kOneUse, 0, Region::kNone, {}};
   Instruction* room = nullptr;
   if (generation != 0) {
-    header.region = position >= in.ws.page() ? Region::kText : Region::kImmediate;
+    const bool text = position >= in.ws.page();
+    header = {text ? in.funnel.text_counter() : in.funnel.immediate_counter(), generation,
+              text ? Region::kText : Region::kImmediate, {}};
     room = RoomToKeep(unit.cells());
   }
   if (room != nullptr) {
     entry = {KeyFor(generation), room};
   } else {
-    header = {0, Region::kNone, {}};
+    header = {&kOneUse, 0, Region::kNone, {}};
     room = scratch_.Allocate(unit.cells());
   }
   unit.LayOut(room, header);

@@ -150,19 +150,6 @@ void StatementByHandler(Interpreter& in, uint16_t position) {
   kStatementTable[b - kFirstStatementToken](in);
 }
 
-// What a unit is checked against at each statement: the generation of its
-// region, or (made for one use) nothing that moves.
-const uint32_t kOneUse = 0;
-inline const uint32_t* CounterOf(const Interpreter& in, const Instruction* unit, uint32_t& generation) {
-  vm::UnitHeader header;
-  std::memcpy(&header, unit, sizeof header);
-  generation = header.generation;
-  switch (header.region) {
-    case vm::Region::kText: return in.funnel.text_counter();
-    case vm::Region::kImmediate: return in.funnel.immediate_counter();
-    default: generation = kOneUse; return &kOneUse;
-  }
-}
 
 }  // namespace
 
@@ -182,11 +169,13 @@ void RunStatements(Interpreter& in) {
   NumericValue acc{};
   Registers regs;
 
-#define ENTER(u)                                    \
-  do {                                              \
-    unit = (u);                                     \
-    counter = CounterOf(in, unit, generation);      \
-    ip = unit + 1;                                  \
+#define ENTER(u)                                                  \
+  do {                                                            \
+    unit = (u);                                                   \
+    const vm::UnitHeader* header = reinterpret_cast<const vm::UnitHeader*>(unit); \
+    counter = header->counter;                                    \
+    generation = header->generation;                              \
+    ip = unit + vm::kHeaderCells;                                 \
   } while (false)
 #define NEXT_UNIT()                                  \
   do {                                               \
@@ -251,7 +240,7 @@ op_kFunctionReturn:
   return;
 op_kJumpIfZero:
   if (acc.integer() == 0) {
-    ip = unit + 1 + I.c;
+    ip = unit + vm::kHeaderCells + I.c;
     DISPATCH();
   }
   STEP();
@@ -278,10 +267,16 @@ op_kPushFor:
   PushForFrame(in, regs.target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
   STEP();
 op_kNext:
-  if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
-  if (StepLoop(in)) {
-    DropForFrame(in);
-    STEP();
+  switch (StepTopIntegerLoop(in)) {
+    case IntegerStep::Finished: STEP();
+    case IntegerStep::Continues: break;
+    case IntegerStep::NotWhole:
+      if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+      if (StepLoop(in)) {
+        DropForFrame(in);
+        STEP();
+      }
+      break;
   }
   ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
   DISPATCH();

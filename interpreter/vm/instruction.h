@@ -4,7 +4,7 @@
 // text leaves the compiler's sight (a statement handed to its handler, the
 // end of a line), where the next unit is found by position.
 //
-// A unit in memory: one header cell, the instructions, then the slots its
+// A unit in memory: two header cells, the instructions, then the slots its
 // instructions refer to (c: the slot's cell index from the header). What an
 // instruction does is what the general path does at that point of the text,
 // in the same order, with the same bytes written where a program can see
@@ -114,13 +114,16 @@ static_assert(sizeof(Instruction) == 8);
 // Which generation a unit was made under.
 enum class Region : uint8_t { kNone, kText, kImmediate };
 
-// The first cell of every unit.
+// The first cells of every unit: what each of its statements checks it
+// against.
 struct UnitHeader {
-  uint32_t generation;  // as the region's generation was when it was made
-  Region region;        // kNone: made for one use
+  const uint32_t* counter;  // the region's generation counter (made for one use: one that never moves)
+  uint32_t generation;      // the count when it was made
+  Region region;            // kNone: made for one use
   uint8_t unused[3];
 };
-static_assert(sizeof(UnitHeader) == sizeof(Instruction));
+constexpr unsigned kHeaderCells = 2;
+static_assert(sizeof(UnitHeader) == kHeaderCells * sizeof(Instruction));
 
 // A name an instruction refers to, found once per layout generation: two
 // cells after the instructions.
