@@ -76,7 +76,11 @@ class CodeWriter {
     count_ = 0;
     slot_count_ = 0;
     read_ = 0;
+    depth_ = 0;
   }
+  // The depth an expression unit nests its factors to.
+  void set_depth(uint32_t depth) { depth_ = depth; }
+  uint32_t depth() const { return depth_; }
   // True while everything fits.
   bool fits() const { return count_ <= kMostInstructions && slot_count_ <= kMostSlots; }
 
@@ -92,6 +96,7 @@ class CodeWriter {
   const Workspace& ws_;
   const uint16_t start_;
   uint32_t read_ = 0;
+  uint32_t depth_ = 0;
   std::array<vm::Instruction, kMostInstructions> code_;
   enum class SlotKind : uint8_t { kName, kLine };
   struct Cells {

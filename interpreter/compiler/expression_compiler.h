@@ -30,6 +30,9 @@ class ExpressionCompiler {
   bool Integer();  // ... and a real made an integer
   bool String();   // "Type mismatch" for a number
   bool FactorInteger();
+  bool Factor(Kind& kind);
+  bool FactorNumeric();
+  bool FactorString();
 
   // An assignment's target: the place the store goes to, and its kind;
   // `plain` (when given): a numeric variable found by name (no element, no
@@ -72,9 +75,6 @@ class ExpressionCompiler {
   bool Concatenate();
   bool CompareStrings(uint8_t code);
 
-  bool Factor(Kind& kind);
-  bool FactorNumeric();
-  bool FactorString();
   bool OtherFactor(uint8_t b, Kind& kind);
   bool DecimalNumber();
   bool HexConstant();

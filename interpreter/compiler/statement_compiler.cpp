@@ -390,4 +390,29 @@ void CompileStatements(const Workspace& ws, uint16_t position, const CompileOpti
   StatementCompiler(ws, options, out).Unit(position);
 }
 
+bool CompileExpression(uint16_t position, ExpressionEntry entry, const CompileOptions& options, CodeWriter& out) {
+  if (!options.steady) return false;
+  ExpressionCompiler x(out, position, options.strict_names);
+  x.RoomUnchecked();
+  Kind kind = Kind::kNumber;
+  bool written = false;
+  switch (entry) {
+    case ExpressionEntry::kExpression: written = x.Expression(kind); break;
+    case ExpressionEntry::kNumeric: written = x.Numeric(); break;
+    case ExpressionEntry::kInteger: written = x.Integer(); break;
+    case ExpressionEntry::kString: written = x.String(), kind = Kind::kString; break;
+    case ExpressionEntry::kFactor: written = x.Factor(kind); break;
+    case ExpressionEntry::kFactorNumeric: written = x.FactorNumeric(); break;
+    case ExpressionEntry::kFactorInteger: written = x.FactorInteger(); break;
+    case ExpressionEntry::kFactorString: written = x.FactorString(), kind = Kind::kString; break;
+  }
+  if (x.refused() || !out.fits()) return false;
+  if (written) out.Emit({Op::kExpressionEnd, uint8_t(kind == Kind::kString), x.position(), 0});
+  if (!out.fits()) return false;
+  // The depth the factors nest to, checked before anything runs: past the
+  // evaluator's bound at the depth it starts, it reads the text itself.
+  out.set_depth(x.most_nesting());
+  return true;
+}
+
 }  // namespace lum::compiler

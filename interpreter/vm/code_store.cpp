@@ -6,7 +6,7 @@
 
 namespace lum::vm {
 
-CodeStore::CodeStore() : statements_(new Entry[0x10000]) {}
+CodeStore::CodeStore() : statements_(new Entry[0x10000]), expressions_(new Entry[0x10000]) {}
 
 Instruction* CodeStore::RoomToKeep(size_t count) {
   if (kept_.chunks_in_use() >= kKeptChunks) {
@@ -17,6 +17,28 @@ Instruction* CodeStore::RoomToKeep(size_t count) {
     ++epoch_;
   }
   return kept_.Allocate(count);
+}
+
+Instruction* CodeStore::LayOut(Interpreter& in, const compiler::CodeWriter& unit, uint16_t position,
+                              uint32_t generation, Entry* entry, uint64_t key) {
+  static constexpr uint32_t kOneUse = 0;
+  const uint16_t depth = uint16_t(unit.depth() < 0xFFFF ? unit.depth() : 0xFFFF);
+  UnitHeader header{&kOneUse, 0, depth, Region::kNone, 0};
+  Instruction* room = nullptr;
+  if (generation != 0) {
+    const bool text = position >= in.ws.page();
+    header = {text ? in.funnel.text_counter() : in.funnel.immediate_counter(), generation, depth,
+              text ? Region::kText : Region::kImmediate, 0};
+    room = RoomToKeep(unit.cells());
+  }
+  if (room != nullptr) {
+    *entry = {key, room};
+  } else {
+    header = {&kOneUse, 0, depth, Region::kNone, 0};
+    room = scratch_.Allocate(unit.cells());
+  }
+  unit.LayOut(room, header);
+  return room;
 }
 
 // An entry is made only when the generation vouched for all the text its
@@ -33,30 +55,35 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
   compiler::CodeWriter unit(in.ws, position);
   compiler::CompileStatements(in.ws, position, options, unit);
   const uint32_t read = unit.read();
-  const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
+  uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
   if (generation == 0 && options.steady) {
     // Text no generation vouches for: one statement at a time, each by its
     // handler, so that nothing runs from text that may have changed.
     unit.Clear();
     compiler::CompileStatements(in.ws, position, {false, options.strict_names}, unit);
+    generation = 0;
   }
-  static constexpr uint32_t kOneUse = 0;
-  UnitHeader header{&kOneUse, 0, Region::kNone, {}};
-  Instruction* room = nullptr;
-  if (generation != 0) {
-    const bool text = position >= in.ws.page();
-    header = {text ? in.funnel.text_counter() : in.funnel.immediate_counter(), generation,
-              text ? Region::kText : Region::kImmediate, {}};
-    room = RoomToKeep(unit.cells());
+  return LayOut(in, unit, position, generation, &entry, KeyFor(generation));
+}
+
+const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, uint8_t kind, const Run& run) {
+  scratch_.Release(run.scratch_);
+  Entry& entry = expressions_[position];
+  if (const uint32_t now = in.funnel.TextGenerationAt(position); now != 0 && entry.key == KeyFor(now, kind)) {
+    return entry.code;
   }
-  if (room != nullptr) {
-    entry = {KeyFor(generation), room};
-  } else {
-    header = {&kOneUse, 0, Region::kNone, {}};
-    room = scratch_.Allocate(unit.cells());
+  const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
+                                         (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
+  compiler::CodeWriter unit(in.ws, position);
+  const bool written = compiler::CompileExpression(position, compiler::ExpressionEntry(kind), options, unit);
+  const uint32_t read = unit.read();
+  const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
+  if (!written || generation == 0) {
+    // The evaluator's, that text: remembered as such while it holds.
+    if (generation != 0) entry = {KeyFor(generation, kind), nullptr};
+    return nullptr;
   }
-  unit.LayOut(room, header);
-  return room;
+  return LayOut(in, unit, position, generation, &entry, KeyFor(generation, kind));
 }
 
 }  // namespace lum::vm

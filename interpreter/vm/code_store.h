@@ -13,6 +13,9 @@
 
 namespace lum {
 struct Interpreter;
+namespace compiler {
+class CodeWriter;
+}
 }
 
 namespace lum::vm {
@@ -44,6 +47,10 @@ class CodeStore {
   // there is now, for `run`, which has finished with the unit it ran before.
   const Instruction* StatementsAt(Interpreter& in, uint16_t position, const Run& run);
 
+  // The unit for the expression at `position` read for `entry` (a
+  // compiler::ExpressionEntry), or null when the evaluator must read it.
+  const Instruction* ExpressionAt(Interpreter& in, uint16_t position, uint8_t entry, const Run& run);
+
   // Off, every statement goes to its handler, as the general path takes it:
   // for comparing the two. Units already kept are not used while it is off.
   void set_compiling(bool on) {
@@ -59,12 +66,19 @@ class CodeStore {
     uint64_t key = 0;  // epoch and generation; 0: none
     const Instruction* code = nullptr;
   };
-  uint64_t KeyFor(uint32_t generation) const { return uint64_t(epoch_) << 32 | generation; }
+  uint64_t KeyFor(uint32_t generation, uint8_t entry = 0) const {
+    return uint64_t(epoch_ & 0xFFFFFF) << 40 | uint64_t(entry) << 32 | generation;
+  }
+  // The unit `unit` made for `position` under `generation` (0: none
+  // vouches for it), laid out where it is kept (with `entry` made for it)
+  // or run once.
+  Instruction* LayOut(Interpreter& in, const compiler::CodeWriter& unit, uint16_t position, uint32_t generation,
+                      Entry* entry, uint64_t key);
   // Room for a unit of `count` instructions that is kept, or null when none
   // may be had now (the kept units are full while other runs hold them).
   Instruction* RoomToKeep(size_t count);
 
-  std::unique_ptr<Entry[]> statements_;
+  std::unique_ptr<Entry[]> statements_, expressions_;
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
   bool compiling_ = true;

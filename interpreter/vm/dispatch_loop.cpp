@@ -24,6 +24,7 @@
 #include "interpreter/vm/code_store.h"
 #include "interpreter/vm/maths_kernels.h"
 #include "interpreter/vm/names.h"
+#include "interpreter/vm/run_code.h"
 #include "interpreter/vm/string_operations.h"
 #include "platform/machine/machine.h"
 
@@ -58,19 +59,7 @@ constexpr uint8_t kStatementsPerPoll = 32;
 static_assert(std::endian::native == std::endian::little);
 inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
 
-// What one statement's instructions hold between them.
-struct Registers {
-  VariableRef place{};   // the place just found (an indirection's, an element's)
-  VariableRef target{};  // where the statement's store goes
-  struct Register {
-    NumericValue number;  // a FOR limit or step
-    int32_t value;        // a count, a start, a length, a base
-    uint16_t header;      // an array's
-    uint16_t index;       // its element's index so far
-    uint8_t dimensions;
-    uint8_t type;
-  } r[vm::kRegisters];
-};
+using vm::Registers;
 
 // A pending numeric operand: four value bytes, the exponent, the operator code.
 constexpr uint16_t kPendingNumberSize = 8;
@@ -154,20 +143,28 @@ void StatementByHandler(Interpreter& in, uint16_t position) {
 }  // namespace
 
 void RunStatements(Interpreter& in) {
+  const vm::CodeStore::Run run(in.code);
+  vm::VmState state;
+  vm::RunCode(in, state, in.code.StatementsAt(in, in.position, run), run);
+}
+
+namespace vm {
+
+Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const CodeStore::Run& run,
+             const Instruction* from) {
   static void* const kHandlers[] = {
 #define LUM_VM_LABEL(name) &&op_##name,
       LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
 #undef LUM_VM_LABEL
   };
   vm::CodeStore& store = in.code;
-  const vm::CodeStore::Run run(store);
   uint8_t* const base = in.ws.base();
   const Instruction* unit;
   const Instruction* ip;
   const uint32_t* counter;
   uint32_t generation;
-  NumericValue acc{};
-  Registers regs;
+  NumericValue acc = state.acc;
+  Registers& regs = state.regs;
 
 #define ENTER(u)                                                  \
   do {                                                            \
@@ -190,7 +187,8 @@ void RunStatements(Interpreter& in) {
   } while (false)
 #define I (*ip)
 
-  ENTER(store.StatementsAt(in, in.position, run));
+  ENTER(first);
+  if (from != nullptr) ip = from;
   DISPATCH();
 
   // --- statements --------------------------------------------------------------
@@ -237,7 +235,20 @@ op_kOther:
 op_kFunctionReturn:
   in.position = I.b;
   StatementFunctionReturn(in);
-  return;
+  return Left::kFunctionReturned;
+op_kYield:
+  state.acc = acc;
+  return Left::kYielded;
+op_kExpressionEnd:
+  in.position = I.b;
+  if (I.a) {
+    in.result_type = ValueType::String;
+  } else {
+    in.result_type = ValueType::Number;
+    in.number = acc;
+  }
+  state.acc = acc;
+  return Left::kValue;
 op_kJumpIfZero:
   if (acc.integer() == 0) {
     ip = unit + vm::kHeaderCells + I.c;
@@ -506,5 +517,7 @@ op_kRaise:
 #undef NEXT_UNIT
 #undef ENTER
 }
+
+}  // namespace vm
 
 }  // namespace lum

@@ -35,6 +35,9 @@ namespace lum::vm {
                      /* the loop at c                                                                        */ \
   X(kNext)           /* NEXT alone: the loop on top stepped; round again through link slot c, or on          */ \
   X(kEnd)                                                                                                       \
+  X(kYield)          /* back to the compiler that ran this one instruction                                   */ \
+  X(kExpressionEnd)  /* an expression's end at b: its value (a string when a is 1) into the result           */ \
+                     /* registers                                                                            */ \
   /* --- values into the accumulator --------------------------------------------------------------------- */ \
   X(kConstant)       /* the number with mantissa c, exponent a                                               */ \
   X(kResident)       /* the integer at b (@%, A%-Z%)                                                         */ \
@@ -119,8 +122,9 @@ enum class Region : uint8_t { kNone, kText, kImmediate };
 struct UnitHeader {
   const uint32_t* counter;  // the region's generation counter (made for one use: one that never moves)
   uint32_t generation;      // the count when it was made
+  uint16_t depth;           // an expression's: how deep its factors nest
   Region region;            // kNone: made for one use
-  uint8_t unused[3];
+  uint8_t unused;
 };
 constexpr unsigned kHeaderCells = 2;
 static_assert(sizeof(UnitHeader) == kHeaderCells * sizeof(Instruction));
@@ -150,7 +154,7 @@ struct LineSlot {
 static_assert(sizeof(LineSlot) == 2 * sizeof(Instruction));
 
 // The registers one statement's instructions may use.
-constexpr unsigned kRegisters = 64;
+constexpr unsigned kRegisters = 32;
 constexpr uint16_t kNoRegister = 0xFFFF;
 
 }  // namespace lum::vm
