@@ -99,13 +99,13 @@ class CodeWriter {
   uint32_t depth_ = 0;
   std::array<vm::Instruction, kMostInstructions> code_;
   enum class SlotKind : uint8_t { kName, kLine };
+  // Left unwritten until a slot is made: a writer is made for every unit.
   struct Cells {
     SlotKind kind;
     union {
       vm::NameSlot name;
       vm::LineSlot line;
     };
-    Cells() : kind(SlotKind::kName), name{} {}
   };
   std::array<Cells, kMostSlots> slots_;
   size_t count_ = 0;

@@ -6,7 +6,7 @@
 
 namespace lum::vm {
 
-CodeStore::CodeStore() : statements_(new Entry[0x10000]), expressions_(new Entry[0x10000]) {}
+CodeStore::CodeStore() : statements_(new Entry[0x10000]), expressions_(new ExpressionEntries[0x10000]) {}
 
 Instruction* CodeStore::RoomToKeep(size_t count) {
   if (kept_.chunks_in_use() >= kKeptChunks) {
@@ -68,10 +68,16 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
 
 const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, uint8_t kind, const Run& run) {
   scratch_.Release(run.scratch_);
-  Entry& entry = expressions_[position];
-  if (const uint32_t now = in.funnel.TextGenerationAt(position); now != 0 && entry.key == KeyFor(now, kind)) {
-    return entry.code;
+  ExpressionEntries& entries = expressions_[position];
+  const uint32_t now = in.funnel.TextGenerationAt(position);
+  for (uint8_t k = 0; k < 2; ++k) {
+    if (now != 0 && entries.way[k].key == KeyFor(now, kind)) {
+      entries.last = k;
+      return entries.way[k].code;
+    }
   }
+  Entry& entry = entries.way[entries.last ^ 1];
+  entries.last ^= 1;
   const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter unit(in.ws, position);

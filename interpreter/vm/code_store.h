@@ -78,7 +78,15 @@ class CodeStore {
   // may be had now (the kept units are full while other runs hold them).
   Instruction* RoomToKeep(size_t count);
 
-  std::unique_ptr<Entry[]> statements_, expressions_;
+  // Expressions: two entries a position, since one text may be read for two
+  // entries (a factor, and an expression starting with it); the one used
+  // less lately goes.
+  struct ExpressionEntries {
+    Entry way[2];
+    uint8_t last = 0;
+  };
+  std::unique_ptr<Entry[]> statements_;
+  std::unique_ptr<ExpressionEntries[]> expressions_;
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
   bool compiling_ = true;

@@ -439,7 +439,11 @@ op_kArrayTarget: {
       vm::PlaceOf(in, slot, I.op == Op::kArrayStart ? vm::Missing::kNoSuchVariable : vm::Missing::kArray);
   const uint8_t dimensions = in.ws.Byte(header);
   if (dimensions == 0) RaiseErrorNumber(err::kArray);
-  regs.r[I.a] = {{}, 0, header, 0, dimensions, slot.type};
+  Registers::Register& array = regs.r[I.a];
+  array.header = header;
+  array.index = 0;
+  array.dimensions = dimensions;
+  array.type = slot.type;
   STEP();
 }
 op_kSubscriptNext:

@@ -15,8 +15,13 @@ namespace lum::vm {
 struct Registers {
   VariableRef place{};   // the place just found (an indirection's, an element's)
   VariableRef target{};  // where the statement's store goes
+  // Left unwritten until an instruction writes one: a state is made for
+  // every expression evaluated.
   struct Register {
-    NumericValue number;  // a FOR limit or step
+    Register() {}
+    union {
+      NumericValue number;  // a FOR limit or step
+    };
     int32_t value;        // a count, a start, a length, a base
     uint16_t header;      // an array's
     uint16_t index;       // its element's index so far
