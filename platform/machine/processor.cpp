@@ -1,0 +1,431 @@
+#include "platform/machine/processor.h"
+
+#include <x86emu.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t kDivideErrorVector = 0x00;
+constexpr uint8_t kInvalidOpcodeVector = 0x06;
+constexpr uint16_t kTrapFlag = 0x0100;
+// What a service may change in the flags its caller gets back.
+constexpr uint16_t kStatusFlags = 0x08D5;  // OF SF ZF AF PF CF
+constexpr uint16_t kReservedOne = 0x0002;  // always set in the flags register
+// F1 (the trap), the entry's index word, then IRET.
+constexpr uint16_t kNativeTrapSize = 3;
+
+std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t offset, uint8_t vector,
+                     bool in_code) {
+  using Kind = MachineCodeFault::Kind;
+  char what[64];
+  switch (kind) {
+    case Kind::kInvalidOpcode: std::snprintf(what, sizeof what, "Invalid opcode"); break;
+    case Kind::kHalted: std::snprintf(what, sizeof what, "Halted"); break;
+    case Kind::kDivideOverflow: std::snprintf(what, sizeof what, "Divide overflow"); break;
+    case Kind::kException: std::snprintf(what, sizeof what, "Processor exception %02X", vector); break;
+    case Kind::kEmptyVector: std::snprintf(what, sizeof what, "No handler for INT %02X", vector); break;
+    case Kind::kTooDeep: std::snprintf(what, sizeof what, "Machine code nested too deeply"); break;
+    case Kind::kNoReturn: std::snprintf(what, sizeof what, "Interrupt routine still running"); break;
+  }
+  if (!in_code) return what;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s at %04X:%04X", what, segment, offset);
+  return text;
+}
+
+unsigned AccessBytes(unsigned type) {
+  switch (type & 0xFF) {
+    case X86EMU_MEMIO_16: return 2;
+    case X86EMU_MEMIO_32: return 4;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+MachineCodeFault::MachineCodeFault(Kind kind, uint16_t segment, uint16_t offset, uint8_t vector, bool in_code)
+    : std::runtime_error(Describe(kind, segment, offset, vector, in_code)),
+      kind_(kind),
+      segment_(segment),
+      offset_(offset),
+      vector_(vector) {}
+
+// Why the instruction core last stopped before its slice was over.
+enum class Stop : uint8_t { kNone, kTrap, kException, kEmptyVector };
+
+// One depth of running code: an instruction core of its own, so that code
+// entered inside a service leaves the outer code's state untouched.
+struct Processor::Level {
+  Processor* processor = nullptr;
+  Machine* machine = nullptr;
+  x86emu_t* core = nullptr;
+  Stop stop = Stop::kNone;
+  FarPointer stopped_at;
+  uint8_t stop_vector = 0;
+  std::exception_ptr failure;  // thrown by a device behind a port
+  bool in_interrupt = false;   // entered from the machine's poll
+  uint64_t budget_left = 0;
+  uint32_t slices_with_interrupts_off = 0;
+
+  ~Level() {
+    if (core) x86emu_done(core);
+  }
+  x86emu_regs_t& cpu() { return core->x86; }
+  FarPointer Here() { return FarPointer{uint16_t(cpu().R_IP), cpu().R_CS}; }
+  FarPointer Stack() { return FarPointer{uint16_t(cpu().R_SP), cpu().R_SS}; }
+  void SetSegment(sel_t* which, uint16_t value) { x86emu_set_seg_register(core, which, value); }
+  void Jump(FarPointer to) {
+    SetSegment(cpu().R_CS_SEL, to.segment);
+    cpu().R_EIP = to.offset;
+  }
+  // A word inside its segment: at offset FFFFh its high byte wraps to 0.
+  void StoreWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    if (offset != 0xFFFF) return processor->StoreToMemory(Linear(segment, offset), value, 2);
+    processor->StoreToMemory(Linear(segment, offset), uint8_t(value), 1);
+    processor->StoreToMemory(Linear(segment, 0), uint8_t(value >> 8), 1);
+  }
+  void Push(uint16_t value) {
+    const auto sp = uint16_t(cpu().R_SP - 2);
+    cpu().R_ESP = sp;
+    StoreWord(cpu().R_SS, sp, value);
+  }
+  void StopAt(Stop why, uint8_t vector = 0) {
+    stop = why;
+    stopped_at = FarPointer{uint16_t(cpu().saved_eip), cpu().saved_cs};
+    stop_vector = vector;
+    x86emu_stop(core);
+  }
+
+  void Load(const Registers& r, FarPointer stack) {
+    x86emu_regs_t& x = cpu();
+    x.R_EAX = r.ax();
+    x.R_EBX = r.bx();
+    x.R_ECX = r.cx();
+    x.R_EDX = r.dx();
+    x.R_ESI = r.si;
+    x.R_EDI = r.di;
+    x.R_EBP = r.bp;
+    x.R_ESP = stack.offset;
+    x.R_EFLG = r.flags | kReservedOne;
+    x.R_CR0 = 0;  // real mode, whatever a previous routine set
+    x.mode = 0;
+    SetSegment(x.R_DS_SEL, r.ds);
+    SetSegment(x.R_ES_SEL, r.es);
+    SetSegment(x.R_SS_SEL, stack.segment);
+    SetSegment(x.R_FS_SEL, 0);
+    SetSegment(x.R_GS_SEL, 0);
+  }
+  void Save(Registers& r) {
+    x86emu_regs_t& x = cpu();
+    SaveGeneral(r);
+    r.sp = uint16_t(x.R_SP);
+    r.ss = x.R_SS;
+    r.cs = x.R_CS;
+    r.ip = uint16_t(x.R_IP);
+    r.flags = uint16_t(x.R_FLG);
+  }
+  void SaveGeneral(Registers& r) {
+    x86emu_regs_t& x = cpu();
+    r.ax() = x.R_AX;
+    r.bx() = x.R_BX;
+    r.cx() = x.R_CX;
+    r.dx() = x.R_DX;
+    r.si = x.R_SI;
+    r.di = x.R_DI;
+    r.bp = x.R_BP;
+    r.ds = x.R_DS;
+    r.es = x.R_ES;
+  }
+  // What a service hands back: not the stack, the code address or the flags
+  // register (the flags go back through the stacked copy that IRET pops).
+  void LoadGeneral(const Registers& r) {
+    x86emu_regs_t& x = cpu();
+    x.R_EAX = r.ax();
+    x.R_EBX = r.bx();
+    x.R_ECX = r.cx();
+    x.R_EDX = r.dx();
+    x.R_ESI = r.si;
+    x.R_EDI = r.di;
+    x.R_EBP = r.bp;
+    SetSegment(x.R_DS_SEL, r.ds);
+    SetSegment(x.R_ES_SEL, r.es);
+  }
+};
+
+namespace {
+
+Processor::Level& LevelOf(x86emu_t* core) { return *static_cast<Processor::Level*>(core->_private); }
+
+uint32_t LoadFromMemory(const Memory& memory, uint32_t linear, unsigned bytes) {
+  linear &= kMemorySize - 1;
+  const uint8_t* m = memory.data();
+  uint32_t value = 0;
+  if (linear <= kMemorySize - 4) {
+    // Fixed sizes, so each is one load (the host is little-endian, as the 8086).
+    if (bytes == 1) return m[linear];
+    if (bytes == 2) {
+      uint16_t word;
+      std::memcpy(&word, m + linear, 2);
+      return word;
+    }
+    std::memcpy(&value, m + linear, 4);
+    return value;
+  }
+  for (unsigned i = 0; i < bytes; ++i) value |= uint32_t(m[(linear + i) & (kMemorySize - 1)]) << (8 * i);
+  return value;
+}
+
+uint32_t InFromPort(PortBus& ports, uint16_t port, unsigned bytes) {
+  if (bytes == 1) return ports.In(port);
+  if (bytes == 2) return ports.In16(port);
+  return ports.In16(port) | uint32_t(ports.In16(uint16_t(port + 2))) << 16;
+}
+
+void OutToPort(PortBus& ports, uint16_t port, uint32_t value, unsigned bytes) {
+  if (bytes == 1) return ports.Out(port, uint8_t(value));
+  ports.Out16(port, uint16_t(value));
+  if (bytes == 4) ports.Out16(uint16_t(port + 2), uint16_t(value >> 16));
+}
+
+// The core's one hook for memory and ports: reads straight from the
+// machine's memory, writes through the processor's store, ports to the bus
+// (never the host's own ports).
+unsigned OnAccess(x86emu_t* core, u32 address, u32* value, unsigned type) {
+  Processor::Level& level = LevelOf(core);
+  const unsigned bytes = AccessBytes(type);
+  const unsigned kind = type & ~0xFFu;
+  if (kind == X86EMU_MEMIO_W) {
+    level.processor->StoreToMemory(address, *value, bytes);
+  } else if (kind == X86EMU_MEMIO_I || kind == X86EMU_MEMIO_O) {
+    // Devices are C++: what one throws waits until the core has stopped.
+    try {
+      PortBus& ports = level.machine->ports();
+      if (kind == X86EMU_MEMIO_I) {
+        *value = InFromPort(ports, uint16_t(address), bytes);
+      } else {
+        OutToPort(ports, uint16_t(address), *value, bytes);
+      }
+    } catch (...) {
+      if (!level.failure) level.failure = std::current_exception();
+      x86emu_stop(core);
+    }
+  } else {  // a read or an instruction fetch
+    *value = LoadFromMemory(level.machine->memory(), address, bytes);
+  }
+  return 0;
+}
+
+bool IsProgramCode(Machine& machine, FarPointer vector) {
+  return vector.packed() != 0 && !machine.IsNativeEntry(vector);
+}
+
+// Interrupts and processor exceptions, seen before the core acts on them.
+// Whatever needs C++ work stops the core; Run does the work.
+int OnInterrupt(x86emu_t* core, u8 number, unsigned type) {
+  Processor::Level& level = LevelOf(core);
+  const bool exception = (type & INTR_TYPE_FAULT) || (type & INTR_MODE_RESTART);
+  // The F1 of a native entry, a return trap, or an opcode with no meaning.
+  if (exception && number == kInvalidOpcodeVector) {
+    level.StopAt(Stop::kTrap);
+    return 1;
+  }
+  const FarPointer vector = level.machine->Vector(number);
+  if (exception) {
+    if (IsProgramCode(*level.machine, vector)) return 0;  // the program handles it
+    level.StopAt(Stop::kException, number);
+    return 1;
+  }
+  if (vector.packed() == 0) {
+    level.StopAt(Stop::kEmptyVector, number);
+    return 1;
+  }
+  return 0;  // through the vector table, as the 8086 does
+}
+
+}  // namespace
+
+Processor::Processor(Machine& machine) : machine_(machine) {
+  machine_.memory().Write8(Machine::kRomSegment, kReturnTrapOffset, Machine::kNativeEntryOpcode);
+}
+
+Processor::~Processor() = default;
+
+void Processor::StoreToMemory(uint32_t linear, uint32_t value, unsigned bytes) {
+  linear &= kMemorySize - 1;
+  uint8_t* m = machine_.memory().data();
+  if (linear <= kMemorySize - 4) {
+    if (bytes == 1) {
+      m[linear] = uint8_t(value);
+    } else if (bytes == 2) {
+      const auto word = uint16_t(value);
+      std::memcpy(m + linear, &word, 2);
+    } else {
+      std::memcpy(m + linear, &value, 4);
+    }
+  } else {
+    for (unsigned i = 0; i < bytes; ++i) m[(linear + i) & (kMemorySize - 1)] = uint8_t(value >> (8 * i));
+  }
+  if (write_observer_) write_observer_(linear, bytes);
+}
+
+Processor::Level& Processor::Enter() {
+  if (depth_ >= kMaxDepth) Fault(MachineCodeFault::Kind::kTooDeep, levels_[depth_ - 1]->Here());
+  if (levels_.size() == depth_) {
+    auto level = std::make_unique<Level>();
+    level->processor = this;
+    level->machine = &machine_;
+    level->core = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
+    if (level->core == nullptr) throw std::bad_alloc();
+    level->core->_private = level.get();
+    x86emu_set_memio_handler(level->core, OnAccess);
+    x86emu_set_intr_handler(level->core, OnInterrupt);
+    levels_.push_back(std::move(level));
+  }
+  Level& level = *levels_[depth_++];
+  level.stop = Stop::kNone;
+  level.failure = nullptr;
+  level.in_interrupt = machine_.in_poll();
+  level.budget_left = interrupt_budget_;
+  level.slices_with_interrupts_off = 0;
+  return level;
+}
+
+FarPointer Processor::StackForEntry(const Registers& r) const {
+  if (depth_ > 0) return levels_[depth_ - 1]->Stack();
+  if (host_stack_) return host_stack_();
+  return FarPointer{r.sp, r.ss};
+}
+
+void Processor::CallInterrupt(FarPointer entry, Registers& r) {
+  const FarPointer stack = StackForEntry(r);
+  Level& level = Enter();
+  struct Leave {
+    unsigned& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  level.Load(r, stack);
+  level.Push(uint16_t(r.flags | kReservedOne));
+  level.Push(Machine::kRomSegment);
+  level.Push(kReturnTrapOffset);
+  level.cpu().R_EFLG = (r.flags | kReservedOne) & ~(Registers::kInterrupt | kTrapFlag);
+  level.Jump(entry);
+  Run(level, Linear(Machine::kRomSegment, kReturnTrapOffset));
+  level.Save(r);
+}
+
+void Processor::CallNear(FarPointer entry, uint16_t return_offset, Registers& r) {
+  const FarPointer stack = StackForEntry(r);
+  Level& level = Enter();
+  struct Leave {
+    unsigned& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  level.Load(r, stack);
+  level.Push(return_offset);
+  level.Jump(entry);
+  Run(level, Linear(entry.segment, return_offset));
+  level.Save(r);
+}
+
+void Processor::Run(Level& level, uint32_t return_linear) {
+  using Kind = MachineCodeFault::Kind;
+  for (;;) {
+    const bool slice_over = RunSlice(level);
+    if (level.failure) std::rethrow_exception(std::exchange(level.failure, nullptr));
+    const FarPointer at = level.stopped_at;
+    switch (level.stop) {
+      case Stop::kTrap:
+        if (at.linear() == return_linear) return;
+        if (!machine_.IsNativeEntry(at)) Fault(Kind::kInvalidOpcode, at);
+        RunNative(level, at);
+        continue;
+      case Stop::kException:
+        Fault(level.stop_vector == kDivideErrorVector ? Kind::kDivideOverflow : Kind::kException, at,
+              level.stop_vector);
+      case Stop::kEmptyVector:
+        Fault(Kind::kEmptyVector, at, level.stop_vector);
+      case Stop::kNone:
+        break;
+    }
+    if (slice_over) {
+      BetweenSlices(level);
+    } else {
+      Halt(level);
+    }
+  }
+}
+
+// True when the slice ran out; false when the core stopped before.
+bool Processor::RunSlice(Level& level) {
+  x86emu_regs_t& x = level.cpu();
+  uint64_t slice = kSliceInstructions;
+  if (level.in_interrupt) {
+    if (level.budget_left == 0) Fault(MachineCodeFault::Kind::kNoReturn, level.Here());
+    slice = std::min(slice, level.budget_left);
+  }
+  level.stop = Stop::kNone;
+  x.mode &= ~uint32_t(_MODE_HALTED);
+  const uint64_t before = x.R_TSC;
+  level.core->max_instr = before + slice;
+  const unsigned why = x86emu_run(level.core, X86EMU_RUN_MAX_INSTR);
+  const uint64_t ran = x.R_TSC - before;
+  instructions_ += ran;
+  if (level.in_interrupt) level.budget_left -= std::min(ran, level.budget_left);
+  return (why & X86EMU_RUN_MAX_INSTR) != 0 && level.stop == Stop::kNone;
+}
+
+// The service behind a native entry, as if its F1 were an instruction: it
+// sees the registers and the flags its caller pushed, hands back registers
+// and status flags (through the stacked copy), and the entry's IRET follows.
+void Processor::RunNative(Level& level, FarPointer at) {
+  Registers r;
+  level.Save(r);
+  Memory& memory = machine_.memory();
+  const auto flags_offset = uint16_t(r.sp + 4);
+  const uint16_t stacked_flags = memory.Read16(r.ss, flags_offset);
+  r.flags = stacked_flags;
+  machine_.RunNativeAt(at, r);
+  level.LoadGeneral(r);
+  level.StoreWord(r.ss, flags_offset, uint16_t((stacked_flags & ~kStatusFlags) | (r.flags & kStatusFlags)));
+  level.Jump(FarPointer{uint16_t(at.offset + kNativeTrapSize), at.segment});
+}
+
+void Processor::BetweenSlices(Level& level) {
+  if (level.in_interrupt) return;
+  const bool interrupts_on = level.cpu().R_FLG & Registers::kInterrupt;
+  if (!interrupts_on && ++level.slices_with_interrupts_off < kMaxSlicesWithInterruptsOff) return;
+  level.slices_with_interrupts_off = 0;
+  if (poll_point_) {
+    poll_point_();
+  } else {
+    machine_.PollNow();
+  }
+}
+
+// HLT waits for the next hardware interrupt; with interrupts off, or inside
+// a handler (where none comes), nothing can ever wake it.
+void Processor::Halt(Level& level) {
+  const FarPointer after = level.Here();
+  const bool interrupts_on = level.cpu().R_FLG & Registers::kInterrupt;
+  if (!interrupts_on || level.in_interrupt)
+    Fault(MachineCodeFault::Kind::kHalted, FarPointer{uint16_t(after.offset - 1), after.segment});
+  machine_.Idle();
+  level.slices_with_interrupts_off = 0;
+  if (poll_point_) poll_point_();
+}
+
+void Processor::Fault(const MachineCodeFault& fault) {
+  if (fault_handler_) fault_handler_(fault);
+  throw fault;
+}
+
+}  // namespace pc
