@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate)
+[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate machine_code)
 cxx=${CXX:-clang++}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
@@ -25,6 +25,7 @@ jobs=${JOBS:-$(nproc)}
 max_len() {
   case $1 in
     tokenise|evaluate) echo 300 ;;
+    machine_code) echo 1024 ;;
     *) echo 4096 ;;
   esac
 }
