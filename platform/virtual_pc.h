@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bios/rom_bios.h"
+#include "platform/bios/speaker_beep.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/speaker_gate.h"
 #include "platform/devices/timer.h"
@@ -25,8 +26,8 @@ struct HostEvent;
 
 struct VirtualPcOptions {
   enum class Console : uint8_t {
-    kAuto,      // a terminal when standard output is one, else a pipe
-    kTerminal,  // the text screen drawn on the terminal
+    kAuto,      // drawn on the terminal when input and output both are one, else a pipe
+    kTerminal,  // the text screen drawn on the output terminal
     kPipe,      // display bytes written as they come
     kScripted,  // keys from scripted_input, display bytes kept in memory
   };
@@ -76,6 +77,7 @@ class VirtualPc {
   SpeakerGate& speaker() { return speaker_; }
   // The clock tests step; nullptr on the host clock.
   VirtualClock* virtual_clock() { return virtual_clock_; }
+  // The screen is drawn on the terminal (else display output is the pipe form).
   bool on_terminal() const;
 
   // Scripted console: the display bytes so far.
@@ -86,6 +88,7 @@ class VirtualPc {
  private:
   struct Host;
 
+  void Bell();
   void DrainHostEvents();
   bool AwaitArrivingInput();
   void Handle(const HostEvent& e);
@@ -95,6 +98,7 @@ class VirtualPc {
   Machine machine_;
   Timer timer_;
   SpeakerGate speaker_;
+  SpeakerBeep beep_;
   KeyboardController keyboard_;
   RomBios bios_;
   std::unique_ptr<Host> host_;
