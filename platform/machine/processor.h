@@ -69,7 +69,7 @@ class Processor {
   // Slices in a row that may pass with interrupts off before the poll
   // point runs anyway (some tens of milliseconds), so CLI and a loop that
   // never ends can still be stopped.
-  static constexpr uint32_t kMaxSlicesWithInterruptsOff = 40;
+  static constexpr uint32_t kMaxSlicesWithInterruptsOff = 20;
   // Instructions a handler entered from the poll may run (over a second).
   static constexpr uint64_t kDefaultInterruptBudget = 100'000'000;
   static constexpr unsigned kMaxDepth = 32;

@@ -9,36 +9,29 @@
 // Input: the entry form (byte 0, low two bits), the low words of A%, B%,
 // C% and D% (bytes 1-8), F%'s byte (9), then the code.
 //
-// Code that never returns is stopped by Escape, pressed after a fixed number
-// of slices; a hook entered from a tick has a small instruction budget. So
-// that no input starts a host program, DOS's load-and-execute is refused.
-#include <unistd.h>
-
+// Code that never returns is stopped by Escape once the budget of poll
+// points is spent (the code polls between its slices, BASIC between its
+// statements, for code may start BASIC again, ON ERROR among it); a hook
+// entered from a tick has a small instruction budget of its own. The virtual
+// PC has no host environment, so DOS's load-and-execute finds no command
+// processor to start.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <string_view>
 
 #include "interpreter/core/code_image.h"
-#include "interpreter/core/console.h"
 #include "interpreter/core/errors.h"
-#include "interpreter/core/interpreter.h"
-#include "interpreter/core/large_stack.h"
-#include "interpreter/core/session.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/warm_start.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/program_stack.h"
 #include "platform/bios/keyboard_services.h"
-#include "platform/dos/process_exit.h"
-#include "platform/virtual_pc.h"
+#include "tests/fuzz/interpreter_harness.h"
 
 namespace {
 
 constexpr size_t kHeader = 10;
-constexpr uint32_t kSlicesBeforeEscape = 40;  // two million instructions
+constexpr unsigned kPollBudget = 4;  // 200 000 instructions of code (4 million with interrupts off)
 constexpr uint64_t kTickBudget = 200'000;
 constexpr uint8_t kOsintVector = 0x60;
 constexpr uint8_t kTickVector = 0x1C;
@@ -50,51 +43,6 @@ constexpr std::string_view kForms[] = {
     "OSINT &60",
     "K=INKEY(20)",  // waits 0.2 s on the virtual clock: a few ticks
 };
-
-class ScratchDrive {
- public:
-  ScratchDrive() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lum-machine-code-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    path_ = pattern;
-  }
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Emptied() {
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry);
-    return path_;
-  }
-
- private:
-  std::string path_;
-};
-
-pc::VirtualPcOptions Options(const std::string& drive) {
-  pc::VirtualPcOptions o;
-  o.console = pc::VirtualPcOptions::Console::kScripted;  // no keys: a key wait meets the end of input
-  o.virtual_clock = true;
-  o.initial_ticks = 0;
-  o.use_host_environment = false;
-  o.start_directory = drive;
-  return o;
-}
-
-// INT 21h with function 4Bh refused (as DOS does a program it cannot find),
-// everything else passed to DOS.
-void RefuseExec(pc::Machine& machine) {
-  const pc::FarPointer dos = machine.Vector(0x21);
-  machine.SetVector(0x21, machine.AddNativeEntry([&machine, dos](pc::Registers& r) {
-    if (r.ah() == 0x4B) {
-      r.ax() = 2;
-      r.set_carry(true);
-      return;
-    }
-    machine.CallFar(dos, r);
-  }));
-}
 
 void RunLine(lum::Interpreter& in, std::string_view text) {
   const lum::Workspace& ws = in.ws;
@@ -113,21 +61,15 @@ uint16_t WordAt(const uint8_t* data) { return uint16_t(data[0] | data[1] << 8); 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
-  static ScratchDrive drive;
-  pc::VirtualPc vpc(Options(drive.Emptied()));
+  static fuzz::ScratchDrive drive("machine-code");
+  pc::VirtualPc vpc(fuzz::Options(drive.Emptied()));
   pc::Machine& machine = vpc.machine();
   lum::Interpreter in(machine);
   in.ws = lum::Workspace(machine.memory().At(vpc.psp_segment()), vpc.psp_segment());
   if (!lum::StartUp(in)) abort();
   lum::ResetForColdStart(in);
-  RefuseExec(machine);
 
-  uint32_t slices = 0;
-  machine.processor().SetPollPoint([&] {
-    machine.PollNow();
-    if (++slices == kSlicesBeforeEscape) in.escape_flag = 0xFF;
-    lum::PollEscape(in);
-  });
+  fuzz::SetBudget(machine, in, kPollBudget);
   machine.processor().SetInterruptBudget(kTickBudget);
 
   const std::string_view form = kForms[data[0] & 3];
@@ -149,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A key wait with no key left to come.
     } catch (const pc::ProcessExit&) {
       // DOS's end of process, or the exit entry.
+    } catch (const fuzz::BudgetSpent&) {
     }
   });
   return 0;
