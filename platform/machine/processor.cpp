@@ -74,6 +74,7 @@ struct Processor::Level {
   std::exception_ptr failure;  // thrown by a device behind a port
   bool in_interrupt = false;   // entered from the machine's poll
   uint64_t budget_left = 0;
+  uint64_t slice_end = 0;  // the core's instruction count at the next poll point
   uint32_t slices_with_interrupts_off = 0;
 
   ~Level() {
@@ -296,6 +297,7 @@ Processor::Level& Processor::Enter() {
   level.in_interrupt = machine_.in_poll();
   level.budget_left = interrupt_budget_;
   level.slices_with_interrupts_off = 0;
+  StartSlice(level);
   return level;
 }
 
@@ -356,6 +358,7 @@ void Processor::Run(Level& level, uint32_t return_linear) {
       case Stop::kNone:
         break;
     }
+    StartSlice(level);
     if (slice_over) {
       BetweenSlices(level);
     } else {
@@ -364,24 +367,29 @@ void Processor::Run(Level& level, uint32_t return_linear) {
   }
 }
 
-// True when the slice ran out; false when the core stopped before.
+// Runs to the end of the slice; true when it got there, false when the
+// core stopped before. A slice is counted in instructions whatever stops
+// come between (a routine that calls a service in a loop still polls).
 bool Processor::RunSlice(Level& level) {
   x86emu_regs_t& x = level.cpu();
-  uint64_t slice = kSliceInstructions;
+  uint64_t end = level.slice_end;
   if (level.in_interrupt) {
     if (level.budget_left == 0) Fault(MachineCodeFault::Kind::kNoReturn, level.Here());
-    slice = std::min(slice, level.budget_left);
+    end = std::min(end, x.R_TSC + level.budget_left);
   }
   level.stop = Stop::kNone;
+  if (x.R_TSC >= end) return true;
   x.mode &= ~uint32_t(_MODE_HALTED);
   const uint64_t before = x.R_TSC;
-  level.core->max_instr = before + slice;
-  const unsigned why = x86emu_run(level.core, X86EMU_RUN_MAX_INSTR);
+  level.core->max_instr = end;
+  x86emu_run(level.core, X86EMU_RUN_MAX_INSTR);
   const uint64_t ran = x.R_TSC - before;
   instructions_ += ran;
   if (level.in_interrupt) level.budget_left -= std::min(ran, level.budget_left);
-  return (why & X86EMU_RUN_MAX_INSTR) != 0 && level.stop == Stop::kNone;
+  return level.stop == Stop::kNone && x.R_TSC >= end;
 }
+
+void Processor::StartSlice(Level& level) { level.slice_end = level.cpu().R_TSC + kSliceInstructions; }
 
 // The service behind a native entry, as if its F1 were an instruction: it
 // sees the registers and the flags its caller pushed, hands back registers

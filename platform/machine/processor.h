@@ -128,6 +128,7 @@ class Processor {
   FarPointer StackForEntry(const Registers& r) const;
   void Run(Level& level, uint32_t return_linear);
   bool RunSlice(Level& level);
+  void StartSlice(Level& level);
   void RunNative(Level& level, FarPointer at);
   void BetweenSlices(Level& level);
   void Halt(Level& level);

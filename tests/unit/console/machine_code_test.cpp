@@ -145,6 +145,16 @@ TEST_F(MachineCode, TicksReachAHookWhileARoutineWaits) {
   EXPECT_EQ(ticks, "3");
 }
 
+TEST_F(MachineCode, AKeyboardHookSeesEveryKeyEventAndChains) {
+  Place(kRoutine + 0x20, {0x2E, 0xFF, 0x06, 0x04, 0x40,   // inc word [cs:4004h]
+                          0x2E, 0xFF, 0x2E, 0x00, 0x40});  // jmp far [cs:4000h]
+  Run("S%=SEG+&1000:DOKE S%,&4000,DEEK 0,&24:WOKE S%,&4004,0:DOKE 0,&24,S%*&10000+&4020");
+  TypeText("k");
+  Run("K$=GET$:DOKE 0,&24,DEEK S%,&4000");
+  EXPECT_EQ(Value("K$"), "k");
+  EXPECT_EQ(Value("WEEK S%,&4004"), "2");  // the key's make and break codes
+}
+
 TEST_F(MachineCode, FaultsAreErrorsThatNameWhere) {
   Place(kRoutine, {0x90, 0x0F, 0x0B});  // nop; ud2
   EXPECT_EQ(Run("CALL &4000"), At("Invalid opcode", kRoutine + 1));

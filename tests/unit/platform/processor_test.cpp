@@ -218,6 +218,13 @@ TEST_F(ProcessorTest, ThePollPointRunsBetweenSlicesAndMayAbandonTheCode) {
   EXPECT_EQ(processor().depth(), 0u);
   Code({0xB8, 0x07, 0x00, 0xC3});  // mov ax, 7; ret: the processor goes on
   EXPECT_EQ(Call().ax(), 7);
+  // Slices count instructions across the stops for services in between.
+  polls = 0;
+  machine.SetVector(0x60, machine.AddNativeEntry([](Registers&) {}));
+  Code({0xCD, 0x60,    // again: int 60h
+        0xEB, 0xFC});  // jmp again
+  EXPECT_THROW(Call(), Abandon);
+  EXPECT_EQ(polls, 3);
 }
 
 TEST_F(ProcessorTest, InterruptsOffHoldThePollBackForAWhile) {
