@@ -106,21 +106,14 @@ struct Processor::Level {
     x86emu_stop(core);
   }
 
+  // All of a routine's registers at its entry, in real mode.
   void Load(const Registers& r, FarPointer stack) {
     x86emu_regs_t& x = cpu();
-    x.R_EAX = r.ax();
-    x.R_EBX = r.bx();
-    x.R_ECX = r.cx();
-    x.R_EDX = r.dx();
-    x.R_ESI = r.si;
-    x.R_EDI = r.di;
-    x.R_EBP = r.bp;
+    x.R_CR0 = 0;  // whatever a previous routine set
+    x.mode = 0;
+    LoadGeneral(r);
     x.R_ESP = stack.offset;
     x.R_EFLG = r.flags | kReservedOne;
-    x.R_CR0 = 0;  // real mode, whatever a previous routine set
-    x.mode = 0;
-    SetSegment(x.R_DS_SEL, r.ds);
-    SetSegment(x.R_ES_SEL, r.es);
     SetSegment(x.R_SS_SEL, stack.segment);
     SetSegment(x.R_FS_SEL, 0);
     SetSegment(x.R_GS_SEL, 0);
@@ -134,20 +127,9 @@ struct Processor::Level {
     r.ip = uint16_t(x.R_IP);
     r.flags = uint16_t(x.R_FLG);
   }
-  void SaveGeneral(Registers& r) {
-    x86emu_regs_t& x = cpu();
-    r.ax() = x.R_AX;
-    r.bx() = x.R_BX;
-    r.cx() = x.R_CX;
-    r.dx() = x.R_DX;
-    r.si = x.R_SI;
-    r.di = x.R_DI;
-    r.bp = x.R_BP;
-    r.ds = x.R_DS;
-    r.es = x.R_ES;
-  }
-  // What a service hands back: not the stack, the code address or the flags
-  // register (the flags go back through the stacked copy that IRET pops).
+  // What a service sees and hands back: not the stack, the code address or
+  // the flags register (the flags go back through the stacked copy that
+  // IRET pops).
   void LoadGeneral(const Registers& r) {
     x86emu_regs_t& x = cpu();
     x.R_EAX = r.ax();
@@ -159,6 +141,18 @@ struct Processor::Level {
     x.R_EBP = r.bp;
     SetSegment(x.R_DS_SEL, r.ds);
     SetSegment(x.R_ES_SEL, r.es);
+  }
+  void SaveGeneral(Registers& r) {
+    x86emu_regs_t& x = cpu();
+    r.ax() = x.R_AX;
+    r.bx() = x.R_BX;
+    r.cx() = x.R_CX;
+    r.dx() = x.R_DX;
+    r.si = x.R_SI;
+    r.di = x.R_DI;
+    r.bp = x.R_BP;
+    r.ds = x.R_DS;
+    r.es = x.R_ES;
   }
 };
 
@@ -308,23 +302,16 @@ FarPointer Processor::StackForEntry(const Registers& r) const {
 }
 
 void Processor::CallInterrupt(FarPointer entry, Registers& r) {
-  const FarPointer stack = StackForEntry(r);
-  Level& level = Enter();
-  struct Leave {
-    unsigned& depth;
-    ~Leave() { --depth; }
-  } leave{depth_};
-  level.Load(r, stack);
-  level.Push(uint16_t(r.flags | kReservedOne));
-  level.Push(Machine::kRomSegment);
-  level.Push(kReturnTrapOffset);
-  level.cpu().R_EFLG = (r.flags | kReservedOne) & ~(Registers::kInterrupt | kTrapFlag);
-  level.Jump(entry);
-  Run(level, Linear(Machine::kRomSegment, kReturnTrapOffset));
-  level.Save(r);
+  Execute(entry, FarPointer{kReturnTrapOffset, Machine::kRomSegment}, true, r);
 }
 
 void Processor::CallNear(FarPointer entry, uint16_t return_offset, Registers& r) {
+  Execute(entry, FarPointer{return_offset, entry.segment}, false, r);
+}
+
+// An interrupt pushes the flags and a far return and clears IF and TF; a
+// near call pushes the return offset alone.
+void Processor::Execute(FarPointer entry, FarPointer return_to, bool as_interrupt, Registers& r) {
   const FarPointer stack = StackForEntry(r);
   Level& level = Enter();
   struct Leave {
@@ -332,9 +319,14 @@ void Processor::CallNear(FarPointer entry, uint16_t return_offset, Registers& r)
     ~Leave() { --depth; }
   } leave{depth_};
   level.Load(r, stack);
-  level.Push(return_offset);
+  if (as_interrupt) {
+    level.Push(uint16_t(r.flags | kReservedOne));
+    level.Push(return_to.segment);
+    level.cpu().R_EFLG &= ~uint32_t(Registers::kInterrupt | kTrapFlag);
+  }
+  level.Push(return_to.offset);
   level.Jump(entry);
-  Run(level, Linear(entry.segment, return_offset));
+  Run(level, return_to.linear());
   level.Save(r);
 }
 

@@ -66,10 +66,10 @@ class Processor {
   // Code entered from the host returns to this byte of the ROM (a trap).
   static constexpr uint16_t kReturnTrapOffset = 0x00F0;
   static constexpr uint32_t kSliceInstructions = 50'000;
-  // Slices in a row that may pass with interrupts off before the poll
-  // point runs anyway (some tens of milliseconds), so CLI and a loop that
-  // never ends can still be stopped.
-  static constexpr uint32_t kMaxSlicesWithInterruptsOff = 20;
+  // Slices in a row that may pass with interrupts off before the poll point
+  // runs anyway (half a million instructions, about ten milliseconds), so
+  // CLI and a loop that never ends can still be stopped.
+  static constexpr uint32_t kMaxSlicesWithInterruptsOff = 10;
   // Instructions a handler entered from the poll may run (over a second).
   static constexpr uint64_t kDefaultInterruptBudget = 100'000'000;
   static constexpr unsigned kMaxDepth = 32;
@@ -124,6 +124,7 @@ class Processor {
 
  private:
 
+  void Execute(FarPointer entry, FarPointer return_to, bool as_interrupt, Registers& r);
   Level& Enter();
   FarPointer StackForEntry(const Registers& r) const;
   void Run(Level& level, uint32_t return_linear);

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr size_t kHeader = 10;
-constexpr unsigned kPollBudget = 4;  // 200 000 instructions of code (4 million with interrupts off)
+constexpr unsigned kPollBudget = 2;  // 100 000 instructions of code (a million with interrupts off)
 constexpr uint64_t kTickBudget = 200'000;
 constexpr uint8_t kOsintVector = 0x60;
 constexpr uint8_t kTickVector = 0x1C;
