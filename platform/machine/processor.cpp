@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/machine/arithmetic_trap.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -60,7 +61,7 @@ MachineCodeFault::MachineCodeFault(Kind kind, uint16_t segment, uint16_t offset,
       vector_(vector) {}
 
 // Why the instruction core last stopped before its slice was over.
-enum class Stop : uint8_t { kNone, kTrap, kException, kEmptyVector };
+enum class Stop : uint8_t { kNone, kTrap, kException, kEmptyVector, kHostDivideTrap };
 
 // One depth of running code: an instruction core of its own, so that code
 // entered inside a service leaves the outer code's state untouched.
@@ -79,6 +80,18 @@ struct Processor::Level {
 
   ~Level() {
     if (core) x86emu_done(core);
+  }
+  void MakeCore();
+  // A core the host's trap jumped out of is not used again: its registers
+  // go on in a fresh one.
+  void Renew() {
+    Registers r;
+    Save(r);
+    x86emu_done(core);
+    core = nullptr;
+    MakeCore();
+    Load(r, FarPointer{r.sp, r.ss});
+    Jump(FarPointer{r.ip, r.cs});
   }
   x86emu_regs_t& cpu() { return core->x86; }
   FarPointer Here() { return FarPointer{uint16_t(cpu().R_IP), cpu().R_CS}; }
@@ -202,6 +215,7 @@ unsigned OnAccess(x86emu_t* core, u32 address, u32* value, unsigned type) {
     level.processor->StoreToMemory(address, *value, bytes);
   } else if (kind == X86EMU_MEMIO_I || kind == X86EMU_MEMIO_O) {
     // Devices are C++: what one throws waits until the core has stopped.
+    const ArithmeticTrapsAway cpp_code;
     try {
       PortBus& ports = level.machine->ports();
       if (kind == X86EMU_MEMIO_I) {
@@ -222,6 +236,9 @@ unsigned OnAccess(x86emu_t* core, u32 address, u32* value, unsigned type) {
 bool IsProgramCode(Machine& machine, FarPointer vector) {
   return vector.packed() != 0 && !machine.IsNativeEntry(vector);
 }
+
+void RunCore(void* core) { x86emu_run(static_cast<x86emu_t*>(core), X86EMU_RUN_MAX_INSTR); }
+
 
 // Interrupts and processor exceptions, seen before the core acts on them.
 // Whatever needs C++ work stops the core; Run does the work.
@@ -248,6 +265,14 @@ int OnInterrupt(x86emu_t* core, u8 number, unsigned type) {
 
 }  // namespace
 
+void Processor::Level::MakeCore() {
+  core = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
+  if (core == nullptr) throw std::bad_alloc();
+  core->_private = this;
+  x86emu_set_memio_handler(core, OnAccess);
+  x86emu_set_intr_handler(core, OnInterrupt);
+}
+
 Processor::Processor(Machine& machine) : machine_(machine) {
   machine_.memory().Write8(Machine::kRomSegment, kReturnTrapOffset, Machine::kNativeEntryOpcode);
 }
@@ -269,7 +294,10 @@ void Processor::StoreToMemory(uint32_t linear, uint32_t value, unsigned bytes) {
   } else {
     for (unsigned i = 0; i < bytes; ++i) m[(linear + i) & (kMemorySize - 1)] = uint8_t(value >> (8 * i));
   }
-  if (write_observer_) write_observer_(linear, bytes);
+  if (write_observer_) {
+    const ArithmeticTrapsAway cpp_code;
+    write_observer_(linear, bytes);
+  }
 }
 
 Processor::Level& Processor::Enter() {
@@ -278,11 +306,7 @@ Processor::Level& Processor::Enter() {
     auto level = std::make_unique<Level>();
     level->processor = this;
     level->machine = &machine_;
-    level->core = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
-    if (level->core == nullptr) throw std::bad_alloc();
-    level->core->_private = level.get();
-    x86emu_set_memio_handler(level->core, OnAccess);
-    x86emu_set_intr_handler(level->core, OnInterrupt);
+    level->MakeCore();
     levels_.push_back(std::move(level));
   }
   Level& level = *levels_[depth_++];
@@ -312,6 +336,7 @@ void Processor::CallNear(FarPointer entry, uint16_t return_offset, Registers& r)
 // An interrupt pushes the flags and a far return and clears IF and TF; a
 // near call pushes the return offset alone.
 void Processor::Execute(FarPointer entry, FarPointer return_to, bool as_interrupt, Registers& r) {
+  const ArithmeticTrapHandler traps;
   const FarPointer stack = StackForEntry(r);
   Level& level = Enter();
   struct Leave {
@@ -347,6 +372,9 @@ void Processor::Run(Level& level, uint32_t return_linear) {
               level.stop_vector);
       case Stop::kEmptyVector:
         Fault(Kind::kEmptyVector, at, level.stop_vector);
+      case Stop::kHostDivideTrap:
+        RaiseDivideError(level, at);
+        continue;
       case Stop::kNone:
         break;
     }
@@ -374,11 +402,32 @@ bool Processor::RunSlice(Level& level) {
   x.mode &= ~uint32_t(_MODE_HALTED);
   const uint64_t before = x.R_TSC;
   level.core->max_instr = end;
-  x86emu_run(level.core, X86EMU_RUN_MAX_INSTR);
+  const bool trapped = !RunCatchingArithmeticTraps(RunCore, level.core);
   const uint64_t ran = x.R_TSC - before;
   instructions_ += ran;
   if (level.in_interrupt) level.budget_left -= std::min(ran, level.budget_left);
+  if (trapped) {
+    level.StopAt(Stop::kHostDivideTrap, kDivideErrorVector);
+    level.Renew();
+    StartSlice(level);
+    return false;
+  }
   return level.stop == Stop::kNone && x.R_TSC >= end;
+}
+
+// The divide error the core left to the host (AAM 0, say): to the
+// program's own handler on vector 0 as the 8086 would raise it (the
+// instruction's address pushed), else a fault.
+void Processor::RaiseDivideError(Level& level, FarPointer at) {
+  const FarPointer handler = machine_.Vector(kDivideErrorVector);
+  if (!IsProgramCode(machine_, handler)) Fault(MachineCodeFault::Kind::kDivideOverflow, at);
+  x86emu_regs_t& x = level.cpu();
+  x.mode = 0;
+  level.Push(uint16_t(x.R_FLG));
+  level.Push(at.segment);
+  level.Push(at.offset);
+  x.R_EFLG &= ~uint32_t(Registers::kInterrupt | kTrapFlag);
+  level.Jump(handler);
 }
 
 void Processor::StartSlice(Level& level) { level.slice_end = level.cpu().R_TSC + kSliceInstructions; }

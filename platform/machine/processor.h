@@ -130,6 +130,7 @@ class Processor {
   void Run(Level& level, uint32_t return_linear);
   bool RunSlice(Level& level);
   void StartSlice(Level& level);
+  void RaiseDivideError(Level& level, FarPointer at);
   void RunNative(Level& level, FarPointer at);
   void BetweenSlices(Level& level);
   void Halt(Level& level);

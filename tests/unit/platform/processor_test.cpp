@@ -139,6 +139,13 @@ TEST_F(ProcessorTest, FaultsNameWhatStoppedTheCodeAndWhere) {
       {{0x31, 0xC9, 0xF7, 0xF1}, Kind::kDivideOverflow, 0x0102, "Divide overflow at 2000:0102"},  // div cx by 0
       {{0x90, 0xCD, 0x70}, Kind::kEmptyVector, 0x0101, "No handler for INT 70 at 2000:0101"},
       {{0xD9, 0xE8}, Kind::kInvalidOpcode, 0x0100, "Invalid opcode at 2000:0100"},  // fld1: no 8087
+      // Divisions the core leaves to the host's own processor.
+      {{0x90, 0xD4, 0x00}, Kind::kDivideOverflow, 0x0101, "Divide overflow at 2000:0101"},  // aam 0
+      {{0x66, 0xB8, 0x00, 0x00, 0x00, 0x00,   // mov eax, 0
+        0x66, 0xBA, 0x00, 0x00, 0x00, 0x80,   // mov edx, 80000000h
+        0x66, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF,   // mov ecx, -1
+        0x66, 0xF7, 0xF9},                    // idiv ecx
+       Kind::kDivideOverflow, 0x0112, "Divide overflow at 2000:0112"},
   };
   for (const Case& c : cases) {
     Code(c.code);
@@ -165,6 +172,8 @@ TEST_F(ProcessorTest, AProgramsOwnDivideHandlerTakesTheFault) {
                       0xCF});                  // iret
   machine.SetVector(0x00, FarPointer{0x0300, kCode});
   Code({0x31, 0xC9, 0xF7, 0xF1, 0xC3});  // xor cx, cx; div cx; ret
+  EXPECT_EQ(Call().dx(), 0x99);
+  Code({0xD4, 0x00, 0xC3});  // aam 0, which the host itself would trap on; ret
   EXPECT_EQ(Call().dx(), 0x99);
 }
 
