@@ -7,6 +7,7 @@
 
 #include "interpreter/core/interpreter.h"
 #include "interpreter/core/large_stack.h"
+#include "interpreter/core/messages.h"
 #include "interpreter/core/session.h"
 #include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kUsageError = 2;
+// EX_IOERR: a channel's last bytes could not be written out at the end.
+constexpr int kBytesLostExitCode = 74;
 
 void PrintUsage() {
   std::puts(
@@ -42,17 +45,20 @@ void PrintUsage() {
       "\n"
       "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
       "input; 1 when memory is short or the virtual PC itself failed (the reason\n"
-      "on standard error); 141 when standard output was closed.");
+      "on standard error); 141 when standard output was closed; 74 when an open\n"
+      "file could not be written out at the end (one line on standard error for\n"
+      "each).");
 }
 
 // Bytes still held in channel buffers reach their files whatever ended the
 // run: BYE, a program's own DOS exit, standard output closed under us, a
-// signal, a fault of the virtual PC. How the run ends is decided already, so
-// a channel that cannot be written out does not change it.
+// signal, a fault of the virtual PC. A channel that cannot be written out is
+// told in `in.channel_lost`.
 void WriteOutChannels(lum::Interpreter& in) {
   try {
-    lum::FlushAllChannels(in);
+    lum::FlushAllChannels(in, in.channel_lost);
   } catch (...) {
+    // The virtual PC itself failed on the way: what was told stays told.
   }
 }
 
@@ -61,39 +67,49 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
   // Told before the screen is taken over; the speaker then stays silent.
   if (const std::string problem = pc::AudioOutput::Problem(options.audio); !problem.empty())
     std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", problem.c_str());
-  pc::VirtualPc vpc(options);
-  lum::Interpreter in(vpc.machine());
-  in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
-  // A resident sound handler of this user, now or later, answers INT 80h;
-  // Escape gives up a call it holds (a full queue, the beat wait).
-  pc::InstallResidentLinkIfListening(vpc.machine(), [&in] { return in.escape_flag != 0; });
   int code = 0;
   int signal = 0;
   std::string failure;
-  lum::RunWithLargeStack([&] {
+  std::vector<std::string> lost;  // "FILE: message" for each file not written out
+  {
+    pc::VirtualPc vpc(options);
+    lum::Interpreter in(vpc.machine());
+    in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
+    in.channel_lost = [&lost, &vpc](uint16_t channel, const lum::BasicError& error) {
+      lost.push_back(vpc.files().HostPathOf(channel) + ": " + lum::MessageText(error.message));
+    };
+    // A resident sound handler of this user, now or later, answers INT 80h;
+    // Escape gives up a call it holds (a full queue, the beat wait).
+    pc::InstallResidentLinkIfListening(vpc.machine(), [&in] { return in.escape_flag != 0; });
+    lum::RunWithLargeStack([&] {
+      try {
+        code = lum::RunLumBasic(in, options.command_tail);
+      } catch (const pc::ProcessExit& exit) {
+        code = exit.code;
+      } catch (const pc::TerminationSignal& terminated) {
+        signal = terminated.signal;
+      } catch (const std::exception& fault) {
+        // The virtual PC cannot go on (a program pointed DOS itself where no
+        // code runs, say): nothing is left that could report a BASIC error, so
+        // say why on the way out.
+        failure = fault.what();
+        code = 1;
+      }
+      WriteOutChannels(in);
+    });
     try {
-      code = lum::RunLumBasic(in, options.command_tail);
-    } catch (const pc::ProcessExit& exit) {
-      code = exit.code;
-    } catch (const pc::TerminationSignal& terminated) {
-      signal = terminated.signal;
-    } catch (const std::exception& fault) {
-      // The virtual PC cannot go on (a program pointed DOS itself where no
-      // code runs, say): nothing is left that could report a BASIC error, so
-      // say why on the way out.
-      failure = fault.what();
-      code = 1;
+      vpc.Flush();
+    } catch (const pc::ProcessExit& closed) {
+      // The reader of standard output went away before the last bytes.
+      if (failure.empty()) code = closed.code;
     }
-    WriteOutChannels(in);
-  });
-  try {
-    vpc.Flush();
-  } catch (const pc::ProcessExit& closed) {
-    // The reader of standard output went away before the last bytes.
-    if (failure.empty()) code = closed.code;
-  }
-  if (signal != 0) pc::DieBySignal(signal);
+  }  // the terminal is the user's again before anything is said on it
+  for (const std::string& file : lost) std::fprintf(stderr, "lumbasic: %s\n", file.c_str());
   if (!failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", failure.c_str());
+  // A script must learn that its output never reached the disk, whatever
+  // else ended the run.
+  if (!lost.empty() && failure.empty()) return kBytesLostExitCode;
+  if (signal != 0) pc::DieBySignal(signal);
   return code;
 }
 

@@ -4,7 +4,9 @@
 // BASIC program can see stays in the Workspace; this struct only holds what
 // the DOS program held in processor registers or in its code segment.
 #include <cstdint>
+#include <functional>
 
+#include "interpreter/core/errors.h"
 #include "interpreter/core/workspace.h"
 #include "interpreter/eval/expression_cache.h"
 #include "interpreter/eval/literal_cache.h"
@@ -51,6 +53,11 @@ struct Interpreter {
   volatile uint8_t speaker_playing = 0;
   volatile uint16_t speaker_ticks_left = 0;
   uint32_t previous_tick_vector = 0;  // INT 1Ch before start-up: offset low, segment high
+
+  // --- leaving (core/exit_to_dos) -------------------------------------------
+  // Told of each channel whose last bytes could not be written out on the way
+  // to DOS, while its handle is still open; the host names the file.
+  std::function<void(uint16_t channel, const BasicError& error)> channel_lost;
 };
 
 }  // namespace lum
