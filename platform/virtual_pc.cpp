@@ -8,6 +8,7 @@
 #include "platform/dos/process_exit.h"
 #include "platform/dos/program_segment.h"
 #include "platform/host/child_process.h"
+#include "platform/host/console_form.h"
 #include "platform/host/host_event_queue.h"
 #include "platform/host/input_reader.h"
 #include "platform/host/key_decoder.h"
@@ -40,9 +41,13 @@ std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtu
   return clock;
 }
 
-VirtualPcOptions::Console Resolve(const VirtualPcOptions& o) {
-  if (o.console != VirtualPcOptions::Console::kAuto) return o.console;
-  return isatty(o.output_fd) ? VirtualPcOptions::Console::kTerminal : VirtualPcOptions::Console::kPipe;
+// The options may force the display's form; the keyboard is always what
+// the input descriptor is.
+ConsoleForm ChooseForm(const VirtualPcOptions& o) {
+  ConsoleForm form = ConsoleForm::ForDescriptors(o.input_fd, o.output_fd);
+  if (o.console == VirtualPcOptions::Console::kTerminal) form.full_screen = true;
+  if (o.console == VirtualPcOptions::Console::kPipe) form.full_screen = false;
+  return form;
 }
 
 std::string CurrentDirectory() {
@@ -64,7 +69,8 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
 
 // Everything on the host side of the console.
 struct VirtualPc::Host {
-  VirtualPcOptions::Console console;
+  bool scripted = false;
+  ConsoleForm form;
   int input_fd = 0;
   HostEventQueue events;
   std::unique_ptr<TerminalSession> terminal;
@@ -79,7 +85,7 @@ struct VirtualPc::Host {
 
   void StartReader() {
     std::unique_ptr<InputDecoder> decoder;
-    if (isatty(input_fd)) {
+    if (form.raw_keyboard) {
       decoder = std::make_unique<TerminalKeyDecoder>();
     } else {
       decoder = std::make_unique<PipeKeyDecoder>();
@@ -96,14 +102,14 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
   Host& h = *host_;
-  h.console = Resolve(o);
+  h.scripted = o.console == VirtualPcOptions::Console::kScripted;
   h.events.SetNotify([this] { machine_.RequestAttention(); });
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
   machine_.SetArrivalWaiter([this] { return AwaitArrivingInput(); });
 
-  if (h.console == VirtualPcOptions::Console::kScripted) {
+  if (h.scripted) {
     auto captured = std::make_unique<CapturedDisplay>();
     h.captured = captured.get();
     h.display = std::move(captured);
@@ -115,8 +121,10 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   } else {
     InstallSignalHandlers();
     h.input_fd = o.input_fd;
-    if (h.console == VirtualPcOptions::Console::kTerminal) {
-      h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd);
+    h.form = ChooseForm(o);
+    if (h.form.raw_keyboard || h.form.full_screen)
+      h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd, h.form.full_screen);
+    if (h.form.full_screen) {
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
       h.display = std::move(renderer);
@@ -149,7 +157,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   dos_->SetFileServices([this](Registers& r) { return files_->Dispatch(r); });
 
   const std::vector<std::string> environment = o.use_host_environment ? HostEnvironment() : o.environment;
-  if (h.console != VirtualPcOptions::Console::kScripted)
+  if (!h.scripted)
     dos_->SetExec(CommandProcessor(environment), [this](const std::string& path) { return RunChild(path); });
   const ProgramSegment program =
       CreateProgramSegment(machine_, *arena_, o.command_tail, environment, o.program_path);
@@ -166,7 +174,7 @@ VirtualPc::~VirtualPc() {
   }
 }
 
-bool VirtualPc::on_terminal() const { return host_->console == VirtualPcOptions::Console::kTerminal; }
+bool VirtualPc::on_terminal() const { return host_->form.full_screen; }
 
 std::string& VirtualPc::scripted_output() {
   static std::string none;
@@ -186,10 +194,8 @@ std::optional<int> VirtualPc::RunChild(const std::string& path) {
   h.reader.reset();  // the child reads the keyboard now
   if (h.terminal) h.terminal->Suspend();
   const ChildResult result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
-  if (h.terminal) {
-    h.terminal->Resume();
-    h.renderer->Invalidate();
-  }
+  if (h.terminal) h.terminal->Resume();
+  if (h.renderer) h.renderer->Invalidate();
   h.StartReader();
   if (!result.started) return std::nullopt;
   return result.exit_code;

@@ -65,6 +65,7 @@ std::optional<uint8_t> ReadExecChannel(Interpreter& in, uint16_t channel) {
   return byte;
 }
 
+<<<<<<< HEAD
 // One byte of *EXEC input (the file is closed after its last byte), or
 // nothing when the exec file is exhausted. A read that fails (a program put
 // a number in the exec word that is no open channel, say) ends the exec
@@ -78,6 +79,19 @@ std::optional<uint8_t> ExecByte(Interpreter& in) {
   } catch (const BasicError&) {
     in.ws.SetWord(ws::kExecChannel, 0);
     throw;
+=======
+// *EXEC's line ends as piped input has them (a host adaptation: DOS files
+// end their lines in CR LF): LF alone is Enter, and an LF right after a CR
+// belongs to that Enter.
+std::optional<uint8_t> ExecKey(Interpreter& in) {
+  for (;;) {
+    const std::optional<uint8_t> byte = ExecByte(in);
+    if (!byte) return std::nullopt;
+    const bool after_carriage_return = in.exec_after_carriage_return;
+    in.exec_after_carriage_return = *byte == kCarriageReturn;
+    if (*byte != kLineFeed) return *byte;
+    if (!after_carriage_return) return kCarriageReturn;
+>>>>>>> main
   }
 }
 
@@ -125,7 +139,7 @@ std::optional<uint8_t> PollKey(Interpreter& in) {
 uint8_t ReadKey(Interpreter& in) {
   for (;;) {
     PollEscape(in);
-    std::optional<uint8_t> key = ExecByte(in);
+    std::optional<uint8_t> key = ExecKey(in);
     if (!key) key = PollKey(in);
     if (!key) {
       // Nothing waiting: sleep until a key or a tick (INT 28h, DOS's idle call).

@@ -23,6 +23,7 @@ struct Saved {
   int input_fd = -1;
   int output_fd = -1;
   bool input_is_terminal = false;
+  bool full_screen = false;
   termios modes{};
 };
 Saved g_saved;
@@ -40,13 +41,14 @@ void WriteAll(int fd, const char* s, size_t n) {
 void EmergencyRestore() {
   if (!g_saved.armed.exchange(false)) return;
   if (g_saved.input_is_terminal) tcsetattr(g_saved.input_fd, TCSAFLUSH, &g_saved.modes);
-  WriteAll(g_saved.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+  if (g_saved.full_screen) WriteAll(g_saved.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
 }
 
 void AtExit() { EmergencyRestore(); }
 }  // namespace
 
-TerminalSession::TerminalSession(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+TerminalSession::TerminalSession(int input_fd, int output_fd, bool full_screen)
+    : input_fd_(input_fd), output_fd_(output_fd), full_screen_(full_screen) {
   input_is_terminal_ = isatty(input_fd_) && tcgetattr(input_fd_, &saved_) == 0;
   static const bool registered = std::atexit(AtExit) == 0;
   (void)registered;
@@ -60,6 +62,7 @@ void TerminalSession::Enter() {
   g_saved.input_fd = input_fd_;
   g_saved.output_fd = output_fd_;
   g_saved.input_is_terminal = input_is_terminal_;
+  g_saved.full_screen = full_screen_;
   g_saved.modes = saved_;
   g_saved.armed = true;
   SetEmergencyRestore(EmergencyRestore);
@@ -72,7 +75,7 @@ void TerminalSession::Enter() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(input_fd_, TCSAFLUSH, &raw);
   }
-  WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+  if (full_screen_) WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
   active_ = true;
 }
 
