@@ -65,7 +65,6 @@ std::optional<uint8_t> ReadExecChannel(Interpreter& in, uint16_t channel) {
   return byte;
 }
 
-<<<<<<< HEAD
 // One byte of *EXEC input (the file is closed after its last byte), or
 // nothing when the exec file is exhausted. A read that fails (a program put
 // a number in the exec word that is no open channel, say) ends the exec
@@ -79,7 +78,9 @@ std::optional<uint8_t> ExecByte(Interpreter& in) {
   } catch (const BasicError&) {
     in.ws.SetWord(ws::kExecChannel, 0);
     throw;
-=======
+  }
+}
+
 // *EXEC's line ends as piped input has them (a host adaptation: DOS files
 // end their lines in CR LF): LF alone is Enter, and an LF right after a CR
 // belongs to that Enter.
@@ -91,7 +92,6 @@ std::optional<uint8_t> ExecKey(Interpreter& in) {
     in.exec_after_carriage_return = *byte == kCarriageReturn;
     if (*byte != kLineFeed) return *byte;
     if (!after_carriage_return) return kCarriageReturn;
->>>>>>> main
   }
 }
 
