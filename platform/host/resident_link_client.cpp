@@ -5,7 +5,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace pc {
@@ -17,6 +20,16 @@ using resident_link::Request;
 
 constexpr int kPollSliceMs = 5;
 constexpr int kStopWaitMs = 2000;
+
+// A handler that serves all the callers it can holds no call of ours: said
+// once, since SOUND would otherwise do nothing without a word.
+void TellRefusedOnce() {
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) return;
+  std::fprintf(stderr,
+               "%s: the resident sound handler serves as many callers as it can; SOUND and ENVELOPE do nothing\n",
+               program_invocation_short_name);
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -121,7 +134,15 @@ std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect() {
   Request hello;
   hello.kind = Kind::kHello;
   Reply reply;
-  if (!client->Exchange(hello, reply, Waiting{{}, {}, kStopWaitMs})) return nullptr;
+  // A handler that cannot take another caller says so and hangs up at once,
+  // perhaps before the greeting reaches it: its answer is still there to read.
+  if (!client->Exchange(hello, reply, Waiting{{}, {}, kStopWaitMs}) &&
+      (recv(fd, &reply, sizeof reply, MSG_DONTWAIT) != ssize_t(sizeof reply) || reply.magic != resident_link::kMagic))
+    return nullptr;
+  if (reply.status == resident_link::Status::kRefused) {
+    TellRefusedOnce();
+    return nullptr;
+  }
   return client;
 }
 

@@ -21,7 +21,8 @@ namespace pc {
 
 class ResidentLinkClient {
  public:
-  // nullptr when no handler of this user listens.
+  // nullptr when no handler of this user listens, or when it turns us away
+  // (it serves as many callers as it can; said once on standard error).
   static std::unique_ptr<ResidentLinkClient> Connect();
   // Asks a listening handler to end and waits (a short while) until it has.
   // False when none was listening.

@@ -21,7 +21,9 @@ enum class Kind : uint8_t {
   kStop = 4,    // the handler is to end (midires --stop, or a new midires taking over)
 };
 
-enum class Status : uint8_t { kDone = 0, kCancelled = 1, kStopping = 2 };
+// kRefused answers a caller the handler cannot take (it serves as many as
+// the process may hold descriptors for); the handler hangs up after it.
+enum class Status : uint8_t { kDone = 0, kCancelled = 1, kStopping = 2, kRefused = 3 };
 
 struct Request {
   uint32_t magic = kMagic;

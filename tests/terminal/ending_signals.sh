@@ -18,9 +18,13 @@ stty -g >after
 sleep 30
 END
 
+base_socket=$TERM_SOCKET
 for signal in QUIT USR1; do
   rm -f "$TERM_WORK"/{before,after,rc,pid,SIG.LUM}
+  # A server of its own each time: one that is still going away could take
+  # the socket's name with it.
   tmux -L "$TERM_SOCKET" kill-server 2>/dev/null
+  TERM_SOCKET=$base_socket-$signal
   tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x 80 -y 25 "sh '$TERM_WORK/run.sh'"
   term_wait_for '^>' 10
   term_type 'X=OPENOUT "SIG":BPUT#X,65:PRINT "RE";"ADY"'
