@@ -27,12 +27,15 @@ for way in BYE "*BYE" "*DOS" ""; do
   expect_file OUT.LUM "$expected" "${way:-end of input}"
 done
 
-# (SIGALRM is left out: timeout, which guards the run, takes it for its own.)
-for signal in TERM HUP QUIT USR1 USR2 XCPU VTALRM PROF RTMIN; do
+# The signal goes to lumbasic itself (timeout would take some for its own);
+# a watchdog ends a run that hangs.
+for signal in TERM HUP QUIT USR1 USR2 ALRM XCPU VTALRM PROF RTMIN; do
   rm -f SIG.LUM keys out
   mkfifo keys
-  timeout 30 "$lumbasic" <keys >out 2>&1 &
+  "$lumbasic" <keys >out 2>&1 &
   pid=$!
+  (sleep 30 && kill -9 "$pid") >/dev/null 2>&1 &
+  watchdog=$!
   exec 3>keys
   # READY is printed after both bytes are in the buffer: the signal must
   # not come sooner, however slowly a loaded machine runs the line.
@@ -41,10 +44,10 @@ for signal in TERM HUP QUIT USR1 USR2 XCPU VTALRM PROF RTMIN; do
   kill -s "$signal" "$pid"
   wait "$pid" 2>/dev/null
   rc=$?
+  kill "$watchdog" 2>/dev/null
   exec 3>&-
   expect_file SIG.LUM "AB" "SIG$signal"
   number=$(kill -l "$signal")
-  # timeout reports a signal that ended its child as 128 + the signal
   if [ "$rc" -ne $((128 + number)) ]; then
     echo "SIG$signal: exit code $rc, expected $((128 + number))"
     status=1
