@@ -59,7 +59,7 @@ for s in held:
     except OSError:
         pass  # turned away already: its reply is waiting
     reply = s.recv(4096)
-    refused += len(reply) >= 6 and reply[5] == 3
+    refused += len(reply) >= 6 and reply[5] == 4  # turned away
 print(len(held) - refused, flush=True)
 time.sleep(600)
 ' "$socket" "$1" >"$work/held" &
