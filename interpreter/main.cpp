@@ -39,6 +39,10 @@ void PrintUsage() {
       "               (default: LPT1.TXT in drive C:'s directory)\n"
       "  LUMBASIC_AUDIO  wav:FILE records the speaker, none silences it\n"
       "               (default: the default audio device)\n"
+      "  LUMBASIC_DISPLAY  blocks, sixel, window or none: how graphics modes\n"
+      "               are shown (default: sixel where the terminal draws it,\n"
+      "               else half blocks)\n"
+      "  LUMBASIC_SCREENSHOT  FILE.png receives a picture of the screen at the end\n"
       "\n"
       "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
       "input; 1 when memory is short or the virtual PC itself failed (the reason\n"
@@ -61,6 +65,8 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
   // Told before the screen is taken over; the speaker then stays silent.
   if (const std::string problem = pc::AudioOutput::Problem(options.audio); !problem.empty())
     std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", problem.c_str());
+  if (!options.display.problem.empty())
+    std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: %s\n", options.display.problem.c_str());
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
@@ -88,6 +94,7 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
   });
   try {
     vpc.Flush();
+    vpc.WriteExitScreenshot();
   } catch (const pc::ProcessExit& closed) {
     // The reader of standard output went away before the last bytes.
     if (failure.empty()) code = closed.code;

@@ -30,6 +30,7 @@ void ScreenRenderer::Invalidate() {
   shown_attribute_ = -1;
   shown_cursor_row_ = -1;
   out_ += "\x1b[0m\x1b[2J";
+  if (graphics_) graphics_->Forget();
 }
 
 void ScreenRenderer::QuerySize() {
@@ -57,10 +58,13 @@ void ScreenRenderer::AppendMove(int row, int column) {
 void ScreenRenderer::Draw() {
   const VideoMode& mode = screen_.mode();
   const uint8_t columns = screen_.columns(), rows = screen_.rows();
-  // A graphics mode, its text included, is not drawn on the terminal, which
-  // goes on showing the last text screen.
-  if (!mode.text) return;
-  if (columns != shown_columns_ || shown_.size() != size_t(columns) * rows) {
+  if (!mode.text && graphics_ && graphics_->enabled()) {
+    DrawGraphics();
+    return;
+  }
+  if (!mode.text) return;  // the terminal goes on showing the last text screen
+  if (showing_graphics_ || columns != shown_columns_ || shown_.size() != size_t(columns) * rows) {
+    showing_graphics_ = false;
     shown_columns_ = columns;
     out_ += "\x1b[0m\x1b[2J";
     shown_.assign(size_t(columns) * rows, kUnknown);
@@ -102,14 +106,39 @@ void ScreenRenderer::Draw() {
     shown_cursor_column_ = c.column;
     shown_cursor_visible_ = visible;
   }
+  WriteOut();
+}
+
+void ScreenRenderer::DrawGraphics() {
+  if (!showing_graphics_) {
+    showing_graphics_ = true;
+    graphics_->Forget();
+    shown_cursor_visible_ = false;
+    shown_cursor_row_ = -1;
+    out_ += "\x1b[?25l";
+  }
+  graphics_->Draw(term_columns_, term_rows_, out_);
+  WriteOut();
+}
+
+void ScreenRenderer::WriteOut() {
   if (bell_pending_) {
     out_ += '\a';
     bell_pending_ = false;
   }
-  if (!out_.empty()) {
-    writer_.Write(out_.data(), out_.size());
-    out_.clear();
-  }
+  if (out_.empty()) return;
+  // As one update on terminals that hold the screen until the end of it
+  // (others ignore the two sequences).
+  out_.insert(0, "\x1b[?2026h");
+  out_ += "\x1b[?2026l";
+  writer_.Write(out_.data(), out_.size());
+  out_.clear();
+}
+
+std::pair<double, double> ScreenRenderer::ScreenPointAt(int column, int row) const {
+  if (showing_graphics_) return graphics_->ScreenPointAt(column, row);
+  const int columns = std::max<int>(screen_.columns(), 1), rows = std::max<int>(screen_.rows(), 1);
+  return {(std::clamp(column, 0, columns - 1) + 0.5) / columns, (std::clamp(row, 0, rows - 1) + 0.5) / rows};
 }
 
 }  // namespace pc
