@@ -9,12 +9,8 @@ TextCellGeometry GraphicsCellGeometry(const VideoMode& mode) {
   return TextCellGeometry{g.width / mode.columns, g.height / mode.rows};
 }
 
-uint8_t GlyphForeground(const GraphicsLayout& g, uint8_t attribute) {
+uint8_t GlyphColour(const GraphicsLayout& g, uint8_t attribute) {
   return uint8_t((attribute & 0x0F) & (g.colours() - 1));
-}
-
-uint8_t GlyphBackground(const GraphicsLayout& g, uint8_t attribute) {
-  return uint8_t(((attribute >> 4) & 0x07) & (g.colours() - 1));
 }
 
 int TextPixel(const TextScreen& text, const VideoMode& mode, int x, int y) {
@@ -24,10 +20,8 @@ int TextPixel(const TextScreen& text, const VideoMode& mode, int x, int y) {
   const int row = y / cell.height, column = x / cell.width;
   if (row >= mode.rows || column >= mode.columns) return -1;
   const Cell c = text.Read(0, uint8_t(row), uint8_t(column));
-  if (!CoversPixels(c)) return -1;
   const uint8_t bits = Glyph(c.character, cell.height)[y % cell.height];
-  const bool set = (bits << (x % cell.width)) & 0x80;
-  return set ? GlyphForeground(*mode.graphics, c.attribute) : GlyphBackground(*mode.graphics, c.attribute);
+  return (bits << (x % cell.width)) & 0x80 ? GlyphColour(*mode.graphics, c.attribute) : -1;
 }
 
 }  // namespace pc

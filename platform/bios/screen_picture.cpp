@@ -137,12 +137,12 @@ void ScreenComposer::ComposeGraphics(ScreenPicture& out) const {
   for (int row = 0; row < mode.rows; ++row) {
     for (int column = 0; column < mode.columns; ++column) {
       const Cell c = text_.Read(0, uint8_t(row), uint8_t(column));
-      if (!CoversPixels(c)) continue;
-      const uint8_t fg = GlyphForeground(g, c.attribute), bg = GlyphBackground(g, c.attribute);
+      const uint8_t colour = GlyphColour(g, c.attribute);
       const uint8_t* glyph = Glyph(c.character, cell.height);
       for (int line = 0; line < cell.height; ++line) {
         uint8_t* to = &out.pixels[size_t(row * cell.height + line) * g.width + column * cell.width];
-        for (int i = 0; i < cell.width; ++i) to[i] = (glyph[line] << i) & 0x80 ? fg : bg;
+        for (int i = 0; i < cell.width; ++i)
+          if ((glyph[line] << i) & 0x80) to[i] = colour;
       }
     }
   }

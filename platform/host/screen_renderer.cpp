@@ -117,7 +117,14 @@ void ScreenRenderer::DrawGraphics() {
     shown_cursor_row_ = -1;
     out_ += "\x1b[?25l";
   }
+  const size_t start = out_.size();
   graphics_->Draw(term_columns_, term_rows_, out_);
+  // A frame is many cells: as one update on the terminals that hold the
+  // screen until its end (others ignore the two sequences).
+  if (out_.size() > start) {
+    out_.insert(start, "\x1b[?2026h");
+    out_ += "\x1b[?2026l";
+  }
   WriteOut();
 }
 
@@ -127,10 +134,6 @@ void ScreenRenderer::WriteOut() {
     bell_pending_ = false;
   }
   if (out_.empty()) return;
-  // As one update on terminals that hold the screen until the end of it
-  // (others ignore the two sequences).
-  out_.insert(0, "\x1b[?2026h");
-  out_ += "\x1b[?2026l";
   writer_.Write(out_.data(), out_.size());
   out_.clear();
 }
