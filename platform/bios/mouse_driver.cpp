@@ -39,7 +39,9 @@ void MouseDriver::MoveTo(int x, int y) {
 void MouseDriver::Report(double fx, double fy, uint8_t buttons) {
   const Extent e = extent();
   MoveTo(int(std::floor(fx * e.width)), int(std::floor(fy * e.height)));
-  buttons_ = buttons & (kLeft | kRight | kMiddle);
+  const auto now = uint8_t(buttons & (kLeft | kRight | kMiddle));
+  pressed_since_read_ |= uint8_t(now & ~buttons_);
+  buttons_ = now;
 }
 
 void MouseDriver::Use() {
@@ -69,7 +71,10 @@ void MouseDriver::Dispatch(Registers& r) {
       Use();
       // Where the cursor is now, as the current mode counts it.
       MoveTo(x_, y_);
-      r.bx() = buttons_;
+      // A press the host reported together with its release still counts
+      // once: the host may hand over both at one poll.
+      r.bx() = buttons_ | pressed_since_read_;
+      pressed_since_read_ = 0;
       r.cx() = uint16_t(x_);
       r.dx() = uint16_t(y_);
       break;

@@ -8,7 +8,9 @@
 // character cell is 8 by 8 (16 across in 40 columns); down, the mode's pixel
 // rows, or 8 per text row. The cursor is drawn on what the host shows, not
 // into video memory: in text modes the cell under it has its colours turned
-// over, in graphics modes an arrow points at it.
+// over, in graphics modes an arrow points at it. A button pressed and let go
+// between two reads of function 3 is reported down by the first of them,
+// so that no click is lost however the host batches its reports.
 #include <cstdint>
 #include <functional>
 
@@ -53,6 +55,7 @@ class MouseDriver {
   std::function<void()> in_use_;
   int x_ = 0, y_ = 0;
   uint8_t buttons_ = 0;
+  uint8_t pressed_since_read_ = 0;
   int shown_ = -1;  // the cursor shows at 0; each hide counts one down
   bool in_use_called_ = false;
 };

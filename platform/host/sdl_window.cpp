@@ -40,9 +40,18 @@ constexpr SpecialKey kSpecialKeys[] = {
     {SDLK_F8, 0, 0x42},        {SDLK_F9, 0, 0x43},          {SDLK_F10, 0, 0x44},
     {SDLK_F11, 0, 0x85},       {SDLK_F12, 0, 0x86}};
 
-uint8_t PcButtons(uint32_t sdl) {
-  return uint8_t(((sdl & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdl & SDL_BUTTON_RMASK) ? 2 : 0) |
-                 ((sdl & SDL_BUTTON_MMASK) ? 4 : 0));
+// The PC's button bit for an SDL button: left 1, right 2, middle 4.
+uint8_t PcButton(uint8_t sdl) {
+  switch (sdl) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
 }
 
 class SdlWindow final : public WindowView {
@@ -179,12 +188,12 @@ class SdlWindow final : public WindowView {
     SDL_RenderPresent(renderer_);
   }
 
-  void Mouse(int x, int y, uint32_t state) {
+  void Mouse(int x, int y) {
     if (texture_ == nullptr) return;
     const SDL_Rect to = Destination();
     const int column = std::clamp(int(int64_t(x - to.x) * texture_width_ / std::max(to.w, 1)), 0, texture_width_ - 1);
     const int row = std::clamp(int(int64_t(y - to.y) * texture_height_ / std::max(to.h, 1)), 0, texture_height_ - 1);
-    events_.Push(HostEvent::Mouse(MouseReport{column, row, PcButtons(state), texture_width_, texture_height_}));
+    events_.Push(HostEvent::Mouse(MouseReport{column, row, buttons_, texture_width_, texture_height_}));
   }
 
   void Key(const SDL_KeyboardEvent& k) {
@@ -232,11 +241,15 @@ class SdlWindow final : public WindowView {
         Text(e.text.text);
         break;
       case SDL_MOUSEMOTION:
-        Mouse(e.motion.x, e.motion.y, e.motion.state);
+        Mouse(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
+        buttons_ |= PcButton(e.button.button);
+        Mouse(e.button.x, e.button.y);
+        break;
       case SDL_MOUSEBUTTONUP:
-        Mouse(e.button.x, e.button.y, SDL_GetMouseState(nullptr, nullptr));
+        buttons_ &= uint8_t(~PcButton(e.button.button));
+        Mouse(e.button.x, e.button.y);
         break;
       default:
         break;
@@ -258,6 +271,7 @@ class SdlWindow final : public WindowView {
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0, stretch_x_ = 1, stretch_y_ = 1;
   bool visible_ = false;
+  uint8_t buttons_ = 0;  // the PC's bits of the buttons down
 };
 
 }  // namespace

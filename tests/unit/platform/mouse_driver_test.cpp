@@ -87,6 +87,17 @@ TEST(MouseDriver, PositionsInTheCoordinatesOfEachMode) {
   }
 }
 
+TEST(MouseDriver, AClickBetweenTwoReadsIsSeenOnce) {
+  MouseRig rig;
+  rig.mouse.Report(0.5, 0.5, MouseDriver::kRight);
+  rig.mouse.Report(0.5, 0.5, 0);
+  EXPECT_EQ(rig.Call(3).bx(), MouseDriver::kRight);
+  EXPECT_EQ(rig.Call(3).bx(), 0);
+  rig.mouse.Report(0.5, 0.5, MouseDriver::kLeft);  // held: down at every read
+  EXPECT_EQ(rig.Call(3).bx(), MouseDriver::kLeft);
+  EXPECT_EQ(rig.Call(3).bx(), MouseDriver::kLeft);
+}
+
 TEST(MouseDriver, SettingThePositionKeepsItOnTheScreen) {
   MouseRig rig;
   rig.Mode(0x13);
