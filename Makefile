@@ -18,8 +18,10 @@ all: deps
 deps:
 	@scripts/install-deps.sh
 
+# BYE and the end of input leave lumbasic with 28, DOS's code for them: a
+# clean end here too.
 run: all
-	$(BUILD)/lumbasic
+	@$(BUILD)/lumbasic; status=$$?; [ $$status -eq 0 ] || [ $$status -eq 28 ] || exit $$status
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 120

@@ -9,6 +9,7 @@
 #include "platform/dos/process_exit.h"
 #include "platform/dos/program_segment.h"
 #include "platform/host/child_process.h"
+#include "platform/host/console_form.h"
 #include "platform/host/host_event_queue.h"
 #include "platform/host/input_reader.h"
 #include "platform/host/key_decoder.h"
@@ -47,9 +48,13 @@ std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtu
   return clock;
 }
 
-VirtualPcOptions::Console Resolve(const VirtualPcOptions& o) {
-  if (o.console != VirtualPcOptions::Console::kAuto) return o.console;
-  return isatty(o.output_fd) ? VirtualPcOptions::Console::kTerminal : VirtualPcOptions::Console::kPipe;
+// The options may force the display's form; the keyboard is always what
+// the input descriptor is.
+ConsoleForm ChooseForm(const VirtualPcOptions& o) {
+  ConsoleForm form = ConsoleForm::ForDescriptors(o.input_fd, o.output_fd);
+  if (o.console == VirtualPcOptions::Console::kTerminal) form.full_screen = true;
+  if (o.console == VirtualPcOptions::Console::kPipe) form.full_screen = false;
+  return form;
 }
 
 std::string CurrentDirectory() {
@@ -73,7 +78,8 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
 
 // Everything on the host side of the console.
 struct VirtualPc::Host {
-  VirtualPcOptions::Console console;
+  bool scripted = false;
+  ConsoleForm form;
   int input_fd = 0;
   HostEventQueue events;
   std::unique_ptr<TerminalSession> terminal;
@@ -92,7 +98,7 @@ struct VirtualPc::Host {
 
   void StartReader() {
     std::unique_ptr<InputDecoder> decoder;
-    if (isatty(input_fd)) {
+    if (form.raw_keyboard) {
       decoder = std::make_unique<TerminalKeyDecoder>();
     } else {
       decoder = std::make_unique<PipeKeyDecoder>();
@@ -109,24 +115,34 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
   Host& h = *host_;
-  if (o.console != VirtualPcOptions::Console::kScripted && o.display.kind == DisplayChoice::Kind::kWindow) {
-    std::string error;
-    h.window = WindowView::Open(h.events, error);
-    if (!h.window) std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: no window (%s); the screen is shown without one\n", error.c_str());
+  h.scripted = o.console == VirtualPcOptions::Console::kScripted;
+  if (!h.scripted) {
+    if (o.display.kind == DisplayChoice::Kind::kWindow) {
+      std::string error;
+      h.window = WindowView::Open(h.events, error);
+      if (!h.window)
+        std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: no window (%s); the screen is shown without one\n",
+                     error.c_str());
+    }
+    h.form = ChooseForm(o);
+    // The window is the screen and its keyboard: the terminal it was
+    // started from stays the user's.
+    if (h.window) h.form = ConsoleForm{};
   }
-  h.console = h.window ? VirtualPcOptions::Console::kWindow : Resolve(o);
-  // The mouse's reports come from the window or the terminal's input.
-  const bool mouse_reports = h.window || (h.console == VirtualPcOptions::Console::kTerminal && isatty(o.input_fd));
+  // The mouse's reports come from the window, or from a terminal that is
+  // both the keyboard and the screen.
+  const bool mouse_reports = h.window || (h.form.raw_keyboard && h.form.full_screen);
   if (o.mouse.value_or(mouse_reports)) InstallMouse();
   if (h.window)
-    h.window_composer = std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get());
+    h.window_composer =
+        std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get());
   h.events.SetNotify([this] { machine_.RequestAttention(); });
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
   machine_.SetArrivalWaiter([this] { return AwaitArrivingInput(); });
 
-  if (h.console == VirtualPcOptions::Console::kScripted) {
+  if (h.scripted) {
     auto captured = std::make_unique<CapturedDisplay>();
     h.captured = captured.get();
     h.display = std::move(captured);
@@ -138,8 +154,9 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   } else {
     InstallSignalHandlers();
     h.input_fd = o.input_fd;
-    if (h.console == VirtualPcOptions::Console::kTerminal) {
-      h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd);
+    if (h.form.raw_keyboard || h.form.full_screen)
+      h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd, h.form.full_screen);
+    if (h.form.full_screen) {
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
       renderer->AttachGraphics(std::make_unique<TerminalGraphics>(
@@ -147,15 +164,15 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
           o.display));
       h.display = std::move(renderer);
       bios_.video().SetBell([this] { host_->renderer->Bell(); });
-    } else if (h.console == VirtualPcOptions::Console::kWindow && isatty(o.output_fd)) {
+    } else if (h.window && isatty(o.output_fd)) {
       h.display = std::make_unique<DiscardedDisplay>();  // the window shows the screen
     } else {
       auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
       h.pipe = pipe.get();
       h.display = std::move(pipe);
     }
-    // Keys typed in the window, not on the terminal it was started from.
-    if (h.console != VirtualPcOptions::Console::kWindow || !isatty(o.input_fd)) h.StartReader();
+    // Keys come from the window, not from the terminal it was started from.
+    if (!h.window || !isatty(o.input_fd)) h.StartReader();
   }
   machine_.AddIdleHook([this] { Flush(); });
   machine_.AddPollHook([this] {
@@ -180,7 +197,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   dos_->SetFileServices([this](Registers& r) { return files_->Dispatch(r); });
 
   const std::vector<std::string> environment = o.use_host_environment ? HostEnvironment() : o.environment;
-  if (h.console != VirtualPcOptions::Console::kScripted)
+  if (!h.scripted)
     dos_->SetExec(CommandProcessor(environment), [this](const std::string& path) { return RunChild(path); });
   const ProgramSegment program =
       CreateProgramSegment(machine_, *arena_, o.command_tail, environment, o.program_path);
@@ -239,7 +256,7 @@ bool VirtualPc::TakeScreenshot() {
   return !path.empty() && WritePng(PictureOf(*this, bios_, mouse_.get()), path, error);
 }
 
-bool VirtualPc::on_terminal() const { return host_->console == VirtualPcOptions::Console::kTerminal; }
+bool VirtualPc::on_terminal() const { return host_->form.full_screen; }
 
 std::string& VirtualPc::scripted_output() {
   static std::string none;
@@ -262,10 +279,8 @@ std::optional<int> VirtualPc::RunChild(const std::string& path) {
   h.reader.reset();  // the child reads the keyboard now
   if (h.terminal) h.terminal->Suspend();
   const ChildResult result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
-  if (h.terminal) {
-    h.terminal->Resume();
-    h.renderer->Invalidate();
-  }
+  if (h.terminal) h.terminal->Resume();
+  if (h.renderer) h.renderer->Invalidate();
   h.StartReader();
   if (!result.started) return std::nullopt;
   return result.exit_code;

@@ -28,11 +28,10 @@ struct MouseReport;
 
 struct VirtualPcOptions {
   enum class Console : uint8_t {
-    kAuto,      // a terminal when standard output is one, else a pipe
-    kTerminal,  // the text screen drawn on the terminal
+    kAuto,      // drawn on the terminal when input and output both are one, else a pipe
+    kTerminal,  // the text screen drawn on the output terminal
     kPipe,      // display bytes written as they come
     kScripted,  // keys from scripted_input, display bytes kept in memory
-    kWindow,    // the screen in a window (display.kind), keys from it
   };
   Console console = Console::kAuto;
   std::string scripted_input;  // typed as through a pipe, then the end of input
@@ -85,6 +84,7 @@ class VirtualPc {
   SpeakerGate& speaker() { return speaker_; }
   // The clock tests step; nullptr on the host clock.
   VirtualClock* virtual_clock() { return virtual_clock_; }
+  // The screen is drawn on the terminal (else display output is the pipe form).
   bool on_terminal() const;
 
   // Scripted console: the display bytes so far.

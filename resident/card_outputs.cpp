@@ -54,7 +54,7 @@ std::vector<std::string> CardOutputs::SettingProblems() {
 
 CardOutputs::CardOutputs(ResidentPc& pc)
     : pc_(pc),
-      midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"), pc.machine().clock().NowNs())),
+      midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"))),
       register_log_(OpenRegisterLog()),
       audio_(pc::AudioOutput::Open(Setting("KELVO_AUDIO"))),
       pump_(
@@ -71,12 +71,28 @@ CardOutputs::CardOutputs(ResidentPc& pc)
   // The generator's registers change in the ticks: what sounded before a
   // tick is made before the tick runs.
   pc_.handler().SetBeforeTick([this] { Pump(); });
+  ticks.SetOnBeat([this] { Beat(); });
+  FollowTickRate(pc_.machine().clock().NowNs());
+}
+
+void CardOutputs::FollowTickRate(uint64_t now_ns) {
+  const uint32_t divisor = pc_.timer().divisor(0);
+  if (divisor == beat_divisor_) return;
+  beat_divisor_ = divisor;
+  midi_.ClockPeriod(double(kTicksPerBeat) * divisor * 1e9 / pc::Timer::kInputHz, now_ns);
+}
+
+void CardOutputs::Beat() {
+  const uint64_t now = pc_.machine().clock().NowNs();
+  FollowTickRate(now);
+  midi_.ClockPulse(now);
 }
 
 CardOutputs::~CardOutputs() {
   pc_.card()->serial().SetByteObserver({});
   pc_.card()->generator().SetWriteObserver({});
   pc_.handler().SetBeforeTick({});
+  pc_.handler().tick_handler().SetOnBeat({});
 }
 
 void CardOutputs::Pump() { pump_.AdvanceTo(pc_.machine().clock().NowNs()); }

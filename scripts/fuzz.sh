@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate)
+[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link)
 cxx=${CXX:-clang++}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
@@ -25,6 +25,7 @@ jobs=${JOBS:-$(nproc)}
 max_len() {
   case $1 in
     tokenise|evaluate) echo 300 ;;
+    execute|resident_link) echo 2048 ;;
     *) echo 4096 ;;
   esac
 }
@@ -53,7 +54,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}" >"$build/buil
 grep -o '"[A-Z][A-Z$(]*"' interpreter/core/keyword_tables.cpp | sort -u >"$build/keywords.dict"
 dictionary() {
   case $1 in
-    tokenise|evaluate) echo "-dict=$build/keywords.dict" ;;
+    tokenise|evaluate|execute) echo "-dict=$build/keywords.dict" ;;
   esac
 }
 

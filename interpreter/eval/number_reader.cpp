@@ -60,6 +60,9 @@ DecimalReadResult ReadDecimalNumber(const uint8_t* text, size_t available) {
       ++fraction_digits;
     }
   }
+  // A "." with no digit on either side: nothing to scale, so 0 whatever
+  // exponent follows (which is read all the same).
+  const bool no_digit = i == 1 && at(0) == '.';
   int exponent = 0;
   if (at(i) == 'E') {
     ++i;
@@ -70,6 +73,7 @@ DecimalReadResult ReadDecimalNumber(const uint8_t* text, size_t available) {
     }
     if (negative) exponent = -exponent;
   }
+  if (no_digit) return {kZero, i};
   if (digits.value < 0x80000000u && fraction_digits == 0 && exponent == 0 && digits.ignored == 0) {
     return {NumericValue::Integer(int32_t(digits.value)), i};
   }

@@ -51,9 +51,10 @@ void Assign(Interpreter& in) {
 
 void StatementLet(Interpreter& in) { Assign(in); }
 
-// PTR#channel=position.
+// PTR#channel=position. Unlike every other use of a channel, this one
+// takes only the low byte of its number.
 void StatementPtrAssign(Interpreter& in) {
-  const uint16_t channel = EvaluateHashChannel(in);
+  const auto channel = uint8_t(EvaluateHashChannel(in));
   SetChannelPointer(in, channel, AssignedInteger(in));
 }
 

@@ -61,7 +61,7 @@ class AlsaMidiPort final : public MidiSink {
     snd_seq_close(seq_);
   }
 
-  void Message(const MidiMessage& message, uint64_t, uint64_t) override {
+  void Message(const MidiMessage& message) override {
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
     snd_midi_event_reset_encode(encoder_);

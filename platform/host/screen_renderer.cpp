@@ -1,7 +1,5 @@
 #include "platform/host/screen_renderer.h"
 
-#include <sys/ioctl.h>
-
 #include <algorithm>
 
 #include "platform/host/cp437.h"
@@ -25,20 +23,17 @@ void ScreenRenderer::Display(uint8_t ch) {
 }
 
 void ScreenRenderer::Invalidate() {
-  QuerySize();
-  shown_.assign(size_t(80) * 25, kUnknown);
+  view_.SetTerminalSize(QueryTerminalSize(output_fd_, view_.terminal_size()));
+  ForgetShown();
+}
+
+// The terminal is cleared and every cell counts as not shown.
+void ScreenRenderer::ForgetShown() {
+  std::fill(shown_.begin(), shown_.end(), kUnknown);
   shown_attribute_ = -1;
   shown_cursor_row_ = -1;
   out_ += "\x1b[0m\x1b[2J";
   if (graphics_) graphics_->Forget();
-}
-
-void ScreenRenderer::QuerySize() {
-  winsize ws{};
-  if (ioctl(output_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    term_rows_ = ws.ws_row;
-    term_columns_ = ws.ws_col;
-  }
 }
 
 std::string ScreenRenderer::AttributeSequence(uint8_t attribute) {
@@ -66,23 +61,23 @@ void ScreenRenderer::Draw() {
   if (showing_graphics_ || columns != shown_columns_ || shown_.size() != size_t(columns) * rows) {
     showing_graphics_ = false;
     shown_columns_ = columns;
-    out_ += "\x1b[0m\x1b[2J";
     shown_.assign(size_t(columns) * rows, kUnknown);
-    shown_attribute_ = -1;
   }
   const uint8_t page = screen_.active_page();
-  const int visible_rows = std::min<int>(rows, term_rows_);
-  const int visible_columns = std::min<int>(columns, term_columns_);
+  const CursorPosition c = screen_.Cursor(page);
+  // A window that moved shows other cells in every place: all drawn anew.
+  if (view_.Follow(rows, columns, c.row, c.column)) ForgetShown();
+  const int top = view_.top(), left = view_.left();
   bool moved = false;
-  for (int row = 0; row < visible_rows; ++row) {
+  for (int row = top; row < top + view_.rows(); ++row) {
     int next_column = -1;  // where the terminal's cursor is after the last cell drawn
-    for (int col = 0; col < visible_columns; ++col) {
+    for (int col = left; col < left + view_.columns(); ++col) {
       const Cell cell = screen_.Read(page, uint8_t(row), uint8_t(col));
       const uint16_t packed = uint16_t(cell.character | cell.attribute << 8);
       uint16_t& shown = shown_[size_t(row) * columns + col];
       if (shown == packed) continue;
       shown = packed;
-      if (next_column != col) AppendMove(row, col);
+      if (next_column != col) AppendMove(row - top, col - left);
       if (cell.attribute != shown_attribute_) {
         out_ += AttributeSequence(cell.attribute);
         shown_attribute_ = cell.attribute;
@@ -92,12 +87,11 @@ void ScreenRenderer::Draw() {
       moved = true;
     }
   }
-  const CursorPosition c = screen_.Cursor(page);
-  const bool visible = !(screen_.cursor_shape() & kCursorHidden) && c.row < visible_rows &&
-                       c.column < visible_columns;
+  const bool visible = !(screen_.cursor_shape() & kCursorHidden) && c.row >= top && c.row < top + view_.rows() &&
+                       c.column >= left && c.column < left + view_.columns();
   if (moved || c.row != shown_cursor_row_ || c.column != shown_cursor_column_ || visible != shown_cursor_visible_) {
     if (visible) {
-      AppendMove(c.row, c.column);
+      AppendMove(c.row - top, c.column - left);
       out_ += "\x1b[?25h";
     } else {
       out_ += "\x1b[?25l";
@@ -118,7 +112,8 @@ void ScreenRenderer::DrawGraphics() {
     out_ += "\x1b[?25l";
   }
   const size_t start = out_.size();
-  graphics_->Draw(term_columns_, term_rows_, out_);
+  const TerminalSize terminal = view_.terminal_size();
+  graphics_->Draw(terminal.columns, terminal.rows, out_);
   // A frame is many cells: as one update on the terminals that hold the
   // screen until its end (others ignore the two sequences).
   if (out_.size() > start) {
@@ -140,8 +135,10 @@ void ScreenRenderer::WriteOut() {
 
 std::pair<double, double> ScreenRenderer::ScreenPointAt(int column, int row) const {
   if (showing_graphics_) return graphics_->ScreenPointAt(column, row);
+  // The terminal shows the view's part of the text screen.
   const int columns = std::max<int>(screen_.columns(), 1), rows = std::max<int>(screen_.rows(), 1);
-  return {(std::clamp(column, 0, columns - 1) + 0.5) / columns, (std::clamp(row, 0, rows - 1) + 0.5) / rows};
+  const int c = std::clamp(column + view_.left(), 0, columns - 1), r = std::clamp(row + view_.top(), 0, rows - 1);
+  return {(c + 0.5) / columns, (r + 0.5) / rows};
 }
 
 }  // namespace pc

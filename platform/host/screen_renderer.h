@@ -1,7 +1,8 @@
 #pragma once
 // Draws the text screen in video memory on the terminal: only the cells that
 // changed since the last draw, with their colours, then the cursor. A
-// terminal smaller than the screen shows what fits. DOS display output itself
+// terminal smaller than the screen shows the part around the cursor
+// (screen_view.h), and a resize redraws it. DOS display output itself
 // is not written (the screen memory already holds its effect); only BEL is
 // passed on, as the terminal's bell. A graphics mode is drawn by the
 // terminal graphics attached (terminal_graphics.h), if any.
@@ -14,6 +15,7 @@
 #include "platform/bios/text_screen.h"
 #include "platform/dos/display_sink.h"
 #include "platform/host/pipe_display.h"
+#include "platform/host/screen_view.h"
 #include "platform/host/terminal_graphics.h"
 
 namespace pc {
@@ -29,7 +31,8 @@ class ScreenRenderer final : public DisplaySink {
   void Bell() { bell_pending_ = true; }
 
   void Draw();
-  // The next draw repaints everything (after a resize or a child process).
+  // The next draw repaints everything, at the terminal's size as it is now
+  // (after a resize or a child process).
   void Invalidate();
   void AttachGraphics(std::unique_ptr<TerminalGraphics> graphics) { graphics_ = std::move(graphics); }
   // Where the centre of a terminal cell shows the screen, as fractions of
@@ -40,7 +43,7 @@ class ScreenRenderer final : public DisplaySink {
   static std::string AttributeSequence(uint8_t attribute);
 
  private:
-  void QuerySize();
+  void ForgetShown();
   void AppendMove(int row, int column);
   void DrawGraphics();
   void WriteOut();
@@ -48,8 +51,7 @@ class ScreenRenderer final : public DisplaySink {
   TextScreen& screen_;
   FdWriter writer_;
   int output_fd_;
-  int term_rows_ = 25;
-  int term_columns_ = 80;
+  ScreenView view_;
   std::vector<uint16_t> shown_;  // character | attribute << 8, per cell; 0xFFFF = unknown
   uint8_t shown_columns_ = 0;
   int shown_attribute_ = -1;

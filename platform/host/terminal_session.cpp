@@ -26,6 +26,7 @@ struct Saved {
   int input_fd = -1;
   int output_fd = -1;
   bool input_is_terminal = false;
+  bool full_screen = false;
   termios modes{};
 };
 Saved g_saved;
@@ -43,13 +44,14 @@ void WriteAll(int fd, const char* s, size_t n) {
 void EmergencyRestore() {
   if (!g_saved.armed.exchange(false)) return;
   if (g_saved.input_is_terminal) tcsetattr(g_saved.input_fd, TCSAFLUSH, &g_saved.modes);
-  WriteAll(g_saved.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+  if (g_saved.full_screen) WriteAll(g_saved.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
 }
 
 void AtExit() { EmergencyRestore(); }
 }  // namespace
 
-TerminalSession::TerminalSession(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+TerminalSession::TerminalSession(int input_fd, int output_fd, bool full_screen)
+    : input_fd_(input_fd), output_fd_(output_fd), full_screen_(full_screen) {
   input_is_terminal_ = isatty(input_fd_) && tcgetattr(input_fd_, &saved_) == 0;
   static const bool registered = std::atexit(AtExit) == 0;
   (void)registered;
@@ -63,6 +65,7 @@ void TerminalSession::Enter() {
   g_saved.input_fd = input_fd_;
   g_saved.output_fd = output_fd_;
   g_saved.input_is_terminal = input_is_terminal_;
+  g_saved.full_screen = full_screen_;
   g_saved.modes = saved_;
   g_saved.armed = true;
   SetEmergencyRestore(EmergencyRestore);
@@ -75,15 +78,15 @@ void TerminalSession::Enter() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(input_fd_, TCSAFLUSH, &raw);
   }
-  WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
-  if (mouse_reporting_) WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+  if (full_screen_) WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+  if (full_screen_ && mouse_reporting_) WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
   active_ = true;
 }
 
 void TerminalSession::SetMouseReporting(bool on) {
   if (on == mouse_reporting_) return;
   mouse_reporting_ = on;
-  if (!active_) return;
+  if (!active_ || !full_screen_) return;
   if (on) {
     WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
   } else {
@@ -92,7 +95,7 @@ void TerminalSession::SetMouseReporting(bool on) {
 }
 
 void TerminalSession::AskAttributes() {
-  if (active_ && input_is_terminal_) WriteAll(output_fd_, kAttributesRequest, sizeof kAttributesRequest - 1);
+  if (active_ && full_screen_ && input_is_terminal_) WriteAll(output_fd_, kAttributesRequest, sizeof kAttributesRequest - 1);
 }
 
 void TerminalSession::Suspend() {

@@ -1,6 +1,7 @@
 #pragma once
 // Owning the terminal while the program runs: keys raw (no echo, no line
-// editing, Ctrl-C as a byte), the alternate screen, no autowrap. Everything
+// editing, Ctrl-C as a byte) when the input is a terminal, and for a
+// full-screen console the alternate screen without autowrap. Everything
 // is put back when the session ends, on every way out: the destructor, exit(),
 // and (through an async-signal-safe copy of the same steps) crash signals and
 // the end by SIGTERM or SIGHUP.
@@ -10,8 +11,9 @@ namespace pc {
 
 class TerminalSession {
  public:
-  // input_fd may be a pipe (keys stay as they are), output_fd is a terminal.
-  TerminalSession(int input_fd, int output_fd);
+  // input_fd may be a pipe (keys stay as they are); output_fd is taken over
+  // only when full_screen.
+  TerminalSession(int input_fd, int output_fd, bool full_screen);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -34,6 +36,7 @@ class TerminalSession {
   int input_fd_;
   int output_fd_;
   bool input_is_terminal_ = false;
+  bool full_screen_ = false;
   termios saved_{};
   bool active_ = false;
   bool mouse_reporting_ = false;

@@ -7,12 +7,9 @@
 //
 // The first byte chooses the form: bit 0 set, the rest goes straight into
 // the LineBuffer; clear, it is typed into the command buffer and tokenised.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +28,7 @@
 #include "platform/bios/keyboard_services.h"
 #include "platform/dos/process_exit.h"
 #include "platform/virtual_pc.h"
+#include "tests/fuzz/interpreter_harness.h"
 
 namespace {
 
@@ -45,40 +43,6 @@ constexpr std::pair<uint16_t, std::string_view> kProgram[] = {
 };
 constexpr std::string_view kVariables =
     "A=1.5:B%=7:C$=\"text\":DIM D(3),E%(2,2),F$(4):D(1)=PI:F$(2)=\"x\":X%=&700";
-
-// Drive C: is a directory of this process's own, emptied before every
-// input, so that a file one input wrote (OPENOUT, *SPOOL) cannot change how
-// the next one runs.
-class ScratchDrive {
- public:
-  ScratchDrive() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lum-evaluate-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    path_ = pattern;
-  }
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Emptied() {
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry);
-    return path_;
-  }
-
- private:
-  std::string path_;
-};
-
-pc::VirtualPcOptions Options(const std::string& drive) {
-  pc::VirtualPcOptions o;
-  o.console = pc::VirtualPcOptions::Console::kScripted;  // no keys: GET meets the end of input
-  o.virtual_clock = true;  // INKEY's waits pass at once
-  o.initial_ticks = 0;
-  o.use_host_environment = false;
-  o.start_directory = drive;
-  return o;
-}
 
 // Types `text` into the command buffer and tokenises it into the LineBuffer;
 // returns where its CR goes.
@@ -129,8 +93,8 @@ void PlaceExpression(const lum::Interpreter& in, const uint8_t* data, size_t siz
 // end in "No room", not in the host stack's limit.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static ScratchDrive drive;
-  pc::VirtualPc vpc(Options(drive.Emptied()));
+  static fuzz::ScratchDrive drive("evaluate");
+  pc::VirtualPc vpc(fuzz::Options(drive.Emptied()));
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
   if (!lum::StartUp(in)) abort();

@@ -1,12 +1,16 @@
 # Sourced by the terminal tests: runs lumbasic in a private tmux server, types
 # with send-keys and reads the screen with capture-pane.
 #   term_start LUMBASIC [COLUMNS ROWS]   start it in a fresh working directory
+#   term_run COMMAND [COLUMNS ROWS]       run a shell command line there instead
+#                                         (lumbasic with pipes, say); no wait
+#   term_stop                             end the session (for another term_run)
 #   term_keys KEY...                      tmux send-keys (names like Up, F1, C-x)
 #   term_type TEXT                        literal text
 #   term_wait_for REGEX [SECONDS]         until the screen matches (else fail)
 #   term_wait_until WHAT COMMAND...       until COMMAND succeeds (else fail: "never WHAT")
 #   term_screen                           the screen as text
 #   term_cursor                           "column row" of the terminal's cursor
+#   term_alternate                        1 while the alternate screen is on, else 0
 #   term_wait_exit [SECONDS]              the exit code, once lumbasic has ended
 #   term_fail MESSAGE                     report with the screen and exit 1
 set -u
@@ -27,16 +31,27 @@ term_start() {
     echo "lumbasic shows nothing yet: skipped"
     exit 77
   fi
-  tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x "$columns" -y "$rows" \
-    "cd '$TERM_WORK' && LUM_PRINTER='$TERM_WORK/printer.txt' TERM=xterm-256color '$lumbasic'; echo \$? > '$TERM_WORK/rc'; sleep 30"
+  term_run "'$lumbasic'" "$columns" "$rows"
   term_wait_for '>' 10
 }
+
+# The pane stays open a while after the command, so that what it left on the
+# screen can still be read; its exit code (the pipeline's last) goes to rc.
+term_run() {
+  local command=$1 columns=${2:-80} rows=${3:-25}
+  rm -f "$TERM_WORK/rc"
+  tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x "$columns" -y "$rows" \
+    "cd '$TERM_WORK' && export LUM_PRINTER='$TERM_WORK/printer.txt' TERM=xterm-256color && $command; echo \$? > '$TERM_WORK/rc'; sleep 30"
+}
+
+term_stop() { tmux -L "$TERM_SOCKET" kill-session -t "$TERM_SESSION" 2>/dev/null; }
 
 term_keys() { tmux -L "$TERM_SOCKET" send-keys -t "$TERM_SESSION" "$@"; }
 term_type() { tmux -L "$TERM_SOCKET" send-keys -t "$TERM_SESSION" -l "$1"; }
 term_screen() { tmux -L "$TERM_SOCKET" capture-pane -t "$TERM_SESSION" -p; }
 term_screen_colours() { tmux -L "$TERM_SOCKET" capture-pane -t "$TERM_SESSION" -p -e; }
 term_cursor() { tmux -L "$TERM_SOCKET" display-message -t "$TERM_SESSION" -p '#{cursor_x} #{cursor_y}'; }
+term_alternate() { tmux -L "$TERM_SOCKET" display-message -t "$TERM_SESSION" -p '#{alternate_on}'; }
 
 term_fail() {
   echo "FAIL: $1"

@@ -4,6 +4,7 @@
 // exactly as at the prompt. Drive C: is a fresh temporary directory.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,10 @@ namespace lum::testing {
 class StatementTest : public ConsoleTest {
  protected:
   void SetUp() override {
-    drive_ = std::filesystem::path(::testing::TempDir()) /
-             ("lumscreen-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a "/": one directory, not two.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    drive_ = std::filesystem::path(::testing::TempDir()) / ("lumscreen-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(drive_);
     std::filesystem::create_directories(drive_);
     pc::VirtualPcOptions o = ScriptedOptions("");

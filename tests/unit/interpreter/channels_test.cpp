@@ -224,6 +224,10 @@ TEST_F(ChannelKeywords, OpenReadWriteFromBasic) {
   EXPECT_TRUE(Exists("DATA.LUM"));
   EXPECT_EQ(Run("FOR I=1 TO 300:BPUT#X,I:NEXT:PRINT EXT#X;PTR#X"), "       300300\r\n");
   EXPECT_EQ(Run("PTR#X=0:PRINT EOF#X;BGET#X;BGET#X"), "         012\r\n");
+  // PTR#= takes the channel's low byte only, as stored programs may rely on;
+  // PTR# as a function reads all 16 bits, so 256 + X is no channel there.
+  EXPECT_EQ(Run("PTR#(256+X)=10:PRINT PTR#X;BGET#X"), "        1011\r\n");
+  EXPECT_EQ(Run("PRINT PTR#(256+X)"), "\r\nChannel\r\n");
   EXPECT_EQ(Run("CLOSE#X:PRINT OPENIN \"NOFILE\";OPENUP \"NOFILE\""), "         00\r\n");
   EXPECT_EQ(Get("DATA.LUM").size(), 300u);
   EXPECT_EQ(Run("Y=OPENIN \"data\":PRINT Y;EXT#Y:CLOSE#0"), "         5300\r\n");

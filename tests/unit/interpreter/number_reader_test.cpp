@@ -67,6 +67,9 @@ TEST(Val, SignsBlanksAndJunk) {
   EXPECT_EQ(Num("-"), Int(0));
   EXPECT_EQ(Num("-2147483648"), Real(0x80000000, 0x9F));
   EXPECT_EQ(Num(" - 5"), Int(0));
+  // No mantissa digit: 0, whatever exponent follows.
+  for (const char* text : {".", ".E364", "-.E99", "E364", ".E-5", "+.E"}) EXPECT_EQ(Num(text), Int(0)) << text;
+  EXPECT_EQ(Read(".E364").length, 5u);
 }
 
 TEST(ReadDecimalNumber, AnyTextReadsWithinItsBounds) {
