@@ -111,6 +111,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     : machine_(MakeClock(o, virtual_clock_)),
       timer_(machine_),
       speaker_(machine_, timer_),
+      beep_(machine_, speaker_),
       keyboard_(machine_),
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
@@ -163,7 +164,6 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
           o.display));
       h.display = std::move(renderer);
-      bios_.video().SetBell([this] { host_->renderer->Bell(); });
     } else if (h.window && isatty(o.output_fd)) {
       h.display = std::make_unique<DiscardedDisplay>();  // the window shows the screen
     } else {
@@ -188,6 +188,8 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   screenshot_directory_ = drives.Root(DriveMap::kDriveC);
   h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
+  console_device_->SetBell([this] { Bell(); });
+  bios_.video().SetBell([this] { Bell(); });
   console_device_->AttachGraphics(bios_.video().graphics());
   dos_console_ = std::make_unique<DosConsole>(machine_, bios_.keyboard(), *console_device_, *h.printer);
   const auto top = uint16_t(std::min<uint32_t>(o.conventional_kib, 640) * 64);
@@ -286,6 +288,13 @@ std::optional<int> VirtualPc::RunChild(const std::string& path) {
   return result.exit_code;
 }
 
+// The BIOS beep on the speaker; the terminal's own bell rings as well unless
+// the speaker is heard on a sound device, which would ring it twice.
+void VirtualPc::Bell() {
+  beep_.Start();
+  if (host_->renderer && !host_->speaker_audio->heard()) host_->renderer->Bell();
+}
+
 void VirtualPc::DrainHostEvents() {
   std::vector<HostEvent> urgent;
   host_->events.TakeUrgent(urgent);
@@ -308,7 +317,7 @@ void VirtualPc::Handle(const HostEvent& e) {
   switch (e.kind) {
     case HostEvent::Kind::kKey:
       if (e.key == kScreenshotKey) {
-        if (!TakeScreenshot()) bios_.video().Bell();
+        if (!TakeScreenshot()) Bell();
         break;
       }
       keyboard_.Press(e.key, e.urgent);

@@ -11,6 +11,7 @@
 
 #include "platform/bios/mouse_driver.h"
 #include "platform/bios/rom_bios.h"
+#include "platform/bios/speaker_beep.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/speaker_gate.h"
 #include "platform/devices/timer.h"
@@ -103,6 +104,7 @@ class VirtualPc {
  private:
   struct Host;
 
+  void Bell();
   void DrainHostEvents();
   bool AwaitArrivingInput();
   void Handle(const HostEvent& e);
@@ -114,6 +116,7 @@ class VirtualPc {
   Machine machine_;
   Timer timer_;
   SpeakerGate speaker_;
+  SpeakerBeep beep_;
   KeyboardController keyboard_;
   RomBios bios_;
   std::unique_ptr<Host> host_;

@@ -20,9 +20,6 @@ class VideoServices {
   GraphicsScreen& graphics() { return graphics_; }
   // The teletype's BEL: the host makes the sound.
   void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
-  void Bell() {
-    if (bell_) bell_();
-  }
 
  private:
   void Dispatch(Registers& r);

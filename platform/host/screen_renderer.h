@@ -3,9 +3,10 @@
 // changed since the last draw, with their colours, then the cursor. A
 // terminal smaller than the screen shows the part around the cursor
 // (screen_view.h), and a resize redraws it. DOS display output itself
-// is not written (the screen memory already holds its effect); only BEL is
-// passed on, as the terminal's bell. A graphics mode is drawn by the
-// terminal graphics attached (terminal_graphics.h), if any.
+// is not written (the screen memory already holds its effect); the
+// terminal's bell rings when the virtual PC asks for it (Bell). A graphics
+// mode is drawn by the terminal graphics attached (terminal_graphics.h),
+// if any.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,8 +25,8 @@ class ScreenRenderer final : public DisplaySink {
  public:
   ScreenRenderer(TextScreen& screen, int output_fd);
 
-  // DisplaySink: display output only rings the bell here.
-  void Display(uint8_t ch) override;
+  // DisplaySink: display output is not written here.
+  void Display(uint8_t) override {}
   // Draws what changed (cheap when nothing did).
   void Flush() override { Draw(); }
   void Bell() { bell_pending_ = true; }
