@@ -21,6 +21,7 @@
 #include "platform/host/signals.h"
 #include "platform/host/speaker_audio.h"
 #include "platform/host/terminal_session.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 
@@ -248,8 +249,7 @@ void VirtualPc::WriteExitScreenshot() {
   host_->screenshot_written = true;
   std::string error;
   if (WritePng(PictureOf(*this, bios_, mouse_.get()), screenshot_path_, error)) return;
-  if (host_->terminal) host_->terminal->Suspend();  // so that the message stays on the user's screen
-  std::fprintf(stderr, "lumbasic: LUMBASIC_SCREENSHOT: cannot write %s: %s\n", screenshot_path_.c_str(), error.c_str());
+  TellUser("LUMBASIC_SCREENSHOT: cannot write " + screenshot_path_ + ": " + error);
 }
 
 bool VirtualPc::TakeScreenshot() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,11 @@ constexpr size_t kMaxClients = 64;
 // Requests taken from one client per round, so that a flood cannot starve
 // the ticks or the other callers.
 constexpr int kRequestsPerRound = 16;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool ValidRequest(const Request& r, ssize_t size) {
   if (size != ssize_t(sizeof r) || r.magic != resident_link::kMagic) return false;
@@ -137,15 +143,24 @@ bool ResidentLinkServer::Handle(int fd, Client& client, std::unique_ptr<Request>
   if (!resume) return Reply(fd, Kind::kCall, Status::kDone, request.get());
   client.waiting = std::move(request);
   client.resume = std::move(resume);
+  client.told_held_ms = NowMs();
   waiting_order_.push_back(fd);
   return true;
 }
 
 void ResidentLinkServer::ResumeWaiting() {
   std::vector<int> done, dropped;
+  const int64_t now = NowMs();
   for (int fd : waiting_order_) {
     Client& client = clients_.at(fd);
-    if (!client.resume()) continue;
+    if (!client.resume()) {
+      // A caller that hears nothing for a while takes us for gone.
+      if (now - client.told_held_ms >= resident_link::kHeldNoticeMs) {
+        client.told_held_ms = now;
+        if (!Reply(fd, Kind::kCall, Status::kHeld)) dropped.push_back(fd);
+      }
+      continue;
+    }
     done.push_back(fd);
     if (!Reply(fd, Kind::kCall, Status::kDone, client.waiting.get())) dropped.push_back(fd);
     client.waiting.reset();

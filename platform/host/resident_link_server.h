@@ -41,7 +41,8 @@ class ResidentLinkServer {
   // Waits up to timeout_ns for connections and requests and handles them.
   // A signal ends the wait early.
   void Serve(uint64_t timeout_ns);
-  // Tries the waiting calls again (after ticks have run), oldest first.
+  // Tries the waiting calls again (after ticks have run), oldest first, and
+  // tells the callers of those still held that they are.
   void ResumeWaiting();
   // Another handler has taken the socket path.
   bool Superseded() const;
@@ -52,6 +53,7 @@ class ResidentLinkServer {
   struct Client {
     std::unique_ptr<resident_link::Request> waiting;
     Resume resume;
+    int64_t told_held_ms = 0;  // when the caller last heard from us
   };
 
   ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino);

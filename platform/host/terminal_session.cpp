@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/host/signals.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 
@@ -78,8 +79,11 @@ void TerminalSession::Enter() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(input_fd_, TCSAFLUSH, &raw);
   }
-  if (full_screen_) WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
-  if (full_screen_ && mouse_reporting_) WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+  if (full_screen_) {
+    WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+    if (mouse_reporting_) WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+    if (isatty(STDERR_FILENO)) HoldUserNotices();  // a line there would be drawn over
+  }
   active_ = true;
 }
 
@@ -102,6 +106,7 @@ void TerminalSession::Suspend() {
   if (!active_) return;
   active_ = false;
   EmergencyRestore();
+  WriteHeldUserNotices();
 }
 
 void TerminalSession::Resume() { Enter(); }
