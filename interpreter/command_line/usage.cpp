@@ -44,7 +44,9 @@ void PrintUsage(std::FILE* to) {
       "untrapped error, named in one line on standard error. Otherwise 28 after\n"
       "BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped input; 1 when memory is\n"
       "short or the virtual PC itself failed. Always: 2 for a usage error, 141\n"
-      "when standard output was closed, 143 or 129 after SIGTERM or SIGHUP.\n"
+      "when standard output was closed, 128 + its number after a signal (143\n"
+      "SIGTERM, 129 SIGHUP, ...), 74 when an open file could not be written out\n"
+      "at the end (each named on standard error).\n"
       "\n"
       "See lumbasic(1) for more.\n",
       to);
