@@ -76,6 +76,8 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
   else if (const std::string file = pc::AudioOutput::File(options.audio); !file.empty())
     if (const std::string unwritable = pc::OutputFileProblem(file); !unwritable.empty())
       std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", unwritable.c_str());
+  if (!options.display.problem.empty())
+    std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: %s\n", options.display.problem.c_str());
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
@@ -119,6 +121,7 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
   });
   try {
     vpc.Flush();
+    vpc.WriteExitScreenshot();
   } catch (const pc::ProcessExit& closed) {
     // The reader of standard output went away before the last bytes.
     if (end.failure.empty()) end.code = closed.code;
