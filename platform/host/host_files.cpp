@@ -87,6 +87,12 @@ int OpenDirectory(const std::string& path, Descriptor& directory) {
   return 0;
 }
 
+int ListDirectory(const std::string& path, std::vector<std::string>& names) {
+  Descriptor directory;
+  const int err = OpenDirectory(path, directory);
+  return err != 0 ? err : ListDirectoryAt(directory.get(), names);
+}
+
 int StatAt(int directory, const std::string& name, EntryInfo& info) {
   struct stat st;
   const int flags = name.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;

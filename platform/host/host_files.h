@@ -54,6 +54,8 @@ int StatNoFollow(const std::string& path, EntryInfo& info);
 int RealPath(const std::string& path, std::string& resolved);
 // A directory to look names up from (links in the path followed).
 int OpenDirectory(const std::string& path, Descriptor& directory);
+// The names in a host directory, without "." and "..".
+int ListDirectory(const std::string& path, std::vector<std::string>& names);
 
 // The entry `name` of `directory` itself, not what a link leads to; an
 // empty name is the directory.
