@@ -11,6 +11,7 @@
 
 #include "platform/bios/rom_bios.h"
 #include "platform/bios/speaker_beep.h"
+#include "platform/devices/kelvo_card_slot.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/speaker_gate.h"
 #include "platform/devices/timer.h"
@@ -43,6 +44,9 @@ struct VirtualPcOptions {
   uint16_t conventional_kib = 640;
 
   std::string audio = "none";  // the speaker's output (LUMBASIC_AUDIO, speaker_audio.h)
+  // Where the Kelvo card's state lies, asked at the first access to its
+  // ports; none: the slot is empty.
+  KelvoCardSlot::MemoryOpener card;
   std::string printer;  // LUM_PRINTER; empty: LPT1.TXT in drive C:'s directory
   std::string drives;   // LUM_DRIVES ("C=/path,D=/other")
   std::string start_directory;  // C: unless drives maps it; empty: the current directory
@@ -51,7 +55,8 @@ struct VirtualPcOptions {
 
   // The options for the process's own run: the console from the standard
   // descriptors, the printer from LUM_PRINTER, the drives from LUM_DRIVES,
-  // the speaker's sound from LUMBASIC_AUDIO.
+  // the speaker's sound from LUMBASIC_AUDIO, and the card shared with the
+  // user's other programs unless KELVO=absent.
   static VirtualPcOptions ForProcess(const std::vector<std::string>& arguments);
 };
 
@@ -75,6 +80,7 @@ class VirtualPc {
   MemoryArena& memory_arena() { return *arena_; }
   Timer& timer() { return timer_; }
   SpeakerGate& speaker() { return speaker_; }
+  KelvoCard* card() { return card_slot_.card(); }
   // The clock tests step; nullptr on the host clock.
   VirtualClock* virtual_clock() { return virtual_clock_; }
   // The screen is drawn on the terminal (else display output is the pipe form).
@@ -99,6 +105,7 @@ class VirtualPc {
   Timer timer_;
   SpeakerGate speaker_;
   SpeakerBeep beep_;
+  KelvoCardSlot card_slot_;
   KeyboardController keyboard_;
   RomBios bios_;
   std::unique_ptr<Host> host_;
