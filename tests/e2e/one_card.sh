@@ -9,24 +9,12 @@ set -u
 lumbasic=$1
 midires=$2
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run  # a card and a handler of our own
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-socket=$XDG_RUNTIME_DIR/lumbasic/midires.sock
+. "$(dirname "$0")/e2e_lib.sh"  # a card and a handler of our own
 cleanup() {
   "$midires" --stop >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_eq() {  # what, actual, expected
-  [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
-}
 basic() {  # the program on stdin; its output without the banner, prompts and echo
   timeout 60 "$lumbasic" 2>&1 | tr -d '\r' | grep -v '^>' | tail -n +3
 }
@@ -74,5 +62,4 @@ out=$(KELVO=absent "$midires" 2>&1)
 [[ "$out" == *"Kelvo card not found"* ]] || fail "midires without the card: $out"
 [ -e "$socket" ] && fail "midires went resident without the card"
 
-[ "$failures" -eq 0 ] && echo "one card: all checks passed"
-exit $((failures > 0))
+finish "one card"
