@@ -44,6 +44,16 @@ void TellIfSilent(Outcome outcome) {
   TellUser("the resident sound handler does not answer; SOUND and ENVELOPE go on without it");
 }
 
+// Once for the run as well: a handler that serves all the callers it can
+// holds no call of ours, and SOUND would otherwise do nothing without a word.
+bool g_refusal_told = false;
+
+void TellRefused() {
+  if (g_refusal_told) return;
+  g_refusal_told = true;
+  TellUser("the resident sound handler serves as many callers as it can; SOUND and ENVELOPE do nothing");
+}
+
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -167,6 +177,15 @@ std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect(const Waiting& w
   hello.kind = Kind::kHello;
   Reply reply;
   why = client->Exchange(hello, reply, waiting);
+  // A handler that cannot take another caller says so and hangs up at once,
+  // perhaps before the greeting reaches it: its answer is still there to read.
+  if (why == Outcome::kGone && recv(fd, &reply, sizeof reply, MSG_DONTWAIT) == ssize_t(sizeof reply) &&
+      reply.magic == resident_link::kMagic)
+    why = Outcome::kAnswered;
+  if (why == Outcome::kAnswered && reply.status == Status::kRefused) {
+    TellRefused();
+    why = Outcome::kGone;
+  }
   return why == Outcome::kAnswered ? std::move(client) : nullptr;
 }
 

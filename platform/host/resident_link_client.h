@@ -46,7 +46,8 @@ class ResidentLinkClient {
   };
 
   // nullptr when no handler of this user listens, or the one there is known
-  // to be silent or does not answer; `outcome` then says which.
+  // to be silent or does not answer, or it turns us away (it serves as many
+  // callers as it can; said once on standard error); `outcome` then says which.
   static std::unique_ptr<ResidentLinkClient> Connect(const Waiting& waiting = {}, Outcome* outcome = nullptr);
   // Asks a listening handler to end and waits (a short while) until it has.
   // False when none was listening.
