@@ -17,6 +17,7 @@
 #include "platform/host/png_writer.h"
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
+#include "platform/host/shared_kelvo_card.h"
 #include "platform/host/sdl_window.h"
 #include "platform/host/signals.h"
 #include "platform/host/speaker_audio.h"
@@ -72,6 +73,12 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
   if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
   const char* audio = std::getenv("LUMBASIC_AUDIO");
   o.audio = audio ? audio : "";
+  // A card that cannot be shared (the directory is not safe) is not there:
+  // another card of lumbasic's own would not be the one midires drives.
+  o.card = [] {
+    std::string error;
+    return OpenSharedKelvoCard(error);
+  };
   o.display = DisplayChoice::From(std::getenv("LUMBASIC_DISPLAY"), std::getenv("TERM"), std::getenv("NO_COLOR"));
   if (const char* screenshot = std::getenv("LUMBASIC_SCREENSHOT")) o.screenshot = screenshot;
   return o;
@@ -114,6 +121,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       timer_(machine_),
       speaker_(machine_, timer_),
       beep_(machine_, speaker_),
+      card_slot_(machine_, o.card),
       keyboard_(machine_),
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
