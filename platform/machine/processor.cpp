@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-#include "platform/machine/arithmetic_trap.h"
+#include "platform/machine/core_exit.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -36,6 +36,7 @@ std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t off
     case Kind::kEmptyVector: std::snprintf(what, sizeof what, "No handler for INT %02X", vector); break;
     case Kind::kTooDeep: std::snprintf(what, sizeof what, "Machine code nested too deeply"); break;
     case Kind::kNoReturn: std::snprintf(what, sizeof what, "Interrupt routine still running"); break;
+    case Kind::kEndlessString: std::snprintf(what, sizeof what, "String instruction too long"); break;
   }
   if (!in_code) return what;
   char text[96];
@@ -61,7 +62,7 @@ MachineCodeFault::MachineCodeFault(Kind kind, uint16_t segment, uint16_t offset,
       vector_(vector) {}
 
 // Why the instruction core last stopped before its slice was over.
-enum class Stop : uint8_t { kNone, kTrap, kException, kEmptyVector, kHostDivideTrap };
+enum class Stop : uint8_t { kNone, kTrap, kException, kEmptyVector, kHostDivideTrap, kAbandoned };
 
 // One depth of running code: an instruction core of its own, so that code
 // entered inside a service leaves the outer code's state untouched.
@@ -75,8 +76,8 @@ struct Processor::Level {
   std::exception_ptr failure;  // thrown by a device behind a port
   bool in_interrupt = false;   // entered from the machine's poll
   uint64_t budget_left = 0;
-  uint64_t slice_end = 0;  // the core's instruction count at the next poll point
-  uint32_t slices_with_interrupts_off = 0;
+  SliceClock* slice = nullptr;        // the processor's, shared by every depth
+  uint32_t accesses_since_fetch = 0;  // a string instruction repeats as one
 
   ~Level() {
     if (core) x86emu_done(core);
@@ -204,6 +205,23 @@ void OutToPort(PortBus& ports, uint16_t port, uint32_t value, unsigned bytes) {
   if (bytes == 4) ports.Out16(uint16_t(port + 2), uint16_t(value >> 16));
 }
 
+// No instruction of an 8086 makes a million accesses (REP MOVSW with CX
+// FFFFh makes 131070): one that does has a 32-bit count and is given up.
+constexpr uint32_t kMostAccessesOfOneInstruction = 1u << 20;
+constexpr uint32_t kSliceAccesses = 8 * Processor::kSliceInstructions;
+
+void CountAccess(Processor::Level& level, bool fetch) {
+  if (fetch) {
+    level.accesses_since_fetch = 0;
+  } else if (++level.accesses_since_fetch > kMostAccessesOfOneInstruction) {
+    AbandonCore();
+  }
+  if (++level.slice->accesses == kSliceAccesses) {
+    level.slice->cut = true;
+    x86emu_stop(level.core);
+  }
+}
+
 // The core's one hook for memory and ports: reads straight from the
 // machine's memory, writes through the processor's store, ports to the bus
 // (never the host's own ports).
@@ -215,7 +233,7 @@ unsigned OnAccess(x86emu_t* core, u32 address, u32* value, unsigned type) {
     level.processor->StoreToMemory(address, *value, bytes);
   } else if (kind == X86EMU_MEMIO_I || kind == X86EMU_MEMIO_O) {
     // Devices are C++: what one throws waits until the core has stopped.
-    const ArithmeticTrapsAway cpp_code;
+    const CoreExitsAway cpp_code;
     try {
       PortBus& ports = level.machine->ports();
       if (kind == X86EMU_MEMIO_I) {
@@ -230,6 +248,7 @@ unsigned OnAccess(x86emu_t* core, u32 address, u32* value, unsigned type) {
   } else {  // a read or an instruction fetch
     *value = LoadFromMemory(level.machine->memory(), address, bytes);
   }
+  CountAccess(level, kind == X86EMU_MEMIO_X);
   return 0;
 }
 
@@ -237,7 +256,7 @@ bool IsProgramCode(Machine& machine, FarPointer vector) {
   return vector.packed() != 0 && !machine.IsNativeEntry(vector);
 }
 
-void RunCore(void* core) { x86emu_run(static_cast<x86emu_t*>(core), X86EMU_RUN_MAX_INSTR); }
+void RunInstructions(void* core) { x86emu_run(static_cast<x86emu_t*>(core), X86EMU_RUN_MAX_INSTR); }
 
 
 // Interrupts and processor exceptions, seen before the core acts on them.
@@ -295,7 +314,7 @@ void Processor::StoreToMemory(uint32_t linear, uint32_t value, unsigned bytes) {
     for (unsigned i = 0; i < bytes; ++i) m[(linear + i) & (kMemorySize - 1)] = uint8_t(value >> (8 * i));
   }
   if (write_observer_) {
-    const ArithmeticTrapsAway cpp_code;
+    const CoreExitsAway cpp_code;
     write_observer_(linear, bytes);
   }
 }
@@ -306,6 +325,7 @@ Processor::Level& Processor::Enter() {
     auto level = std::make_unique<Level>();
     level->processor = this;
     level->machine = &machine_;
+    level->slice = &slice_;
     level->MakeCore();
     levels_.push_back(std::move(level));
   }
@@ -314,8 +334,7 @@ Processor::Level& Processor::Enter() {
   level.failure = nullptr;
   level.in_interrupt = machine_.in_poll();
   level.budget_left = interrupt_budget_;
-  level.slices_with_interrupts_off = 0;
-  StartSlice(level);
+  level.accesses_since_fetch = 0;
   return level;
 }
 
@@ -375,10 +394,12 @@ void Processor::Run(Level& level, uint32_t return_linear) {
       case Stop::kHostDivideTrap:
         RaiseDivideError(level, at);
         continue;
+      case Stop::kAbandoned:
+        Fault(Kind::kEndlessString, at);
       case Stop::kNone:
         break;
     }
-    StartSlice(level);
+    StartSlice();
     if (slice_over) {
       BetweenSlices(level);
     } else {
@@ -388,31 +409,33 @@ void Processor::Run(Level& level, uint32_t return_linear) {
 }
 
 // Runs to the end of the slice; true when it got there, false when the
-// core stopped before. A slice is counted in instructions whatever stops
-// come between (a routine that calls a service in a loop still polls).
+// core stopped before. A slice is counted in instructions (and memory
+// accesses: a string instruction repeats as one) across the stops for
+// services and across entries, so code that calls a service in a loop, or
+// a hook the host enters again and again, still reaches the poll point.
 bool Processor::RunSlice(Level& level) {
   x86emu_regs_t& x = level.cpu();
-  uint64_t end = level.slice_end;
+  uint64_t left = slice_.end > instructions_ ? slice_.end - instructions_ : 0;
   if (level.in_interrupt) {
     if (level.budget_left == 0) Fault(MachineCodeFault::Kind::kNoReturn, level.Here());
-    end = std::min(end, x.R_TSC + level.budget_left);
+    left = std::min(left, level.budget_left);
   }
   level.stop = Stop::kNone;
-  if (x.R_TSC >= end) return true;
+  if (left == 0 || slice_.cut) return true;
   x.mode &= ~uint32_t(_MODE_HALTED);
   const uint64_t before = x.R_TSC;
-  level.core->max_instr = end;
-  const bool trapped = !RunCatchingArithmeticTraps(RunCore, level.core);
+  level.core->max_instr = before + left;
+  const CoreExit exit = RunCore(RunInstructions, level.core);
   const uint64_t ran = x.R_TSC - before;
   instructions_ += ran;
   if (level.in_interrupt) level.budget_left -= std::min(ran, level.budget_left);
-  if (trapped) {
-    level.StopAt(Stop::kHostDivideTrap, kDivideErrorVector);
+  if (exit != CoreExit::kReturned) {
+    level.StopAt(exit == CoreExit::kArithmeticTrap ? Stop::kHostDivideTrap : Stop::kAbandoned,
+                 kDivideErrorVector);
     level.Renew();
-    StartSlice(level);
     return false;
   }
-  return level.stop == Stop::kNone && x.R_TSC >= end;
+  return level.stop == Stop::kNone && (slice_.cut || ran >= left);
 }
 
 // The divide error the core left to the host (AAM 0, say): to the
@@ -430,7 +453,7 @@ void Processor::RaiseDivideError(Level& level, FarPointer at) {
   level.Jump(handler);
 }
 
-void Processor::StartSlice(Level& level) { level.slice_end = level.cpu().R_TSC + kSliceInstructions; }
+void Processor::StartSlice() { slice_ = SliceClock{instructions_ + kSliceInstructions, 0, false}; }
 
 // The service behind a native entry, as if its F1 were an instruction: it
 // sees the registers and the flags its caller pushed, hands back registers
@@ -451,8 +474,8 @@ void Processor::RunNative(Level& level, FarPointer at) {
 void Processor::BetweenSlices(Level& level) {
   if (level.in_interrupt) return;
   const bool interrupts_on = level.cpu().R_FLG & Registers::kInterrupt;
-  if (!interrupts_on && ++level.slices_with_interrupts_off < kMaxSlicesWithInterruptsOff) return;
-  level.slices_with_interrupts_off = 0;
+  if (!interrupts_on && ++slices_with_interrupts_off_ < kMaxSlicesWithInterruptsOff) return;
+  slices_with_interrupts_off_ = 0;
   if (poll_point_) {
     poll_point_();
   } else {
@@ -468,7 +491,7 @@ void Processor::Halt(Level& level) {
   if (!interrupts_on || level.in_interrupt)
     Fault(MachineCodeFault::Kind::kHalted, FarPointer{uint16_t(after.offset - 1), after.segment});
   machine_.Idle();
-  level.slices_with_interrupts_off = 0;
+  slices_with_interrupts_off_ = 0;
   if (poll_point_) poll_point_();
 }
 

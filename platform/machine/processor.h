@@ -45,6 +45,7 @@ class MachineCodeFault : public std::runtime_error {
     kEmptyVector,     // INT through a vector of 0000:0000
     kTooDeep,         // code entered again too many times inside itself
     kNoReturn,        // an interrupt handler that ran past its budget
+    kEndlessString,   // a string instruction with a 32-bit count in the millions
   };
   // `in_code`: the fault stopped code at segment:offset; false for an
   // interrupt the host itself made (an empty vector).
@@ -121,6 +122,12 @@ class Processor {
 
   // One depth of running code (opaque: the core's hooks reach it).
   struct Level;
+  // Where the slice under way ends, whichever depth runs.
+  struct SliceClock {
+    uint64_t end = kSliceInstructions;  // instructions() at the next poll point
+    uint32_t accesses = 0;
+    bool cut = false;  // ended early by its memory accesses
+  };
 
  private:
 
@@ -129,7 +136,7 @@ class Processor {
   FarPointer StackForEntry(const Registers& r) const;
   void Run(Level& level, uint32_t return_linear);
   bool RunSlice(Level& level);
-  void StartSlice(Level& level);
+  void StartSlice();
   void RaiseDivideError(Level& level, FarPointer at);
   void RunNative(Level& level, FarPointer at);
   void BetweenSlices(Level& level);
@@ -144,6 +151,8 @@ class Processor {
   unsigned depth_ = 0;
   uint64_t instructions_ = 0;
   uint64_t interrupt_budget_ = kDefaultInterruptBudget;
+  SliceClock slice_;
+  uint32_t slices_with_interrupts_off_ = 0;  // in a row, whichever code ran them
   StackSource host_stack_;
   PollPoint poll_point_;
   FaultHandler fault_handler_;

@@ -146,6 +146,9 @@ TEST_F(ProcessorTest, FaultsNameWhatStoppedTheCodeAndWhere) {
         0x66, 0xB9, 0xFF, 0xFF, 0xFF, 0xFF,   // mov ecx, -1
         0x66, 0xF7, 0xF9},                    // idiv ecx
        Kind::kDivideOverflow, 0x0112, "Divide overflow at 2000:0112"},
+      {{0x66, 0xB9, 0x00, 0x00, 0x00, 0x10,  // mov ecx, 10000000h
+        0xF3, 0x67, 0xAA},                   // a32 rep stosb: a 386's count
+       Kind::kEndlessString, 0x0106, "String instruction too long at 2000:0106"},
   };
   for (const Case& c : cases) {
     Code(c.code);
@@ -227,6 +230,15 @@ TEST_F(ProcessorTest, ThePollPointRunsBetweenSlicesAndMayAbandonTheCode) {
   EXPECT_EQ(processor().depth(), 0u);
   Code({0xB8, 0x07, 0x00, 0xC3});  // mov ax, 7; ret: the processor goes on
   EXPECT_EQ(Call().ax(), 7);
+  // A string instruction repeats as one instruction: its accesses count too.
+  polls = 0;
+  Code({0xB9, 0xFF, 0xFF,  // again: mov cx, 0FFFFh
+        0xF3, 0xAA,        // rep stosb
+        0xEB, 0xF9});      // jmp again
+  const uint64_t before = processor().instructions();
+  EXPECT_THROW(Call(), Abandon);
+  EXPECT_EQ(polls, 3);
+  EXPECT_LT(processor().instructions() - before, 1000u);
   // Slices count instructions across the stops for services in between.
   polls = 0;
   machine.SetVector(0x60, machine.AddNativeEntry([](Registers&) {}));
@@ -234,6 +246,24 @@ TEST_F(ProcessorTest, ThePollPointRunsBetweenSlicesAndMayAbandonTheCode) {
         0xEB, 0xFC});  // jmp again
   EXPECT_THROW(Call(), Abandon);
   EXPECT_EQ(polls, 3);
+}
+
+// A hook the host enters again and again, each time for less than a
+// slice, still reaches the poll point: the slice goes on across entries.
+TEST_F(ProcessorTest, CodeEnteredAgainAndAgainStillPolls) {
+  int polls = 0;
+  processor().SetPollPoint([&] { ++polls; });
+  Code({0xB9, 0xE8, 0x03,  // mov cx, 1000
+        0xE2, 0xFE,        // again: loop again
+        0xCF});            // iret
+  machine.SetVector(0x61, FarPointer{kEntry, kCode});
+  for (int i = 0; i < 1000; ++i) {
+    Registers r;
+    machine.Interrupt(0x61, r);
+  }
+  // A million instructions with interrupts off (as a handler is entered):
+  // a poll every ten slices.
+  EXPECT_EQ(polls, 2);
 }
 
 TEST_F(ProcessorTest, InterruptsOffHoldThePollBackForAWhile) {

@@ -1,23 +1,27 @@
-#include "platform/machine/arithmetic_trap.h"
+#include "platform/machine/core_exit.h"
 
 #include <csetjmp>
 #include <csignal>
+#include <cstdlib>
 
 namespace pc {
 
 namespace {
 
-// Where a trap inside the core lands; none outside it. One processor runs
-// on one thread at a time, so the handler's nesting count needs no lock.
+// Where a leave lands; none outside the core. One processor runs on one
+// thread at a time, so the handler's nesting count needs no lock.
 thread_local sigjmp_buf* t_landing = nullptr;
 struct sigaction g_previous {};
 int g_installed = 0;
 
+[[noreturn]] void Leave(CoreExit how) {
+  sigjmp_buf* landing = t_landing;
+  t_landing = nullptr;
+  siglongjmp(*landing, int(how));
+}
+
 void OnArithmeticTrap(int signal, siginfo_t* info, void* context) {
-  if (sigjmp_buf* landing = t_landing) {
-    t_landing = nullptr;
-    siglongjmp(*landing, 1);
-  }
+  if (t_landing) Leave(CoreExit::kArithmeticTrap);
   // Not the core's: as if this handler had never been there.
   if (g_previous.sa_flags & SA_SIGINFO) return g_previous.sa_sigaction(signal, info, context);
   if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) return g_previous.sa_handler(signal);
@@ -45,20 +49,25 @@ ArithmeticTrapHandler::~ArithmeticTrapHandler() {
   sigaction(SIGFPE, &g_previous, nullptr);
 }
 
-bool RunCatchingArithmeticTraps(void (*core)(void*), void* argument) {
+CoreExit RunCore(void (*core)(void*), void* argument) {
   sigjmp_buf landing;
   sigjmp_buf* const outer = t_landing;
-  if (sigsetjmp(landing, 0) != 0) {
+  if (const int how = sigsetjmp(landing, 0); how != 0) {
     t_landing = outer;
-    return false;
+    return CoreExit(how);
   }
   t_landing = &landing;
   core(argument);
   t_landing = outer;
-  return true;
+  return CoreExit::kReturned;
 }
 
-ArithmeticTrapsAway::ArithmeticTrapsAway() : saved_(t_landing) { t_landing = nullptr; }
-ArithmeticTrapsAway::~ArithmeticTrapsAway() { t_landing = static_cast<sigjmp_buf*>(saved_); }
+void AbandonCore() {
+  if (!t_landing) std::abort();  // only ever called from inside the core
+  Leave(CoreExit::kAbandoned);
+}
+
+CoreExitsAway::CoreExitsAway() : saved_(t_landing) { t_landing = nullptr; }
+CoreExitsAway::~CoreExitsAway() { t_landing = static_cast<sigjmp_buf*>(saved_); }
 
 }  // namespace pc
