@@ -49,6 +49,12 @@ void Machine::Interrupt(uint8_t n, Registers& r) {
 bool Machine::RunNativeAt(FarPointer p, Registers& r) {
   const auto it = native_by_address_.find(p.linear());
   if (it == native_by_address_.end()) return false;
+  if (service_depth_ >= kMaxServiceDepth) processor_->RefuseNesting();
+  ++service_depth_;
+  struct Leave {
+    unsigned& depth;
+    ~Leave() { --depth; }
+  } leave{service_depth_};
   natives_[it->second](r);
   return true;
 }

@@ -60,8 +60,12 @@ class Machine {
   // directly before the entry (for instance "QK").
   FarPointer AddNativeEntry(NativeHandler handler, const std::string& prefix = "");
   bool IsNativeEntry(FarPointer p) const;
-  // Runs the service of the native entry at p; false when p is none.
+  // Runs the service of the native entry at p; false when p is none. A
+  // service may call interrupts, and a program may point one at a service
+  // that calls it again: past kMaxServiceDepth services inside each other
+  // that is a fault, not an endless descent of the host's stack.
   bool RunNativeAt(FarPointer p, Registers& r);
+  static constexpr unsigned kMaxServiceDepth = 64;
 
   FarPointer Vector(uint8_t n) const;
   void SetVector(uint8_t n, FarPointer p);
@@ -124,6 +128,7 @@ class Machine {
   uint32_t poll_counter_ = 0;
   std::atomic<bool> attention_{false};
   bool in_poll_ = false;  // hardware interrupts do not nest
+  unsigned service_depth_ = 0;
 };
 
 }  // namespace pc

@@ -34,7 +34,7 @@ std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t off
     case Kind::kDivideOverflow: std::snprintf(what, sizeof what, "Divide overflow"); break;
     case Kind::kException: std::snprintf(what, sizeof what, "Processor exception %02X", vector); break;
     case Kind::kEmptyVector: std::snprintf(what, sizeof what, "No handler for INT %02X", vector); break;
-    case Kind::kTooDeep: std::snprintf(what, sizeof what, "Machine code nested too deeply"); break;
+    case Kind::kTooDeep: std::snprintf(what, sizeof what, "Interrupts nested too deeply"); break;
     case Kind::kNoReturn: std::snprintf(what, sizeof what, "Interrupt routine still running"); break;
     case Kind::kEndlessString: std::snprintf(what, sizeof what, "String instruction too long"); break;
   }

@@ -43,7 +43,7 @@ class MachineCodeFault : public std::runtime_error {
     kDivideOverflow,  // DIV or IDIV with no program handler on vector 0
     kException,       // another processor exception with no program handler
     kEmptyVector,     // INT through a vector of 0000:0000
-    kTooDeep,         // code entered again too many times inside itself
+    kTooDeep,         // code or services entered inside each other too deep
     kNoReturn,        // an interrupt handler that ran past its budget
     kEndlessString,   // a string instruction with a 32-bit count in the millions
   };
@@ -94,6 +94,10 @@ class Processor {
   // RET brings it there. The flags are taken from r as they are.
   void CallNear(FarPointer entry, uint16_t return_offset, Registers& r);
 
+  // Services and code inside each other too deep (Machine::kMaxServiceDepth).
+  [[noreturn]] void RefuseNesting() {
+    Fault(MachineCodeFault(MachineCodeFault::Kind::kTooDeep, 0, 0, 0, false));
+  }
   // INT n from the host through a vector of 0000:0000: a fault.
   [[noreturn]] void RefuseEmptyVector(uint8_t n) {
     Fault(MachineCodeFault(MachineCodeFault::Kind::kEmptyVector, 0, 0, n, false));

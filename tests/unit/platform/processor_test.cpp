@@ -218,6 +218,24 @@ TEST_F(ProcessorTest, AServiceMayRunCodeInsideCode) {
   EXPECT_EQ(processor().depth(), 0u);
 }
 
+// A vector pointed at a service that calls that vector again.
+TEST_F(ProcessorTest, ServicesInsideEachOtherEndInAFault) {
+  int depth = 0;
+  machine.SetVector(0x61, machine.AddNativeEntry([&](Registers& r) {
+    ++depth;
+    machine.Interrupt(0x61, r);
+  }));
+  Registers r;
+  try {
+    machine.Interrupt(0x61, r);
+    ADD_FAILURE() << "no fault";
+  } catch (const MachineCodeFault& fault) {
+    EXPECT_EQ(fault.kind(), MachineCodeFault::Kind::kTooDeep);
+    EXPECT_STREQ(fault.what(), "Interrupts nested too deeply");
+  }
+  EXPECT_EQ(depth, int(Machine::kMaxServiceDepth));
+}
+
 TEST_F(ProcessorTest, ThePollPointRunsBetweenSlicesAndMayAbandonTheCode) {
   struct Abandon {};
   int polls = 0;
