@@ -3,11 +3,8 @@
 # terminal gets the display bytes as a pipe would, and stays on its own
 # screen.
 . "$(dirname "$0")/terminal_lib.sh"
-term_start "$1" 80 25  # checks that lumbasic shows anything at all
-tmux -L "$TERM_SOCKET" kill-server 2>/dev/null
-tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x 80 -y 25 \
-  "cd '$TERM_WORK' && TERM=dumb '$1'; echo \$? > '$TERM_WORK/rc'; sleep 30"
-term_wait_for '^>'
+term_run "TERM=dumb '$1'" 80 25
+term_wait_for '^>' 10
 term_type 'PRINT "PLAIN";2+3'
 term_keys Enter
 term_wait_for '^PLAIN *5$'
