@@ -94,6 +94,7 @@ struct VirtualPc::Host {
   std::unique_ptr<DisplaySink> display;
   PipeDisplay* pipe = nullptr;  // when display is a pipe
   ScreenRenderer* renderer = nullptr;  // when display is the terminal
+  TerminalGraphics* graphics = nullptr;  // the renderer's, for graphics modes
   CapturedDisplay* captured = nullptr;
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
@@ -169,9 +170,12 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (h.form.full_screen) {
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
-      renderer->AttachGraphics(std::make_unique<TerminalGraphics>(
+      auto graphics = std::make_unique<TerminalGraphics>(
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
-          o.display));
+          o.display, o.output_fd);
+      if (h.form.raw_keyboard) graphics->SetAttributesRequest([this] { host_->terminal->AskAttributes(); });
+      h.graphics = graphics.get();
+      renderer->AttachGraphics(std::move(graphics));
       h.display = std::move(renderer);
     } else if (h.window && isatty(o.output_fd)) {
       h.display = std::make_unique<DiscardedDisplay>();  // the window shows the screen
@@ -345,6 +349,7 @@ void VirtualPc::Handle(const HostEvent& e) {
       HandleMouse(e.mouse);
       break;
     case HostEvent::Kind::kTerminalAnswer:
+      if (host_->graphics) host_->graphics->SetSixel(e.signal == 1);
       break;
     case HostEvent::Kind::kClose:
       throw ProcessExit{kByeExitCode};
