@@ -4,10 +4,11 @@
 set -eu
 # clang and its runtime libraries build the fuzz targets (scripts/fuzz.sh);
 # mido, fluidsynth with its General MIDI sounds, and sox read what the
-# end-to-end tests record.
+# end-to-end tests record; man checks the manual pages, readelf that the
+# installed programs are stripped.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev libx86emu-dev tmux clang libclang-rt-dev
-          python3-mido fluidsynth fluid-soundfont-gm sox)
+          python3-mido fluidsynth fluid-soundfont-gm sox man-db binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
