@@ -170,7 +170,7 @@ expect_eq "none for both outputs" "$out" "rc=0"
 wait_for test ! -e "$socket" || fail "the socket outlived --stop"
 
 out=$("$midires" --bogus 2>&1; echo "rc=$?")
-[[ "$out" == *"unknown argument '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"
+[[ "$out" == *"unrecognized option '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"
 expect_eq "--version" "$("$midires" --version)" "midires 1.02"
 
 [ "$failures" -eq 0 ] && echo "resident handler end to end: all checks passed"
