@@ -19,6 +19,7 @@
 #include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
 #include "platform/host/audio_output.h"
+#include "platform/host/output_file_check.h"
 #include "platform/host/resident_link_client.h"
 #include "platform/host/signals.h"
 #include "platform/virtual_pc.h"
@@ -67,6 +68,9 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
   // Told before the screen is taken over; the speaker then stays silent.
   if (const std::string problem = pc::AudioOutput::Problem(options.audio); !problem.empty())
     std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", problem.c_str());
+  else if (const std::string file = pc::AudioOutput::File(options.audio); !file.empty())
+    if (const std::string unwritable = pc::OutputFileProblem(file); !unwritable.empty())
+      std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", unwritable.c_str());
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());

@@ -1,12 +1,9 @@
 #include "resident/card_outputs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "platform/host/output_file_check.h"
 
 namespace midi {
 namespace {
@@ -24,16 +21,20 @@ std::unique_ptr<pc::GeneratorRegisterLog> OpenRegisterLog() {
 }  // namespace
 
 bool CardOutputs::FilesWritable(std::string& error) {
-  for (const std::string& file :
-       {pc::MidiSinkFile(Setting("KELVO_MIDI")), Setting("KELVO_AY_LOG"), pc::AudioOutput::File(Setting("KELVO_AUDIO"))}) {
-    if (file.empty()) continue;
-    // Not truncated here: a handler being taken over may still be writing it.
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error = file + ": " + std::strerror(errno);
+  const struct {
+    const char* name;
+    std::string file;
+  } files[] = {
+      {"KELVO_MIDI", pc::MidiSinkFile(Setting("KELVO_MIDI"))},
+      {"KELVO_AY_LOG", Setting("KELVO_AY_LOG")},
+      {"KELVO_AUDIO", pc::AudioOutput::File(Setting("KELVO_AUDIO"))},
+  };
+  for (const auto& f : files) {
+    if (f.file.empty()) continue;
+    if (const std::string problem = pc::OutputFileProblem(f.file); !problem.empty()) {
+      error = std::string(f.name) + ": " + problem;
       return false;
     }
-    close(fd);
   }
   return true;
 }

@@ -86,12 +86,12 @@ class AlsaMidiPort final : public MidiSink {
 
 }  // namespace
 
-bool AlsaMidiPortUnmatched(const std::string& name) {
+AlsaPortSearch FindAlsaMidiPort(const std::string& name) {
   snd_seq_t* seq = OpenSequencer();
-  if (!seq) return false;
+  if (!seq) return AlsaPortSearch::kNoSequencer;
   const bool found = FindPort(seq, name).has_value();
   snd_seq_close(seq);
-  return !found;
+  return found ? AlsaPortSearch::kFound : AlsaPortSearch::kNotFound;
 }
 
 std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
@@ -113,7 +113,7 @@ std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
 
 #else
 
-bool AlsaMidiPortUnmatched(const std::string&) { return false; }
+AlsaPortSearch FindAlsaMidiPort(const std::string&) { return AlsaPortSearch::kNoSequencer; }
 std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string&) { return nullptr; }
 
 #endif

@@ -24,8 +24,13 @@ std::string MidiSinkProblem(std::string_view spec) {
   if (spec.empty() || spec == "none") return "";
   if (spec.starts_with("alsa:")) {
     const std::string name(AfterPrefix(spec, "alsa:"));
-    if (name.empty() || !AlsaMidiPortUnmatched(name)) return "";
-    return "no sequencer port's name contains '" + name + "'";
+    if (name.empty()) return "";
+    switch (FindAlsaMidiPort(name)) {
+      case AlsaPortSearch::kFound: return "";
+      case AlsaPortSearch::kNoSequencer: return "no ALSA sequencer to connect to '" + name + "'";
+      case AlsaPortSearch::kNotFound: return "no sequencer port's name contains '" + name + "'";
+    }
+    return "";
   }
   for (std::string_view prefix : {"smf:", "log:"})
     if (spec.starts_with(prefix)) return spec == prefix ? "'" + std::string(prefix) + "' names no file" : "";

@@ -40,12 +40,15 @@ std::string MidiSinkFile(std::string_view spec);
 
 // Why a spec leaves the MIDI output nowhere to go although it asks for
 // somewhere: a value of no known form, a file sink without a file name, or
-// an alsa:NAME that no sequencer port matches. "" when there is nothing to
-// say; a missing sequencer is no fault.
+// an alsa:NAME with no sequencer at all or none of whose ports matches. ""
+// when there is nothing to say; without a sequencer the default port is no
+// fault, as there may simply be no MIDI on the host.
 std::string MidiSinkProblem(std::string_view spec);
-// Whether a sequencer is there and none of its other ports that take
-// subscriptions has `name` in its client or port name.
-bool AlsaMidiPortUnmatched(const std::string& name);
+
+enum class AlsaPortSearch { kNoSequencer, kFound, kNotFound };
+// Looks for another client's port that takes subscriptions and has `name`
+// in its client or port name.
+AlsaPortSearch FindAlsaMidiPort(const std::string& name);
 
 // The byte stream from the card, put together into messages for a sink.
 class MidiStream {
