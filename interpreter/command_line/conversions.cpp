@@ -8,6 +8,8 @@
 #include "interpreter/core/listing.h"
 #include "interpreter/core/messages.h"
 #include "interpreter/core/program_store.h"
+#include "interpreter/core/tokeniser.h"
+#include "interpreter/core/tokens.h"
 #include "interpreter/core/workspace.h"
 #include "interpreter/host/program_image.h"
 
@@ -49,31 +51,80 @@ std::vector<ListingProblem> Build(const Workspace& ws, std::span<const uint8_t> 
 }
 
 // Where the line `listed` tokenises differently from `number` and `text`:
-// an offset into text (0 when its number differs or it cannot be read).
-std::optional<size_t> FirstDifference(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
+// the first offset into text that differs, or nothing when it reads back the
+// same. A listing that cannot be read back at all differs at offset 0.
+struct Readback {
+  bool same = false;
+  bool readable = false;
+  size_t difference = 0;
+};
+
+Readback ReadBack(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(listed.data());
   const std::variant<TypedLine, std::string> back = ReadTypedLine(std::span<const uint8_t>(bytes, listed.size()));
   const TypedLine* typed = std::get_if<TypedLine>(&back);
-  if (!typed || typed->number != number) return 0;
+  if (!typed) return {};
+  if (typed->number != number) return {false, true, 0};
   const std::span<const uint8_t> again = typed->text();
-  const auto [at, _] = std::mismatch(text.begin(), text.end(), again.begin(), again.end());
-  if (at == text.end() && again.size() == text.size()) return std::nullopt;
-  return size_t(at - text.begin());
+  const auto [mine, theirs] = std::mismatch(text.begin(), text.end(), again.begin(), again.end());
+  if (mine == text.end() && theirs == again.end()) return {true, true, text.size()};
+  return {false, true, size_t(mine - text.begin())};
 }
 
+// Better: reads back, else reads at all, else differs further on.
+bool Better(const Readback& a, const Readback& b) {
+  if (a.same != b.same) return a.same;
+  if (a.readable != b.readable) return a.readable;
+  return a.difference > b.difference;
+}
+
+bool IsLineNumberSeparator(uint8_t c) { return c == ' ' || c == ','; }
+
+bool ExpectsLineNumber(uint8_t b) {
+  using namespace token;
+  return b == kGoto || b == kGosub || b == kRestore || b == kTrace || b == kThen || b == kElse;
+}
+
+// Digits left as they are where the tokeniser expected a line number (after
+// GOTO and its kin, or after a number of their list, and blanks or commas):
+// it had read a line number 0 there, which it stores nothing of, and blanks
+// or commas after it. The 0 goes back in front of the last of those, where
+// it runs into no other digits.
+std::vector<uint16_t> DroppedZeros(std::span<const uint8_t> text) {
+  std::vector<uint16_t> zeros;
+  for (size_t end = 1; end < text.size(); ++end) {
+    if (text[end] < '0' || text[end] > '9' || !IsLineNumberSeparator(text[end - 1])) continue;
+    size_t start = end - 1;
+    while (start > 0 && IsLineNumberSeparator(text[start - 1])) --start;
+    const bool after_setter = start > 0 && ExpectsLineNumber(text[start - 1]);
+    const bool after_number = start >= kLineNumberGroupSize && text[start - kLineNumberGroupSize] == token::kLineNumber;
+    if (after_setter || after_number) zeros.push_back(uint16_t(end - 1));
+  }
+  return zeros;
+}
+
+struct Choices {
+  std::vector<uint16_t> raw, zeros;
+};
+
+void Add(std::vector<uint16_t>& to, uint16_t offset) { to.insert(std::upper_bound(to.begin(), to.end(), offset), offset); }
+bool Has(const std::vector<uint16_t>& in, uint16_t offset) { return std::binary_search(in.begin(), in.end(), offset); }
+
 struct Attempt {
+  Choices choices;
   std::string listed;
   ListingDepth depth;
   std::vector<NamedBytes> named;
-  std::optional<size_t> difference;  // nothing: it reads back
+  Readback readback;
 };
 
 Attempt TryListing(uint16_t number, std::span<const uint8_t> text, uint8_t listo, const ListingDepth& depth,
-                   const std::vector<uint16_t>& raw) {
+                   Choices choices) {
   Attempt a;
+  a.choices = std::move(choices);
   a.depth = depth;
-  a.listed = ListedLine(number, text, listo, a.depth, {raw, &a.named});
-  a.difference = FirstDifference(a.listed, number, text);
+  a.listed = ListedLine(number, text, listo, a.depth, {a.choices.raw, a.choices.zeros, &a.named});
+  a.readback = ReadBack(a.listed, number, text);
   return a;
 }
 
@@ -88,7 +139,7 @@ std::vector<uint16_t> Suspects(const Attempt& a) {
     const auto control = [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F; };
     if (std::any_of(a.listed.begin() + n.from, a.listed.begin() + n.to, control)) return {n.offset};
   }
-  const size_t difference = *a.difference;
+  const size_t difference = a.readback.difference;
   const auto after = std::upper_bound(a.named.begin(), a.named.end(), difference,
                                       [](size_t d, const NamedBytes& n) { return d < n.offset; });
   std::vector<uint16_t> suspects;
@@ -98,30 +149,35 @@ std::vector<uint16_t> Suspects(const Attempt& a) {
   return suspects;
 }
 
-// Prints one more name as its byte each time, the suspect that moves the
-// first difference furthest, until the line reads back. Printed all as
-// bytes, a line is the tokeniser's own output, which reads back unless it
-// never came from the tokeniser: nothing then.
+// Tries each way to go on (a dropped line number 0 put back, or one more
+// name printed as its byte) and takes the best, until the line reads back.
+// Each pass adds an offset that was not chosen before, so it ends; printed
+// all as bytes, with its zeros back, a line is what the tokeniser was given,
+// which reads back unless the line never came from the tokeniser: nothing
+// then.
 std::optional<std::string> FaithfulLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                         ListingDepth& depth) {
-  std::vector<uint16_t> raw;
-  Attempt best = TryListing(number, text, listo, depth, raw);
-  while (best.difference) {
+  const std::vector<uint16_t> zeros = DroppedZeros(text);
+  Attempt best = TryListing(number, text, listo, depth, {});
+  while (!best.readback.same) {
     std::optional<Attempt> chosen;
-    std::vector<uint16_t> chosen_raw;
+    auto consider = [&](Choices trial) {
+      Attempt a = TryListing(number, text, listo, depth, std::move(trial));
+      if (!chosen || Better(a.readback, chosen->readback)) chosen = std::move(a);
+    };
+    for (uint16_t zero : zeros) {
+      if (Has(best.choices.zeros, zero)) continue;
+      Choices trial = best.choices;
+      Add(trial.zeros, zero);
+      consider(std::move(trial));
+    }
     for (uint16_t suspect : Suspects(best)) {
-      std::vector<uint16_t> trial = raw;
-      trial.insert(std::upper_bound(trial.begin(), trial.end(), suspect), suspect);
-      Attempt a = TryListing(number, text, listo, depth, trial);
-      const bool further = !chosen || !a.difference || (chosen->difference && *a.difference > *chosen->difference);
-      if (further) {
-        chosen = std::move(a);
-        chosen_raw = std::move(trial);
-      }
+      Choices trial = best.choices;
+      Add(trial.raw, suspect);
+      consider(std::move(trial));
     }
     if (!chosen) return std::nullopt;
     best = std::move(*chosen);
-    raw = std::move(chosen_raw);
   }
   depth = best.depth;
   return best.listed;
