@@ -10,19 +10,7 @@ needs=(dpkg-dev debhelper)
 while IFS= read -r p; do needs+=("$p"); done < <(
   sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | sed '1s/^Build-Depends://;/^[A-Z]/d' |
     tr ',' '\n' | sed 's/(.*)//;s/^ *//;s/ *$//' | grep -v '^debhelper-compat' | grep -v '^$')
-missing=()
-for p in "${needs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "make deb needs: ${missing[*]} (run as root, or install them with apt-get)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-fi
+scripts/install-deps.sh --strict "${needs[@]}"
 
 version=$(dpkg-parsechangelog -S Version)
 rm -rf "$out"
