@@ -194,7 +194,11 @@ Conversion ListProgram(std::span<const uint8_t> file, uint8_t listo) {
   ListingDepth depth;
   for (uint32_t line = ws.page(); ws.Byte(uint16_t(line)) != 0; line += ws.Byte(uint16_t(line))) {
     const uint16_t number = ws.Word(uint16_t(line + 1));
-    const std::span<const uint8_t> text(ws.At(uint16_t(line + kLineHead)), ws.Byte(uint16_t(line)) - kLineOverhead);
+    // The text between the number and the closing CR; an image may hold
+    // lines too short for a number, whose CR is in its place.
+    const uint32_t end = line + ws.Byte(uint16_t(line)) - 1;
+    const uint32_t start = line + kLineHead;
+    const std::span<const uint8_t> text(ws.At(uint16_t(start)), start < end ? end - start : 0);
     std::optional<std::string> listed = FaithfulLine(number, text, listo, depth);
     if (!listed) {
       out.warnings.push_back({number, "does not list as text that gives its bytes back"});
