@@ -149,12 +149,31 @@ std::vector<uint16_t> Suspects(const Attempt& a) {
   return suspects;
 }
 
+// Printed all as bytes, with its dropped zeros back, a line is what the
+// tokeniser was given, which reads back unless the line never came from the
+// tokeniser; which of the places that look like a dropped zero really were
+// one is tried (they are few in a line).
+std::optional<Attempt> AllAsBytes(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
+                                  const ListingDepth& depth, const std::vector<uint16_t>& zeros) {
+  constexpr size_t kMostZerosTried = 8;
+  Choices all;
+  for (size_t i = 0; i < text.size(); ++i) all.raw.push_back(uint16_t(i));
+  const size_t tried = std::min(zeros.size(), kMostZerosTried);
+  for (uint32_t mask = 0; mask < (1u << tried); ++mask) {
+    all.zeros.clear();
+    for (size_t z = 0; z < tried; ++z)
+      if (mask & (1u << z)) all.zeros.push_back(zeros[z]);
+    Attempt a = TryListing(number, text, listo, depth, all);
+    if (a.readback.same) return a;
+  }
+  return std::nullopt;
+}
+
 // Tries each way to go on (a dropped line number 0 put back, or one more
 // name printed as its byte) and takes the best, until the line reads back.
-// Each pass adds an offset that was not chosen before, so it ends; printed
-// all as bytes, with its zeros back, a line is what the tokeniser was given,
-// which reads back unless the line never came from the tokeniser: nothing
-// then.
+// Each pass adds an offset that was not chosen before, so it ends; where it
+// ends without the line reading back (a wrong zero chosen on the way), the
+// line is printed all as bytes; nothing when even that does not read back.
 std::optional<std::string> FaithfulLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                         ListingDepth& depth) {
   const std::vector<uint16_t> zeros = DroppedZeros(text);
@@ -176,7 +195,12 @@ std::optional<std::string> FaithfulLine(uint16_t number, std::span<const uint8_t
       Add(trial.raw, suspect);
       consider(std::move(trial));
     }
-    if (!chosen) return std::nullopt;
+    if (!chosen) {
+      std::optional<Attempt> bytes = AllAsBytes(number, text, listo, depth, zeros);
+      if (!bytes) return std::nullopt;
+      best = std::move(*bytes);
+      break;
+    }
     best = std::move(*chosen);
   }
   depth = best.depth;
