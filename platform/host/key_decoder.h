@@ -6,6 +6,9 @@
 // the Esc key; Backspace (7Fh) is the PC's Backspace; Ctrl-C is Ctrl-Break;
 // UTF-8 characters come back in the PC's character set. A pipe is typed text:
 // LF and CR LF are Enter. Unknown sequences and characters are dropped.
+// The terminal's own reports come back as events too: mouse reports in the
+// SGR form (ESC [ < b ; x ; y M or m) and its answer to the request for its
+// attributes (ESC [ ? ... c).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +48,11 @@ class TerminalKeyDecoder final : public InputDecoder {
   void Plain(uint8_t byte, std::vector<HostEvent>& out);
   void FinishSequence(std::vector<HostEvent>& out);
 
+  void MouseSequence(std::vector<HostEvent>& out);
+  void AttributesAnswer(std::vector<HostEvent>& out);
+
   State state_ = State::kIdle;
+  uint8_t mouse_buttons_ = 0;
   char introducer_ = 0;
   std::string body_;
   char32_t code_point_ = 0;
