@@ -57,6 +57,7 @@ struct Readback {
   bool same = false;
   bool readable = false;
   size_t difference = 0;
+  bool line_number_for_digits = false;  // a line number read back where the line holds digits
 };
 
 Readback ReadBack(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
@@ -68,7 +69,8 @@ Readback ReadBack(const std::string& listed, uint16_t number, std::span<const ui
   const std::span<const uint8_t> again = typed->text();
   const auto [mine, theirs] = std::mismatch(text.begin(), text.end(), again.begin(), again.end());
   if (mine == text.end() && theirs == again.end()) return {true, true, text.size()};
-  return {false, true, size_t(mine - text.begin())};
+  const bool digits = mine != text.end() && *mine >= '0' && *mine <= '9';
+  return {false, true, size_t(mine - text.begin()), digits && theirs != again.end() && *theirs == token::kLineNumber};
 }
 
 // Better: reads back, else reads at all, else differs further on.
@@ -149,24 +151,41 @@ std::vector<uint16_t> Suspects(const Attempt& a) {
   return suspects;
 }
 
-// Printed all as bytes, with its dropped zeros back, a line is what the
-// tokeniser was given, which reads back unless the line never came from the
-// tokeniser; which of the places that look like a dropped zero really were
-// one is tried (they are few in a line).
+// Printed all as bytes, a line is what the tokeniser was given but for the
+// line numbers 0 it dropped, so the first difference is at the digits after
+// one (where a line number is read back), or the line cannot be read back
+// at all (those digits make a line number that is too big): the zeros go
+// back one by one, the one at the difference, or else the first that helps.
 std::optional<Attempt> AllAsBytes(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                   const ListingDepth& depth, const std::vector<uint16_t>& zeros) {
-  constexpr size_t kMostZerosTried = 8;
   Choices all;
   for (size_t i = 0; i < text.size(); ++i) all.raw.push_back(uint16_t(i));
-  const size_t tried = std::min(zeros.size(), kMostZerosTried);
-  for (uint32_t mask = 0; mask < (1u << tried); ++mask) {
-    all.zeros.clear();
-    for (size_t z = 0; z < tried; ++z)
-      if (mask & (1u << z)) all.zeros.push_back(zeros[z]);
-    Attempt a = TryListing(number, text, listo, depth, all);
-    if (a.readback.same) return a;
+  Attempt a = TryListing(number, text, listo, depth, all);
+  while (!a.readback.same) {
+    const Readback& r = a.readback;
+    const auto at_difference = uint16_t(r.difference - 1);
+    std::optional<Attempt> next;
+    if (r.readable && r.line_number_for_digits && r.difference > 0 && Has(zeros, at_difference) &&
+        !Has(a.choices.zeros, at_difference)) {
+      Choices trial = a.choices;
+      Add(trial.zeros, at_difference);
+      next = TryListing(number, text, listo, depth, std::move(trial));
+    } else {
+      for (uint16_t zero : zeros) {
+        if (Has(a.choices.zeros, zero)) continue;
+        Choices trial = a.choices;
+        Add(trial.zeros, zero);
+        Attempt t = TryListing(number, text, listo, depth, std::move(trial));
+        if (Better(t.readback, r)) {
+          next = std::move(t);
+          break;
+        }
+      }
+    }
+    if (!next) return std::nullopt;
+    a = std::move(*next);
   }
-  return std::nullopt;
+  return a;
 }
 
 // Tries each way to go on (a dropped line number 0 put back, or one more
