@@ -18,7 +18,6 @@ struct Readback {
   bool same = false;
   bool readable = false;
   size_t difference = 0;
-  bool line_number_for_digits = false;  // a line number read back where the line holds digits
 };
 
 Readback ReadBack(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
@@ -30,8 +29,7 @@ Readback ReadBack(const std::string& listed, uint16_t number, std::span<const ui
   const std::span<const uint8_t> again = typed->text();
   const auto [mine, theirs] = std::mismatch(text.begin(), text.end(), again.begin(), again.end());
   if (mine == text.end() && theirs == again.end()) return {true, true, text.size()};
-  const bool digits = mine != text.end() && *mine >= '0' && *mine <= '9';
-  return {false, true, size_t(mine - text.begin()), digits && theirs != again.end() && *theirs == token::kLineNumber};
+  return {false, true, size_t(mine - text.begin())};
 }
 
 // Better: reads back, else reads at all, else differs further on.
@@ -113,39 +111,34 @@ std::vector<uint16_t> Suspects(const Attempt& a) {
 }
 
 // Printed all as bytes, a line is what the tokeniser was given but for the
-// line numbers 0 it dropped, so the first difference is at the digits after
-// one (where a line number is read back), or the line cannot be read back
-// at all (those digits make a line number that is too big): the zeros go
-// back one by one, the one at the difference, or else the first that helps.
+// line numbers 0 it dropped. Which of the places that look like one really
+// were is settled from left to right: the tokeniser reads a place's text
+// alone, so each choice is judged by the text up to the next place (each is
+// a blank or a comma, which no keyword or number runs across), without the
+// zero first, then with it.
 std::optional<Attempt> AllAsBytes(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                   const ListingDepth& depth, const std::vector<uint16_t>& zeros) {
   Choices all;
   for (size_t i = 0; i < text.size(); ++i) all.raw.push_back(uint16_t(i));
-  Attempt a = TryListing(number, text, listo, depth, all);
-  while (!a.readback.same) {
-    const Readback& r = a.readback;
-    const auto at_difference = uint16_t(r.difference - 1);
-    std::optional<Attempt> next;
-    if (r.readable && r.line_number_for_digits && r.difference > 0 && Has(zeros, at_difference) &&
-        !Has(a.choices.zeros, at_difference)) {
-      Choices trial = a.choices;
-      Add(trial.zeros, at_difference);
-      next = TryListing(number, text, listo, depth, std::move(trial));
-    } else {
-      for (uint16_t zero : zeros) {
-        if (Has(a.choices.zeros, zero)) continue;
-        Choices trial = a.choices;
-        Add(trial.zeros, zero);
-        Attempt t = TryListing(number, text, listo, depth, std::move(trial));
-        if (Better(t.readback, r)) {
-          next = std::move(t);
-          break;
-        }
+  for (size_t z = 0; z < zeros.size(); ++z) {
+    const size_t upto = z + 1 < zeros.size() ? zeros[z + 1] : text.size();
+    const std::span<const uint8_t> part = text.first(upto);
+    bool settled = false;
+    for (bool with_zero : {false, true}) {
+      Choices trial = all;
+      if (with_zero) Add(trial.zeros, zeros[z]);
+      ListingDepth scratch = depth;
+      const std::string listed = ListedLine(number, part, listo, scratch, {trial.raw, trial.zeros, nullptr});
+      if (ReadBack(listed, number, part).same) {
+        all = std::move(trial);
+        settled = true;
+        break;
       }
     }
-    if (!next) return std::nullopt;
-    a = std::move(*next);
+    if (!settled) return std::nullopt;
   }
+  Attempt a = TryListing(number, text, listo, depth, std::move(all));
+  if (!a.readback.same) return std::nullopt;
   return a;
 }
 
