@@ -13,12 +13,13 @@ fi
 # mido, fluidsynth with its General MIDI sounds, and sox read what the
 # end-to-end tests record; libpng writes screenshots, SDL2 opens the window,
 # and the tests show the window on xvfb, type and click in it with xdotool,
-# close it through libx11 and read what it shows with imagemagick; man
-# checks the manual pages, readelf that the installed programs are stripped.
+# close it through libx11 and read what it shows with imagemagick; libsixel
+# reads the sixel images; man checks the manual pages, readelf that the
+# installed programs are stripped.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev libx86emu-dev tmux clang libclang-rt-dev
           python3-mido fluidsynth fluid-soundfont-gm sox
-          libpng-dev libsdl2-dev xvfb xauth imagemagick xdotool libx11-dev man-db binutils)
+          libpng-dev libsdl2-dev xvfb xauth imagemagick xdotool libx11-dev libsixel-bin man-db binutils)
 [ $# -eq 0 ] || packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
