@@ -15,19 +15,21 @@ fail() {
   status=1
 }
 
-# Every benchmark program, SAVEd at the prompt, round trips.
+# Every benchmark program, SAVEd at the prompt (under a DOS name), round trips.
 for bas in "$source"/bench/programs/*.bas; do
-  name=$(basename "$bas" .bas)
+  name=PROG
+  rm -f PROG.*
   { cat "$bas"; printf 'SAVE "%s"\n' "$name"; } | timeout 20 "$lumbasic" >/dev/null 2>&1
-  [ -f "$name.LUM" ] || { fail "$name: not saved"; continue; }
-  timeout 20 "$lumbasic" --list "$name.LUM" >"$name.txt" 2>err || fail "$name: --list failed: $(cat err)"
-  grep -q $'\r' "$name.txt" && fail "$name: the listing has CR line ends"
-  timeout 20 "$lumbasic" --tokenise "$name.txt" -o "$name.NEW" 2>err || fail "$name: --tokenise failed: $(cat err)"
-  cmp -s "$name.LUM" "$name.NEW" || fail "$name: --list then --tokenise changed the bytes"
+  [ -f "$name.LUM" ] || { fail "$(basename "$bas"): not saved"; continue; }
+  name_of=$(basename "$bas")
+  timeout 20 "$lumbasic" --list "$name.LUM" >"$name.txt" 2>err || fail "$name_of: --list failed: $(cat err)"
+  grep -q $'\r' "$name.txt" && fail "$name_of: the listing has CR line ends"
+  timeout 20 "$lumbasic" --tokenise "$name.txt" -o "$name.NEW" 2>err || fail "$name_of: --tokenise failed: $(cat err)"
+  cmp -s "$name.LUM" "$name.NEW" || fail "$name_of: --list then --tokenise changed the bytes"
   # What LIST prints at the prompt, less its CRs, is what --list writes.
   printf 'LOAD "%s"\nLISTO 1\nLIST\n' "$name" | timeout 20 "$lumbasic" | tr -d '\r' |
     sed -n '/^>LIST$/,$p' | sed '1d;$d' >"$name.list"
-  cmp -s "$name.list" "$name.txt" || fail "$name: --list differs from LIST"
+  cmp -s "$name.list" "$name.txt" || fail "$name_of: --list differs from LIST"
 done
 
 # --listo, and a listing as the input of --list.
