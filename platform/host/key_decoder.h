@@ -59,6 +59,10 @@ class TerminalKeyDecoder final : public InputDecoder {
   int utf8_left_ = 0;
 };
 
+// What a pipe carries to type `key` again, as PipeKeyDecoder reads it back:
+// Enter as LF, an extended key as 00h and its scan code, Ctrl-Break as 03h.
+void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes);
+
 class PipeKeyDecoder final : public InputDecoder {
  public:
   void Feed(uint8_t byte, std::vector<HostEvent>& out) override;
