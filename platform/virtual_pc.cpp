@@ -171,7 +171,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       h.renderer = renderer.get();
       auto graphics = std::make_unique<TerminalGraphics>(
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
-          o.display, o.output_fd);
+          o.display, o.output_fd, machine_.clock());
       if (h.form.raw_keyboard) graphics->SetAttributesRequest([this] { host_->terminal->AskAttributes(); });
       h.graphics = graphics.get();
       renderer->AttachGraphics(std::move(graphics));
@@ -187,6 +187,8 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (!h.window || !isatty(o.input_fd)) h.StartReader();
   }
   machine_.AddIdleHook([this] { Flush(); });
+  // A frame held back for the terminal wakes an idle program's machine.
+  machine_.AddDeadlineSource([this] { return host_->graphics ? host_->graphics->held_frame_due() : Machine::kNever; });
   machine_.AddPollHook([this] {
     const bool drawn = host_->renderer || host_->window;
     if (!drawn && !(host_->pipe && host_->pipe->has_pending())) return;
