@@ -92,6 +92,17 @@ struct VirtualPc::Host {
     }
     reader = std::make_unique<InputReader>(input_fd, std::move(decoder), events, SignalPipeFd());
   }
+
+  // The bell for the user at the keyboard: with the screen drawn, on it;
+  // with the output redirected, on the keyboard's own terminal, so that the
+  // output keeps only the bytes of DOS display output.
+  void RingBell() {
+    if (renderer) {
+      renderer->Bell();
+    } else if (terminal) {
+      terminal->RingBell();
+    }
+  }
 };
 
 VirtualPc::VirtualPc(VirtualPcOptions o)
@@ -234,6 +245,9 @@ void VirtualPc::Handle(const HostEvent& e) {
       throw TerminationSignal{e.signal};
     case HostEvent::Kind::kResize:
       if (host_->renderer) host_->renderer->Invalidate();
+      break;
+    case HostEvent::Kind::kRefusedKey:
+      host_->RingBell();
       break;
   }
 }

@@ -16,7 +16,9 @@
 namespace pc {
 
 struct HostEvent {
-  enum class Kind : uint8_t { kKey, kCtrlBreak, kEndOfInput, kSignal, kResize };
+  // kRefusedKey: a key that types nothing the PC could hold (a character
+  // outside its code page); it rings the bell.
+  enum class Kind : uint8_t { kKey, kCtrlBreak, kEndOfInput, kSignal, kResize, kRefusedKey };
   Kind kind = Kind::kKey;
   KeyEvent key;
   int signal = 0;
