@@ -115,6 +115,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   Host& h = *host_;
   h.scripted = o.console == VirtualPcOptions::Console::kScripted;
   h.events.SetNotify([this] { machine_.RequestAttention(); });
+  timer_.SetQuietTicks(bios_.tick().QuietTicks());
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });

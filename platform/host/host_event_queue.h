@@ -46,7 +46,8 @@ class HostEventQueue {
   void TakeUrgent(std::vector<HostEvent>& out);
   size_t size();
   // Main thread, idle: returns once an event is queued or the clock reaches
-  // deadline_ns. A virtual clock jumps to the deadline when nothing is queued.
+  // deadline_ns (UINT64_MAX: never). A virtual clock jumps to the deadline
+  // when nothing is queued.
   void WaitUntil(Clock& clock, uint64_t deadline_ns);
 
   // Reader thread: brackets taking bytes from the input and queuing what

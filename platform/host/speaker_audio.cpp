@@ -14,6 +14,12 @@ SpeakerAudio::SpeakerAudio(Machine& machine, SpeakerGate& speaker, OutputOpener 
   machine_.AddPollHook([self] {
     if (auto p = self.lock()) (*p)->Update();
   });
+  // While samples flow (a tone, and the silence kept after it), an idle
+  // machine wakes for each batch of them.
+  machine_.AddDeadlineSource([self] {
+    auto p = self.lock();
+    return p && (*p)->pump_ ? (*p)->last_update_ns_ + kBatchNs : Machine::kNever;
+  });
 }
 
 SpeakerAudio::~SpeakerAudio() { Update(true); }

@@ -136,8 +136,21 @@ TEST_F(SoundStatements, TheTickHandlerPassesEveryTickOn) {
   EXPECT_EQ(seen, 3);
   UnhookSpeakerTick(in);
   const int before = seen;
-  machine.Idle();
+  // The silence kept after the note may wake the machine before the tick.
+  for (int i = 0; i < 100 && seen == before; ++i) machine.Idle();
   EXPECT_EQ(seen, before + 1);
+}
+
+// Without a note to count down the speaker's tick handler only passes ticks
+// on, so an idle machine need not wake for them; a note needs every tick.
+TEST_F(SoundStatements, TheTickHandlerIsQuietUnlessANoteIsPlaying) {
+  HookSpeakerTick(in);
+  EXPECT_EQ(machine.NextDeadline(), pc::Machine::kNever);
+  Run("PLAY 440, 3");
+  EXPECT_LE(machine.NextDeadline(), pc.timer().NextTickDue());
+  while (pc.speaker().sounding()) machine.Idle();
+  for (int i = 0; i < 1000 && machine.NextDeadline() != pc::Machine::kNever; ++i) machine.Idle();
+  EXPECT_EQ(machine.NextDeadline(), pc::Machine::kNever);  // the silence after it is written too
 }
 
 TEST_F(SoundStatements, BeepAndAdval) {
