@@ -12,6 +12,9 @@ YABASIC=${YABASIC:-yabasic}
 LUA=${LUA:-lua5.4}
 # Debian's interpreter, not whatever python3 comes first on PATH.
 PYTHON=${PYTHON:-/usr/bin/python3}
+# A program that hangs is stopped after this many seconds (its output then
+# differs from its twin's).
+BENCH_TIMEOUT=${BENCH_TIMEOUT:-120}
 
 # run_lumbasic LUMBASIC PROGRAM.bas RAW_OUTPUT [EXTRA_LINES]
 # EXTRA_LINES are typed after the listing, before RUN: a line with the
@@ -19,9 +22,9 @@ PYTHON=${PYTHON:-/usr/bin/python3}
 run_lumbasic() {
   local extra=${4:-}
   if [ "$LUM_LISTING" = file ] && [ -z "$extra" ]; then
-    "$1" "$2" >"$3" 2>&1 </dev/null || true
+    timeout "$BENCH_TIMEOUT" "$1" "$2" >"$3" 2>&1 </dev/null || true
   else
-    { cat "$2"; [ -z "$extra" ] || printf '%s\n' "$extra"; echo RUN; } | "$1" >"$3" 2>&1 || true
+    { cat "$2"; [ -z "$extra" ] || printf '%s\n' "$extra"; echo RUN; } | timeout "$BENCH_TIMEOUT" "$1" >"$3" 2>&1 || true
   fi
 }
 
@@ -34,9 +37,9 @@ lumbasic_output() {
   fi
 }
 
-run_yabasic() { "$YABASIC" "$1" >"$2" 2>&1 </dev/null || true; }
-run_lua() { "$LUA" "$1" >"$2" 2>&1 </dev/null || true; }
-run_python() { "$PYTHON" "$1" >"$2" 2>&1 </dev/null || true; }
+run_yabasic() { timeout "$BENCH_TIMEOUT" "$YABASIC" "$1" >"$2" 2>&1 </dev/null || true; }
+run_lua() { timeout "$BENCH_TIMEOUT" "$LUA" "$1" >"$2" 2>&1 </dev/null || true; }
+run_python() { timeout "$BENCH_TIMEOUT" "$PYTHON" "$1" >"$2" 2>&1 </dev/null || true; }
 
 # Microseconds since the epoch, without starting a process.
 now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }

@@ -1,16 +1,25 @@
-// lumbasic: the interpreter on its own virtual PC. A program file named on
-// the command line is loaded and run; otherwise the prompt waits for lines.
+// lumbasic: the interpreter on its own virtual PC. A program named on the
+// command line is loaded and run; otherwise the prompt waits for lines.
+// --list and --tokenise convert programs without starting the interpreter.
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "interpreter/command_line/conversion_command.h"
+#include "interpreter/command_line/named_program.h"
+#include "interpreter/command_line/options.h"
+#include "interpreter/command_line/program_file.h"
+#include "interpreter/command_line/usage.h"
 #include "interpreter/core/interpreter.h"
 #include "interpreter/core/large_stack.h"
 #include "interpreter/core/session.h"
 #include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
 #include "platform/host/audio_output.h"
+#include "platform/host/output_file_check.h"
 #include "platform/host/resident_link_client.h"
 #include "platform/host/signals.h"
 #include "platform/virtual_pc.h"
@@ -18,32 +27,7 @@
 namespace {
 
 constexpr int kUsageError = 2;
-
-void PrintUsage() {
-  std::puts(
-      "Usage: lumbasic [PROGRAM[.LUM]]\n"
-      "\n"
-      "Starts the LUM BASIC interpreter. With a program file, loads and runs it;\n"
-      "without, shows the prompt \">\" and reads lines from the keyboard or, when\n"
-      "standard input is not a terminal, from standard input (the end of the\n"
-      "input leaves the interpreter as BYE does).\n"
-      "\n"
-      "Options:\n"
-      "  --help       show this text and exit\n"
-      "  --version    show the version and exit\n"
-      "\n"
-      "Environment:\n"
-      "  LUM_DRIVES   map DOS drives to directories, e.g. C=/path,D=/other\n"
-      "               (default: C: is the current directory)\n"
-      "  LUM_PRINTER  file, or |command, that receives printer output\n"
-      "               (default: LPT1.TXT in drive C:'s directory)\n"
-      "  LUMBASIC_AUDIO  wav:FILE records the speaker, none silences it\n"
-      "               (default: the default audio device)\n"
-      "\n"
-      "Exit status: 28 after BYE, QUIT, SYSTEM, *BYE, *DOS or the end of piped\n"
-      "input; 1 when memory is short or the virtual PC itself failed (the reason\n"
-      "on standard error); 141 when standard output was closed.");
-}
+constexpr int kFailure = 1;
 
 // Bytes still held in channel buffers reach their files whatever ended the
 // run: BYE, a program's own DOS exit, standard output closed under us, a
@@ -56,33 +40,69 @@ void WriteOutChannels(lum::Interpreter& in) {
   }
 }
 
-int RunInterpreter(const std::vector<std::string>& arguments) {
-  const pc::VirtualPcOptions options = pc::VirtualPcOptions::ForProcess(arguments);
+struct RunEnd {
+  int code = 0;
+  int signal = 0;
+  std::string failure;          // the virtual PC's own, for standard error
+  std::vector<std::string> told;  // failure lines held back while the terminal was the screen
+};
+
+// The program named on the command line, read from the host when it is
+// there (else the interpreter looks for it as a DOS name).
+lum::NamedProgram NameProgram(const lum::CommandLine& line) {
+  lum::NamedProgram program;
+  program.name = line.operands.front();
+  program.exit_status = line.exit_status;
+  program.input_piped = !isatty(STDIN_FILENO);
+  std::string problem;
+  if (std::optional<lum::ProgramFile> file = lum::ReadProgramFile(program.name, problem)) {
+    if (file->cut_short && lum::KindOfProgram(file->bytes) == lum::ProgramKind::kListing)
+      throw std::invalid_argument(program.name + ": too long for a program listing");
+    program.bytes = std::move(file->bytes);
+  }
+  return program;
+}
+
+void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* program, RunEnd& end) {
+  const pc::VirtualPcOptions options = pc::VirtualPcOptions::ForProcess(line.operands);
   // Told before the screen is taken over; the speaker then stays silent.
   if (const std::string problem = pc::AudioOutput::Problem(options.audio); !problem.empty())
     std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", problem.c_str());
+  else if (const std::string file = pc::AudioOutput::File(options.audio); !file.empty())
+    if (const std::string unwritable = pc::OutputFileProblem(file); !unwritable.empty())
+      std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", unwritable.c_str());
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
+  in.script.exit_codes = line.exit_status;
+  // Standard error would write over the screen on the terminal: its lines
+  // wait until the terminal is given back. Elsewhere they go at once, after
+  // the output before them.
+  const bool hold_back = vpc.on_terminal();
+  in.script.tell = [&](const std::string& text) {
+    if (hold_back) {
+      end.told.push_back(text);
+      return;
+    }
+    vpc.Flush();
+    std::fprintf(stderr, "%s\n", text.c_str());
+  };
   // A resident sound handler of this user, now or later, answers INT 80h;
   // Escape gives up a call it holds (a full queue, the beat wait).
   pc::InstallResidentLinkIfListening(vpc.machine(), [&in] { return in.escape_flag != 0; });
-  int code = 0;
-  int signal = 0;
-  std::string failure;
   lum::RunWithLargeStack([&] {
     try {
-      code = lum::RunLumBasic(in, options.command_tail);
+      end.code = lum::RunLumBasic(in, options.command_tail, program);
     } catch (const pc::ProcessExit& exit) {
-      code = exit.code;
+      end.code = exit.code;
     } catch (const pc::TerminationSignal& terminated) {
-      signal = terminated.signal;
+      end.signal = terminated.signal;
     } catch (const std::exception& fault) {
       // The virtual PC cannot go on (a program pointed DOS itself where no
       // code runs, say): nothing is left that could report a BASIC error, so
       // say why on the way out.
-      failure = fault.what();
-      code = 1;
+      end.failure = fault.what();
+      end.code = kFailure;
     }
     WriteOutChannels(in);
   });
@@ -90,36 +110,51 @@ int RunInterpreter(const std::vector<std::string>& arguments) {
     vpc.Flush();
   } catch (const pc::ProcessExit& closed) {
     // The reader of standard output went away before the last bytes.
-    if (failure.empty()) code = closed.code;
+    if (end.failure.empty()) end.code = closed.code;
   }
-  if (signal != 0) pc::DieBySignal(signal);
-  if (!failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", failure.c_str());
-  return code;
+}
+
+int RunInterpreter(const lum::CommandLine& line) {
+  std::optional<lum::NamedProgram> program;
+  if (!line.operands.empty() && !line.operands.front().empty()) program = NameProgram(line);
+  RunEnd end;
+  RunOnVirtualPc(line, program ? &*program : nullptr, end);
+  for (const std::string& text : end.told) std::fprintf(stderr, "%s\n", text.c_str());
+  if (end.signal != 0) pc::DieBySignal(end.signal);
+  if (!end.failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", end.failure.c_str());
+  return end.code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!arguments.empty() && arguments[0] == "--help") {
-    PrintUsage();
-    return 0;
-  }
-  if (!arguments.empty() && arguments[0] == "--version") {
-    std::printf("lumbasic %s\n", LUM_VERSION);
-    return 0;
-  }
-  if (!arguments.empty() && arguments[0].rfind("--", 0) == 0) {
-    std::fprintf(stderr, "lumbasic: unknown option %s (try --help)\n", arguments[0].c_str());
+  const lum::CommandLineResult parsed = lum::ParseCommandLine(argc, argv);
+  if (!parsed.line) {
+    std::fprintf(stderr, "lumbasic: %s\n", parsed.problem.c_str());
+    lum::PrintTryHelp(stderr);
     return kUsageError;
   }
+  const lum::CommandLine& line = *parsed.line;
+  switch (line.mode) {
+    case lum::CommandMode::kHelp:
+      lum::PrintUsage(stdout);
+      return 0;
+    case lum::CommandMode::kVersion:
+      std::printf("lumbasic %s\n", LUM_VERSION);
+      return 0;
+    case lum::CommandMode::kList:
+    case lum::CommandMode::kTokenise:
+      return lum::RunConversion(line);
+    case lum::CommandMode::kRun:
+      break;
+  }
   try {
-    return RunInterpreter(arguments);
+    return RunInterpreter(line);
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "lumbasic: %s\n", e.what());
-    return 1;
+    return kFailure;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "lumbasic: not enough memory\n");
-    return 1;
+    return kFailure;
   }
 }

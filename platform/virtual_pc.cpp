@@ -109,6 +109,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     : machine_(MakeClock(o, virtual_clock_)),
       timer_(machine_),
       speaker_(machine_, timer_),
+      beep_(machine_, speaker_),
       keyboard_(machine_),
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
@@ -140,7 +141,6 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
       h.display = std::move(renderer);
-      bios_.video().SetBell([this] { host_->renderer->Bell(); });
     } else {
       auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
       h.pipe = pipe.get();
@@ -160,6 +160,8 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
   h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
+  console_device_->SetBell([this] { Bell(); });
+  bios_.video().SetBell([this] { Bell(); });
   console_device_->AttachGraphics(bios_.video().graphics());
   dos_console_ = std::make_unique<DosConsole>(machine_, bios_.keyboard(), *console_device_, *h.printer);
   const auto top = uint16_t(std::min<uint32_t>(o.conventional_kib, 640) * 64);
@@ -211,6 +213,13 @@ std::optional<int> VirtualPc::RunChild(const std::string& path) {
   h.StartReader();
   if (!result.started) return std::nullopt;
   return result.exit_code;
+}
+
+// The BIOS beep on the speaker; the terminal's own bell rings as well unless
+// the speaker is heard on a sound device, which would ring it twice.
+void VirtualPc::Bell() {
+  beep_.Start();
+  if (host_->renderer && !host_->speaker_audio->heard()) host_->renderer->Bell();
 }
 
 void VirtualPc::DrainHostEvents() {

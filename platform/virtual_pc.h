@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bios/rom_bios.h"
+#include "platform/bios/speaker_beep.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/speaker_gate.h"
 #include "platform/devices/timer.h"
@@ -87,6 +88,7 @@ class VirtualPc {
  private:
   struct Host;
 
+  void Bell();
   void DrainHostEvents();
   bool AwaitArrivingInput();
   void Handle(const HostEvent& e);
@@ -96,6 +98,7 @@ class VirtualPc {
   Machine machine_;
   Timer timer_;
   SpeakerGate speaker_;
+  SpeakerBeep beep_;
   KeyboardController keyboard_;
   RomBios bios_;
   std::unique_ptr<Host> host_;

@@ -1,12 +1,9 @@
 #include "resident/card_outputs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "platform/host/output_file_check.h"
 
 namespace midi {
 namespace {
@@ -24,16 +21,20 @@ std::unique_ptr<pc::GeneratorRegisterLog> OpenRegisterLog() {
 }  // namespace
 
 bool CardOutputs::FilesWritable(std::string& error) {
-  for (const std::string& file :
-       {pc::MidiSinkFile(Setting("KELVO_MIDI")), Setting("KELVO_AY_LOG"), pc::AudioOutput::File(Setting("KELVO_AUDIO"))}) {
-    if (file.empty()) continue;
-    // Not truncated here: a handler being taken over may still be writing it.
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error = file + ": " + std::strerror(errno);
+  const struct {
+    const char* name;
+    std::string file;
+  } files[] = {
+      {"KELVO_MIDI", pc::MidiSinkFile(Setting("KELVO_MIDI"))},
+      {"KELVO_AY_LOG", Setting("KELVO_AY_LOG")},
+      {"KELVO_AUDIO", pc::AudioOutput::File(Setting("KELVO_AUDIO"))},
+  };
+  for (const auto& f : files) {
+    if (f.file.empty()) continue;
+    if (const std::string problem = pc::OutputFileProblem(f.file); !problem.empty()) {
+      error = std::string(f.name) + ": " + problem;
       return false;
     }
-    close(fd);
   }
   return true;
 }
@@ -54,7 +55,7 @@ std::vector<std::string> CardOutputs::SettingProblems() {
 
 CardOutputs::CardOutputs(ResidentPc& pc)
     : pc_(pc),
-      midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"), pc.machine().clock().NowNs())),
+      midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"))),
       register_log_(OpenRegisterLog()),
       audio_(pc::AudioOutput::Open(Setting("KELVO_AUDIO"))),
       pump_(
@@ -71,12 +72,28 @@ CardOutputs::CardOutputs(ResidentPc& pc)
   // The generator's registers change in the ticks: what sounded before a
   // tick is made before the tick runs.
   pc_.handler().SetBeforeTick([this] { Pump(); });
+  ticks.SetOnBeat([this] { Beat(); });
+  FollowTickRate(pc_.machine().clock().NowNs());
+}
+
+void CardOutputs::FollowTickRate(uint64_t now_ns) {
+  const uint32_t divisor = pc_.timer().divisor(0);
+  if (divisor == beat_divisor_) return;
+  beat_divisor_ = divisor;
+  midi_.ClockPeriod(double(kTicksPerBeat) * divisor * 1e9 / pc::Timer::kInputHz, now_ns);
+}
+
+void CardOutputs::Beat() {
+  const uint64_t now = pc_.machine().clock().NowNs();
+  FollowTickRate(now);
+  midi_.ClockPulse(now);
 }
 
 CardOutputs::~CardOutputs() {
   pc_.card()->serial().SetByteObserver({});
   pc_.card()->generator().SetWriteObserver({});
   pc_.handler().SetBeforeTick({});
+  pc_.handler().tick_handler().SetOnBeat({});
 }
 
 void CardOutputs::Pump() { pump_.AdvanceTo(pc_.machine().clock().NowNs()); }

@@ -35,11 +35,17 @@ class CardOutputs {
   void Pump();
 
  private:
+  // The MIDI clock's period, from the start and whenever the tick rate has
+  // changed, and its pulse at each beat: a recording keeps its tempo by them.
+  void FollowTickRate(uint64_t now_ns);
+  void Beat();
+
   ResidentPc& pc_;
   pc::MidiStream midi_;
   std::unique_ptr<pc::GeneratorRegisterLog> register_log_;
   std::unique_ptr<pc::AudioOutput> audio_;
   pc::AudioPump pump_;
+  uint32_t beat_divisor_ = 0;  // the tick rate the MIDI output was last told
 };
 
 }  // namespace midi

@@ -23,6 +23,7 @@ void TickHandler::OnTick() {
   RunEnvelopeTickPass(state_, ports);
   if (++state_.tick_divider == kTicksPerBeat) {
     state_.tick_divider = 0;
+    if (on_beat_) on_beat_();
     if (state_.midi_clock) SendMidiByte(ports, kTimingClock);
     RunBeatPass();
   }

@@ -22,6 +22,9 @@ class TickHandler {
   // The beat pass on its own: pattern, MIDI queues, sound queues.
   void RunBeatPass();
 
+  // Told as each beat begins, just before its clock byte would go out.
+  void SetOnBeat(std::function<void()> on_beat) { on_beat_ = std::move(on_beat); }
+
   // Ticks since installation, dropped ones included.
   uint64_t ticks() const { return ticks_; }
 
@@ -33,6 +36,7 @@ class TickHandler {
   WorkClock work_clock_;
   uint64_t ticks_ = 0;
   uint64_t busy_until_ns_ = 0;
+  std::function<void()> on_beat_;
 };
 
 }  // namespace midi

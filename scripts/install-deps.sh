@@ -2,9 +2,12 @@
 # Installs the Debian packages that building and testing need, when run as
 # root and something is missing. Anyone else just gets told what is missing.
 set -eu
-# clang and its runtime libraries build the fuzz targets (scripts/fuzz.sh).
+# clang and its runtime libraries build the fuzz targets (scripts/fuzz.sh);
+# mido, fluidsynth with its General MIDI sounds, and sox read what the
+# end-to-end tests record.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev libx86emu-dev tmux clang libclang-rt-dev)
+          libasound2-dev libx86emu-dev tmux clang libclang-rt-dev
+          python3-mido fluidsynth fluid-soundfont-gm sox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -69,6 +69,20 @@ std::optional<uint8_t> ExecByte(Interpreter& in) {
   return byte;
 }
 
+// *EXEC's line ends as piped input has them (a host adaptation: DOS files
+// end their lines in CR LF): LF alone is Enter, and an LF right after a CR
+// belongs to that Enter.
+std::optional<uint8_t> ExecKey(Interpreter& in) {
+  for (;;) {
+    const std::optional<uint8_t> byte = ExecByte(in);
+    if (!byte) return std::nullopt;
+    const bool after_carriage_return = in.exec_after_carriage_return;
+    in.exec_after_carriage_return = *byte == kCarriageReturn;
+    if (*byte != kLineFeed) return *byte;
+    if (!after_carriage_return) return kCarriageReturn;
+  }
+}
+
 void PrintDigits(Interpreter& in, uint16_t n, int width) {
   char digits[5];
   int count = 0;
@@ -113,7 +127,7 @@ std::optional<uint8_t> PollKey(Interpreter& in) {
 uint8_t ReadKey(Interpreter& in) {
   for (;;) {
     PollEscape(in);
-    std::optional<uint8_t> key = ExecByte(in);
+    std::optional<uint8_t> key = ExecKey(in);
     if (!key) key = PollKey(in);
     if (!key) {
       // Nothing waiting: sleep until a key or a tick (INT 28h, DOS's idle call).

@@ -5,6 +5,7 @@
 #include "interpreter/core/console.h"
 #include "interpreter/core/messages.h"
 #include "interpreter/core/program_store.h"
+#include "interpreter/core/script_mode.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/host/channels.h"
 
@@ -33,6 +34,7 @@ void Report(Interpreter& in, const BasicError& error, uint16_t line) {
   }
   if (error.number == err::kEscape) EndRedirection(in);
   NewLine(in);
+  NoteUntrappedError(in, error, line);
 }
 
 }  // namespace

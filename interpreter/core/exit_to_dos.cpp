@@ -12,13 +12,14 @@ void ExitInterpreter(Interpreter& in) {
   FlushAllChannels(in);
   UnhookConsoleInterrupts(in);
   UnhookSpeakerTick(in);
+  const int code = ExitCodeOf(in);
   pc::Registers r;
   r.ah() = 0x4C;
-  r.al() = kExitCode;
+  r.al() = uint8_t(code);
   in.machine.Interrupt(0x21, r);
   // DOS does not come back from 4Ch; should a machine without DOS do so,
   // the process still ends here.
-  throw pc::ProcessExit{kExitCode};
+  throw pc::ProcessExit{code};
 }
 
 }  // namespace lum

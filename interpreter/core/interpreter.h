@@ -4,6 +4,8 @@
 // BASIC program can see stays in the Workspace; this struct only holds what
 // the DOS program held in processor registers or in its code segment.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "interpreter/core/workspace.h"
 #include "interpreter/eval/expression_cache.h"
@@ -18,6 +20,19 @@ namespace lum {
 
 enum class ValueType : uint8_t { Number, String };
 
+// How a run started from the host's command line ends and reports. DOS knew
+// none of it: with every flag off the process behaves as the DOS program did.
+struct ScriptMode {
+  bool exit_codes = false;        // 0 for a normal end, 1 after an untrapped error (not 28)
+  bool end_with_program = false;  // the command-line program's end ends the process
+  bool quiet_echo = false;        // the line editor shows nothing of what it reads
+  bool failed = false;            // an untrapped error (or "Bad program") was reported
+  std::string program_name;       // as the command line named it
+  // Receives one line for standard error about each failure (with
+  // exit_codes); the host decides when it is written.
+  std::function<void(const std::string&)> tell;
+};
+
 struct Interpreter {
   explicit Interpreter(pc::Machine& m) : machine(m) {}
 
@@ -29,6 +44,9 @@ struct Interpreter {
   // Shared with the interrupt handlers; outside the Workspace as on DOS.
   volatile uint8_t escape_flag = 0;
   uint32_t previous_keyboard_vector = 0;  // INT 09h before start-up: offset low, segment high
+
+  // *EXEC input: the last byte was a CR, so an LF after it is the same Enter.
+  bool exec_after_carriage_return = false;
 
   // --- execution (exec/) ---------------------------------------------------
   uint16_t position = 0;        // scan position in tokenised text
@@ -44,6 +62,8 @@ struct Interpreter {
   // --- caches that no program can see (each validates itself on use) -------
   LiteralCache literals;        // number literals by text position
   ExpressionCache expressions;  // compiled numeric expressions by text position
+
+  ScriptMode script;
 
   // --- the PLAY note, shared with the interpreter's tick handler (host/) -----
   // Written by PLAY (ticks first, then the flag), counted down by the tick

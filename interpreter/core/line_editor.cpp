@@ -107,7 +107,20 @@ void MoveCopyCursor(Interpreter& in, uint8_t scan) {
   ToggleHighlight(in);
 }
 
-void Echo(Interpreter& in, uint8_t ch) { OutputChar(in, ch); }
+// A script's piped input is not shown on its output: the echo then reaches
+// the screen in memory alone (the BIOS's teletype), so that POS, VPOS and
+// the copy cursor still see it.
+void Echo(Interpreter& in, uint8_t ch) {
+  if (!in.script.quiet_echo) {
+    OutputChar(in, ch);
+    return;
+  }
+  pc::Registers r;
+  r.ah() = 0x0E;
+  r.al() = ch;
+  r.bh() = in.ws.Byte(ws::kVideoPage);
+  in.machine.Interrupt(0x10, r);
+}
 
 // Backspace: one place back, and the character rubbed out on the screen.
 void RubOut(Interpreter& in, uint8_t& position) {

@@ -46,55 +46,89 @@ void ApplyClosing(Nesting n, ListingDepth& depth) {
   if (n == Nesting::ClosesRepeat) Decrease(depth.repeat_depth);
 }
 
-void PrintBlanks(Interpreter& in, unsigned count) {
-  for (unsigned i = 0; i < count; ++i) PrintChar(in, ' ');
+// How ListedLine shows one byte (with what follows it) outside quotes.
+enum class Shown : uint8_t { kRaw, kLineNumber, kExtension, kToken };
+
+void AppendBlanks(std::string& out, unsigned count) { out.append(count, ' '); }
+
+// PrintNumber's digits: none at all for 0, blanks in front up to `width`.
+void AppendNumber(std::string& out, uint16_t n, unsigned width) {
+  char digits[5];
+  unsigned count = 0;
+  for (uint16_t v = n; v != 0; v = uint16_t(v / 10)) digits[count++] = char('0' + v % 10);
+  if (count < width) AppendBlanks(out, width - count);
+  while (count > 0) out += digits[--count];
 }
 
-void PrintIndent(Interpreter& in, const ListingDepth& depth) {
-  const uint8_t options = in.ws.Byte(ws::kOptions);
-  if (options & listo::kBlankAfterNumber) PrintBlanks(in, 1);
-  if (options & listo::kIndentFor) PrintBlanks(in, 2u * depth.for_depth);
-  if (options & listo::kIndentRepeat) PrintBlanks(in, 2u * depth.repeat_depth);
+void AppendIndent(std::string& out, uint8_t listo, const ListingDepth& depth) {
+  if (listo & listo::kBlankAfterNumber) AppendBlanks(out, 1);
+  if (listo & listo::kIndentFor) AppendBlanks(out, 2u * depth.for_depth);
+  if (listo & listo::kIndentRepeat) AppendBlanks(out, 2u * depth.repeat_depth);
 }
 
 }  // namespace
+
+bool ListingChoices::IsRaw(size_t offset) const { return std::binary_search(raw.begin(), raw.end(), offset); }
+
+std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo, ListingDepth& depth,
+                       ListingChoices choices) {
+  auto byte_at = [&](size_t i) -> uint8_t { return i < text.size() ? text[i] : '\r'; };
+  std::string out;
+  AppendNumber(out, number, 5);
+  const Nesting first = NestingOf(byte_at(0), byte_at(1));
+  ApplyClosing(first, depth);
+  AppendIndent(out, listo, depth);
+  ApplyOpening(first, depth);
+
+  unsigned quotes = 0;
+  for (size_t i = 0; byte_at(i) != '\r';) {
+    const uint8_t b = byte_at(i);
+    if (b == '"') ++quotes;
+    if (quotes % 2 == 1) {
+      out += char(b);
+      ++i;
+      continue;
+    }
+    const Shown shown = choices.IsRaw(i)                                               ? Shown::kRaw
+                        : b == token::kLineNumber && i + kLineNumberGroupSize <= text.size() ? Shown::kLineNumber
+                        : b == token::kExtension                                           ? Shown::kExtension
+                                                                                           : Shown::kToken;
+    const size_t from = out.size();
+    size_t width = 1;
+    switch (shown) {
+      case Shown::kRaw: out += char(b); break;
+      case Shown::kLineNumber:
+        AppendNumber(out, DecodeLineNumber(&text[i + 1]), 0);
+        width = kLineNumberGroupSize;
+        break;
+      case Shown::kExtension:
+        out += ExtensionTokenText(byte_at(i + 1));
+        width = 2;
+        break;
+      case Shown::kToken: out += TokenText(b); break;
+    }
+    if (shown != Shown::kRaw && b >= 0x80 && choices.named)
+      choices.named->push_back({uint16_t(i), uint16_t(from), uint16_t(out.size())});
+    i += width;
+    // No look-ahead after a line number or an extension keyword.
+    if (width != 1) continue;
+    const Nesting next = NestingOf(byte_at(i), byte_at(i + 1));
+    ApplyOpening(next, depth);
+    ApplyClosing(next, depth);
+  }
+  return out;
+}
 
 void ListLine(Interpreter& in, uint16_t line, ListingDepth& depth) {
   const Workspace& w = in.ws;
   // The line's own bytes end at its length, or at the Workspace's end for a
   // length byte that was altered to point past it.
   const uint32_t end = std::min<uint32_t>(line + uint32_t(w.Byte(line)), 0x10000u);
-  auto byte_at = [&](uint32_t a) -> uint8_t { return a < end ? w.Byte(uint16_t(a)) : '\r'; };
-
-  PrintNumber5(in, w.Word(uint16_t(line + 1)));
   const uint32_t text = line + uint32_t(kLineTextOffset);
-  const Nesting first = NestingOf(byte_at(text), byte_at(text + 1));
-  ApplyClosing(first, depth);
-  PrintIndent(in, depth);
-  ApplyOpening(first, depth);
-
-  unsigned quotes = 0;
-  for (uint32_t a = text; byte_at(a) != '\r';) {
-    const uint8_t b = byte_at(a);
-    if (b == '"') ++quotes;
-    if (quotes % 2 == 1) {
-      PrintChar(in, b);
-      ++a;
-    } else if (b == token::kLineNumber && a + kLineNumberGroupSize <= end) {
-      const uint8_t group[3] = {byte_at(a + 1), byte_at(a + 2), byte_at(a + 3)};
-      PrintNumber(in, DecodeLineNumber(group));
-      a += kLineNumberGroupSize;
-    } else if (b == token::kExtension) {
-      PrintExtensionToken(in, byte_at(a + 1));
-      a += 2;
-    } else {
-      PrintToken(in, b);
-      ++a;
-      const Nesting next = NestingOf(byte_at(a), byte_at(a + 1));
-      ApplyOpening(next, depth);
-      ApplyClosing(next, depth);
-    }
-  }
+  const std::span<const uint8_t> bytes =
+      text < end ? std::span<const uint8_t>(w.At(uint16_t(text)), end - text) : std::span<const uint8_t>();
+  const uint8_t listo = uint8_t(w.Byte(ws::kOptions) & 0x0F);
+  for (char c : ListedLine(w.Word(uint16_t(line + 1)), bytes, listo, depth)) PrintChar(in, uint8_t(c));
   NewLine(in);
 }
 

@@ -3,6 +3,9 @@
 // output (so WIDTH applies), with the LISTO indentation of FOR and of
 // REPEAT/WHILE bodies.
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "interpreter/core/command_arguments.h"
 #include "interpreter/core/interpreter.h"
@@ -21,6 +24,26 @@ struct ListingDepth {
   uint8_t for_depth = 0;
   uint8_t repeat_depth = 0;
 };
+
+// For a listing that must tokenise back to the same bytes (the host-side
+// conversions): bytes of a line to print as the bytes they are, not as the
+// keyword or line number they would stand for, and where the names went.
+// LIST itself prints every token by its name.
+struct NamedBytes {
+  uint16_t offset;           // into the line's text
+  uint16_t from, to;         // the name's place in the listed text
+};
+struct ListingChoices {
+  std::span<const uint16_t> raw;             // offsets into the line's text, ascending
+  std::vector<NamedBytes>* named = nullptr;  // receives every name printed, in order
+  bool IsRaw(size_t offset) const;
+};
+
+// The text of line `number` as ListLine prints it, without the final CR LF:
+// `text` holds the line's own bytes after its number (a line cut short reads
+// as ending there); `listo` the LISTO bits.
+std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo, ListingDepth& depth,
+                       ListingChoices choices = {});
 
 // Prints the line whose length byte is at `line` and updates the depths.
 // Reads only the line's own bytes, whatever they hold.

@@ -3,6 +3,7 @@
 #include "interpreter/core/console.h"
 #include "interpreter/core/messages.h"
 #include "interpreter/core/program_store.h"
+#include "interpreter/core/script_mode.h"
 #include "interpreter/core/warm_start.h"
 
 namespace lum {
@@ -10,6 +11,7 @@ namespace lum {
 void ReportBadProgram(Interpreter& in) {
   PrintMessage(in, Msg::BadProgram);
   NewLine(in);
+  NoteFailure(in, MessageText(MessageOffset(Msg::BadProgram)));
   New(in.ws);
   RequestWarmStart();
 }
@@ -27,11 +29,8 @@ void SealProgram(Interpreter& in) {
 
 void StoreLine(Interpreter& in, uint16_t n, std::span<const uint8_t> text) {
   CheckProgram(in);
-  const LineSearch at = FindLine(in.ws, n);
-  if (at.found) DeleteLine(in.ws, at.position);
-  if (text.empty()) return;
-  InsertLine(in.ws, at.position, n, text, in.stack_top);
-  SealProgram(in);
+  PutLine(in.ws, n, text, in.stack_top);
+  if (!text.empty()) SealProgram(in);
 }
 
 void Old(Interpreter& in) {

@@ -101,6 +101,12 @@ void InsertLine(const Workspace& ws, uint16_t position, uint16_t n, std::span<co
   ws.SetByte(uint16_t(position + length - 1), kCarriageReturn);
 }
 
+void PutLine(const Workspace& ws, uint16_t n, std::span<const uint8_t> text, uint16_t stack_position) {
+  const LineSearch at = FindLine(ws, n);
+  if (at.found) DeleteLine(ws, at.position);
+  if (!text.empty()) InsertLine(ws, at.position, n, text, stack_position);
+}
+
 void SealMarker(const Workspace& ws) {
   ws.SetWord(uint16_t(ws.top() - 2), 0xFFFF);
   ClearVariables(ws);

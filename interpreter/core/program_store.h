@@ -38,6 +38,9 @@ void DeleteLine(const Workspace& ws, uint16_t position);
 // "No room" unless TOP + length + 256 stays below `stack_position`.
 void InsertLine(const Workspace& ws, uint16_t position, uint16_t n, std::span<const uint8_t> text,
                 uint16_t stack_position);
+// Line entry on the store alone: replaces, inserts or (empty text) deletes
+// line n; "No room" as InsertLine raises it.
+void PutLine(const Workspace& ws, uint16_t n, std::span<const uint8_t> text, uint16_t stack_position);
 // Writes 0xFF 0xFF at TOP - 2, then clears the variables.
 void SealMarker(const Workspace& ws);
 // LOMEM = VARTOP = TOP; the 56 ChainHead words to 0.

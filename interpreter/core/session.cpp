@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "interpreter/command_line/named_program.h"
 #include "interpreter/core/code_image.h"
 #include "interpreter/core/console.h"
 #include "interpreter/core/error_entry.h"
@@ -97,23 +98,10 @@ void PlaceCommandTail(Interpreter& in, const std::string& tail) {
   ws.SetByte(uint16_t(ws::kInputBuffer + n), 0x0D);
 }
 
-// The first word of the command tail, moved to the start of the buffer and
-// ended by CR; false when the tail holds no word.
-bool TakeProgramName(const Workspace& ws) {
-  uint16_t p = ws::kInputBuffer;
-  while (ws.Byte(p) == ' ') ++p;
-  uint16_t n = 0;
-  while (ws.Byte(uint16_t(p + n)) > ' ') ++n;
-  if (n == 0) return false;
-  std::memmove(ws.At(ws::kInputBuffer), ws.At(p), n);
-  ws.SetByte(uint16_t(ws::kInputBuffer + n), 0x0D);
-  return true;
-}
-
-void RunCommandLineProgram(Interpreter& in) {
+void RunCommandLineProgram(Interpreter& in, const NamedProgram& program) {
   try {
     ResetProgramStack(in);
-    LoadProgramForChain(in);
+    LoadNamedProgram(in, program);
     RunProgram(in);
     ExecuteTopLevel(in, in.position);
   } catch (const WarmStart&) {
@@ -122,10 +110,11 @@ void RunCommandLineProgram(Interpreter& in) {
   }
 }
 
-[[noreturn]] void ColdStart(Interpreter& in) {
+[[noreturn]] void ColdStart(Interpreter& in, const NamedProgram* program) {
   ResetForColdStart(in);
-  if (TakeProgramName(in.ws)) {
-    RunCommandLineProgram(in);
+  if (program) {
+    RunCommandLineProgram(in, *program);
+    if (in.script.end_with_program) ExitInterpreter(in);
   } else {
     ClearScreen(in);
     PrintMessage(in, Msg::Banner);
@@ -168,11 +157,11 @@ void ResetForColdStart(Interpreter& in) {
   ResetProgramStack(in);
 }
 
-int RunLumBasic(Interpreter& in, const std::string& command_tail) {
+int RunLumBasic(Interpreter& in, const std::string& command_tail, const NamedProgram* program) {
   if (!StartUp(in)) return kNotEnoughMemoryCode;
   PlaceCommandTail(in, command_tail);
   try {
-    ColdStart(in);
+    ColdStart(in, program);
   } catch (const pc::EndOfInput&) {
     // A script has ended: leave as BYE does.
     ExitInterpreter(in);

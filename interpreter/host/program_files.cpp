@@ -82,15 +82,32 @@ uint16_t CutAtWorkspaceEnd(uint16_t start, uint32_t length) {
 
 }  // namespace
 
-void LoadProgramFile(Interpreter& in, const std::string& name) {
-  const uint16_t page = in.ws.page();
+uint16_t LoadRoom(const Interpreter& in) {
+  const uint32_t page = in.ws.page();
   const uint32_t below_stack = in.stack_top;
   const uint32_t room = below_stack > page + kLoadMargin ? below_stack - page - kLoadMargin : 0;
-  const uint16_t count = ReadWorkspaceFile(in, name, page, uint16_t(std::min<uint32_t>(room, 0xFFFF)));
-  const std::optional<uint16_t> top = MeasureLoadedProgram(in.ws, page, count);
+  return uint16_t(std::min<uint32_t>(room, 0xFFFF));
+}
+
+uint16_t ReadProgramBytes(Interpreter& in, const std::string& name) {
+  return ReadWorkspaceFile(in, name, in.ws.page(), LoadRoom(in));
+}
+
+void AcceptLoadedProgram(Interpreter& in, uint16_t count) {
+  const std::optional<uint16_t> top = MeasureLoadedProgram(in.ws, in.ws.page(), count);
   if (!top) ReportBadProgram(in);
   in.ws.SetWord(ws::kTop, *top);
   SealMarker(in.ws);
+}
+
+void LoadProgramImage(Interpreter& in, std::span<const uint8_t> image) {
+  const uint16_t count = uint16_t(std::min<size_t>(image.size(), LoadRoom(in)));
+  std::copy_n(image.begin(), count, in.ws.At(in.ws.page()));
+  AcceptLoadedProgram(in, count);
+}
+
+void LoadProgramFile(Interpreter& in, const std::string& name) {
+  AcceptLoadedProgram(in, ReadProgramBytes(in, name));
 }
 
 void LoadProgramForChain(Interpreter& in) {

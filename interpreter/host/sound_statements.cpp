@@ -1,8 +1,8 @@
 // SOUND and ENVELOPE hand their values to the resident sound handler through
 // interrupt 80h, but only after finding its "QK" signature in front of the
 // handler the vector points at; without it they evaluate their values (so
-// their errors still come) and do nothing else. BEEP rings the bell; ADVAL
-// reads no device.
+// their errors still come) and do nothing else. BEEP writes the bell
+// character, which the console sounds as the BIOS beep; ADVAL reads no device.
 #include "interpreter/core/console.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"

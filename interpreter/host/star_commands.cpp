@@ -44,6 +44,7 @@ void Exec(Interpreter& in, CommandText& text) {
     return;
   }
   in.ws.SetWord(ws::kExecChannel, OpenChannelOrRaise(in, ParseFileName(text), OpenMode::Input));
+  in.exec_after_carriage_return = false;
 }
 
 void Spool(Interpreter& in, CommandText& text) {

@@ -55,7 +55,7 @@ void ConsoleDevice::Draw(uint8_t ch) {
     } while (screen_.Cursor(page).column % 8 != 0);
     return;
   }
-  screen_.Teletype(page, ch, attribute_, attribute_);
+  if (!screen_.Teletype(page, ch, attribute_, attribute_) && bell_) bell_();
 }
 
 int ConsoleDevice::Param(size_t i, int fallback) const {

@@ -5,6 +5,7 @@
 // the screen keywords write (ESC [ ... m colours, and cursor movement and
 // erasing), in the current attribute. Every byte also goes to the host sink.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ class ConsoleDevice {
   ConsoleDevice(TextScreen& screen, DisplaySink& sink) : screen_(screen), sink_(sink) {}
 
   void Write(uint8_t ch);
+  // BEL: the host sounds it (the BIOS beep).
+  void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
   // From then on, graphics modes carry out the drawing sequences.
   void AttachGraphics(GraphicsScreen& graphics) { graphics_ = std::make_unique<GraphicsCommands>(graphics); }
   uint8_t attribute() const { return attribute_; }
@@ -38,6 +41,7 @@ class ConsoleDevice {
   std::vector<int> params_;
   CursorPosition saved_cursor_;
   std::unique_ptr<GraphicsCommands> graphics_;
+  std::function<void()> bell_;
 };
 
 }  // namespace pc

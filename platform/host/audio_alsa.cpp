@@ -21,6 +21,8 @@ class AlsaOutput final : public AudioOutput {
   explicit AlsaOutput(snd_pcm_t* pcm) : pcm_(pcm) {}
   ~AlsaOutput() override { snd_pcm_close(pcm_); }
 
+  bool Live() const override { return true; }
+
   void Write(std::span<const int16_t> samples) override {
     for (int attempt = 0; attempt < 2 && !samples.empty(); ++attempt) {
       const snd_pcm_sframes_t done = snd_pcm_writei(pcm_, samples.data(), samples.size());

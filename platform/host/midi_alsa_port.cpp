@@ -61,7 +61,7 @@ class AlsaMidiPort final : public MidiSink {
     snd_seq_close(seq_);
   }
 
-  void Message(const MidiMessage& message, uint64_t, uint64_t) override {
+  void Message(const MidiMessage& message) override {
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
     snd_midi_event_reset_encode(encoder_);
@@ -86,12 +86,12 @@ class AlsaMidiPort final : public MidiSink {
 
 }  // namespace
 
-bool AlsaMidiPortUnmatched(const std::string& name) {
+AlsaPortSearch FindAlsaMidiPort(const std::string& name) {
   snd_seq_t* seq = OpenSequencer();
-  if (!seq) return false;
+  if (!seq) return AlsaPortSearch::kNoSequencer;
   const bool found = FindPort(seq, name).has_value();
   snd_seq_close(seq);
-  return !found;
+  return found ? AlsaPortSearch::kFound : AlsaPortSearch::kNotFound;
 }
 
 std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
@@ -113,7 +113,7 @@ std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string& connect_to) {
 
 #else
 
-bool AlsaMidiPortUnmatched(const std::string&) { return false; }
+AlsaPortSearch FindAlsaMidiPort(const std::string&) { return AlsaPortSearch::kNoSequencer; }
 std::unique_ptr<MidiSink> OpenAlsaMidiPort(const std::string&) { return nullptr; }
 
 #endif

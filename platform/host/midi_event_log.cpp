@@ -10,8 +10,8 @@ class MidiLogSink final : public MidiSink {
   explicit MidiLogSink(std::FILE* file) : file_(file) {}
   ~MidiLogSink() override { std::fclose(file_); }
 
-  void Message(const MidiMessage& message, uint64_t, uint64_t tick) override {
-    const std::string line = MidiLogLine(tick, message);
+  void Message(const MidiMessage& message) override {
+    const std::string line = MidiLogLine(message.began.tick, message);
     std::fprintf(file_, "%s\n", line.c_str());
     std::fflush(file_);
   }

@@ -20,14 +20,14 @@ size_t MessageLength(uint8_t status) {
 
 }  // namespace
 
-void MidiMessageAssembler::Byte(uint8_t byte) {
+void MidiMessageAssembler::Byte(uint8_t byte, MidiStamp at) {
   if (byte >= kFirstRealTime) {
     const uint8_t alone[1] = {byte};
-    emit_(MidiMessage{alone, false});
+    emit_(MidiMessage{alone, false, at});
     return;
   }
   if (byte & 0x80) {
-    Status(byte);
+    Status(byte, at);
     return;
   }
   if (in_sysex_) {
@@ -39,12 +39,13 @@ void MidiMessageAssembler::Byte(uint8_t byte) {
     message_.push_back(running_status_);
     expected_ = MessageLength(running_status_);
     implied_ = true;
+    began_ = at;
   }
   message_.push_back(byte);
   if (message_.size() == expected_) Complete();
 }
 
-void MidiMessageAssembler::Status(uint8_t status) {
+void MidiMessageAssembler::Status(uint8_t status, MidiStamp at) {
   if (in_sysex_) {
     in_sysex_ = false;
     if (status == kSysExEnd) {
@@ -56,6 +57,7 @@ void MidiMessageAssembler::Status(uint8_t status) {
   }
   message_.assign(1, status);
   implied_ = false;
+  began_ = at;
   if (status < 0xF0) {
     running_status_ = status;
   } else {
@@ -70,7 +72,7 @@ void MidiMessageAssembler::Status(uint8_t status) {
 }
 
 void MidiMessageAssembler::Complete() {
-  emit_(MidiMessage{message_, implied_});
+  emit_(MidiMessage{message_, implied_, began_});
   message_.clear();
 }
 

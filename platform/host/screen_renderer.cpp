@@ -18,10 +18,6 @@ ScreenRenderer::ScreenRenderer(TextScreen& screen, int output_fd)
   Invalidate();
 }
 
-void ScreenRenderer::Display(uint8_t ch) {
-  if (ch == 0x07) bell_pending_ = true;
-}
-
 void ScreenRenderer::Invalidate() {
   view_.SetTerminalSize(QueryTerminalSize(output_fd_, view_.terminal_size()));
   ForgetShown();

@@ -3,9 +3,10 @@
 // changed since the last draw, with their colours, then the cursor. A
 // terminal smaller than the screen shows the part around the cursor
 // (screen_view.h), and a resize redraws it. DOS display output itself
-// is not written (the screen memory already holds its effect); only BEL is
-// passed on, as the terminal's bell. In a graphics mode nothing is drawn:
-// the terminal keeps the last text screen it was shown.
+// is not written (the screen memory already holds its effect); the
+// terminal's bell rings when the virtual PC asks for it (Bell). In a
+// graphics mode nothing is drawn: the terminal keeps the last text screen
+// it was shown.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ class ScreenRenderer final : public DisplaySink {
  public:
   ScreenRenderer(TextScreen& screen, int output_fd);
 
-  // DisplaySink: display output only rings the bell here.
-  void Display(uint8_t ch) override;
+  // DisplaySink: display output is not written here.
+  void Display(uint8_t) override {}
   // Draws what changed (cheap when nothing did).
   void Flush() override { Draw(); }
   void Bell() { bell_pending_ = true; }

@@ -39,29 +39,27 @@ void SpeakerAudio::Render(std::span<int16_t> out) {
 }
 
 void SpeakerAudio::Update(bool force) {
-  if (!pump_) return;
+  if (!pump_ || !sounding_) return;  // a rest is told when the next tone begins
   const uint64_t now = machine_.clock().NowNs();
   if (!force && now - last_update_ns_ < kBatchNs) return;
   last_update_ns_ = now;
-  if (!sounding_ && now - silent_since_ns_ >= kSilenceKeptNs) {
-    pump_->AdvanceTo(silent_since_ns_ + kSilenceKeptNs);
-    pump_.reset();
-    return;
-  }
   pump_->AdvanceTo(now);
 }
 
 void SpeakerAudio::Changed() {
   const uint64_t now = machine_.clock().NowNs();
   Update(true);  // what was due sounds as it was
+  const bool was_sounding = sounding_;
   sounding_ = speaker_.sounding();
   frequency_hz_ = speaker_.frequency_hz();
-  if (sounding_ && !pump_) {
+  if (!sounding_ || was_sounding) return;
+  if (!pump_) {
     if (!output_) output_ = open_output_ ? open_output_() : AudioOutput::Silent();
     pump_.emplace(*output_, [this](std::span<int16_t> out) { Render(out); }, now);
-    phase_ = 0;
+  } else {
+    pump_->SilenceTo(now);
   }
-  if (!sounding_) silent_since_ns_ = now;
+  phase_ = 0;
 }
 
 }  // namespace pc

@@ -121,19 +121,27 @@ else
   expect_eq "MIDI note length in ticks" "$((off - on))" 50
 fi
 
-# The recording: half a second from the middle of the first note, its
-# fundamental near 260 Hz (2 MHz / 16 / 480), counted by the sign changes.
-sample_start=$(( (start * 11900 * 44100 / 1193182) + 2205 ))
-crossings=$(od -An -td2 -v -w2 -j $((44 + 2 * sample_start)) -N $((2 * 22050)) "$work/sound.wav" |
-  awk 'NR > 1 && (($1 >= 0) != (prev >= 0)) { n++ } { prev = $1 } END { print n + 0 }')
-hz=$crossings  # two a cycle, over half a second
-[ "$hz" -ge 250 ] && [ "$hz" -le 270 ] || fail "recorded fundamental about $hz Hz, expected near 260"
+# The recording begins with the first sound: half a second from 50 ms into
+# the first note, its fundamental near 260 Hz (2 MHz / 16 / 480), counted by
+# the sign changes.
+if command -v sox >/dev/null; then
+  crossings=$(sox "$work/sound.wav" -t s16 - trim 0.05 0.5 2>/dev/null | od -An -td2 -v -w2 |
+    awk 'NR > 1 && (($1 >= 0) != (prev >= 0)) { n++ } { prev = $1 } END { print n + 0 }')
+  hz=$crossings  # two a cycle, over half a second
+  [ "$hz" -ge 250 ] && [ "$hz" -le 270 ] || fail "recorded fundamental about $hz Hz, expected near 260"
+fi
 
 # --- a second midires takes over; --stop; SIGTERM ------------------------------
 unset KELVO_AY_LOG KELVO_MIDI
 export KELVO_AUDIO=none
 "$midires" --stop || fail "--stop of the background handler"
 wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+# The handler idled for seconds after the notes: none of it is in the
+# recording, which holds the notes' second or so and nothing more.
+if command -v sox >/dev/null; then
+  length=$(soxi -D "$work/sound.wav" 2>/dev/null)
+  awk -v l="${length:-0}" 'BEGIN { exit !(l > 0.9 && l < 1.5) }' || fail "the card's recording lasts ${length:-?} s, expected the notes' 1 s"
+fi
 "$midires" --stop 2>/dev/null && fail "--stop with nothing running succeeded"
 
 "$midires" --foreground >/dev/null &
@@ -164,10 +172,31 @@ rc=0"
 wait_for test -S "$socket" || fail "no handler after unknown settings"
 "$midires" --stop || fail "--stop of the handler with unknown settings"
 wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+# A sequencer port to connect to, with no sequencer at all (or none that matches).
+out=$(KELVO_MIDI=alsa:NoSuchSynth7f3a KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
+if [ -e /dev/snd/seq ]; then
+  expected="midires: KELVO_MIDI: no sequencer port's name contains 'NoSuchSynth7f3a'"
+else
+  expected="midires: KELVO_MIDI: no ALSA sequencer to connect to 'NoSuchSynth7f3a'"
+fi
+expect_eq "alsa:NAME that cannot connect" "$out" "$expected"$'\nrc=0'
+"$midires" --stop || fail "--stop of the handler with an unmatched port"
+wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+# Files it cannot write: told, and it does not go resident.
+out=$(KELVO_MIDI=smf:/no/such/dir/x.mid KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
+expect_eq "unwritable smf:" "$out" $'midires: KELVO_MIDI: /no/such/dir/x.mid: No such file or directory\nrc=1'
+[ -e "$socket" ] && fail "a handler went resident with an unwritable file"
 out=$(KELVO_MIDI=none KELVO_AUDIO=none timeout 10 "$midires" 2>&1 >/dev/null; echo "rc=$?")
 expect_eq "none for both outputs" "$out" "rc=0"
 "$midires" --stop || fail "--stop of the handler without outputs"
 wait_for test ! -e "$socket" || fail "the socket outlived --stop"
+
+# An idle handler's recording stays a bare header, however long it idles.
+KELVO_MIDI=none KELVO_AUDIO=wav:$work/idle.wav "$midires" >/dev/null || fail "install with an idle recording"
+wait_for test -S "$socket" || fail "no handler for the idle recording"
+sleep 2
+"$midires" --stop || fail "--stop of the idle handler"
+expect_eq "idle recording size" "$(stat -c %s "$work/idle.wav")" 80
 
 out=$("$midires" --bogus 2>&1; echo "rc=$?")
 [[ "$out" == *"unknown argument '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"

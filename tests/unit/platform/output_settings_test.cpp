@@ -8,6 +8,7 @@
 
 #include "platform/host/audio_output.h"
 #include "platform/host/midi_sink.h"
+#include "platform/host/output_file_check.h"
 
 #ifndef LUM_HAVE_ALSA
 #define LUM_HAVE_ALSA 0
@@ -50,13 +51,25 @@ TEST(OutputSettings, MidiValuesAndWhatIsWrongWithThem) {
   for (const Case& c : cases) EXPECT_EQ(MidiSinkProblem(c.spec), c.problem) << c.spec;
 }
 
-TEST(OutputSettings, AnUnmatchedSequencerPortIsToldUnlessThereIsNoSequencer) {
+TEST(OutputSettings, AnUnmatchedSequencerPortIsToldAndSoIsAMissingSequencer) {
   const std::string problem = MidiSinkProblem("alsa:No Such Synth 7f3a");
   if (LUM_HAVE_ALSA && access("/dev/snd/seq", R_OK | W_OK) == 0) {
     EXPECT_EQ(problem, "no sequencer port's name contains 'No Such Synth 7f3a'");
   } else {
-    EXPECT_EQ(problem, "");  // a missing device stays quiet
+    EXPECT_EQ(problem, "no ALSA sequencer to connect to 'No Such Synth 7f3a'");
   }
+  EXPECT_EQ(MidiSinkProblem(""), "");  // the default port asks for no sequencer
+}
+
+TEST(OutputSettings, OutputFilesThatCannotBeWrittenAreTold) {
+  const std::string dir = ::testing::TempDir();
+  const Case cases[] = {
+      {"/nonexistent-dir/x.wav", "/nonexistent-dir/x.wav: No such file or directory"},
+      {"/", "/: Is a directory"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutputFileProblem(c.spec), c.problem) << c.spec;
+  EXPECT_EQ(OutputFileProblem(dir + "/lum-new-recording.wav"), "");
+  EXPECT_EQ(access((dir + "/lum-new-recording.wav").c_str(), F_OK), -1);  // asking made nothing
 }
 
 }  // namespace

@@ -53,11 +53,14 @@ TEST(ScreenRenderer, DrawsOnlyWhatChangedWithColoursAndTheCursor) {
   EXPECT_EQ(rig.Drawn(), "\x1b[5;11H\x1b[?25h");
 }
 
-TEST(ScreenRenderer, BellRingsOnceAndOtherDisplayBytesAreNotWritten) {
+TEST(ScreenRenderer, BellRingsOnceAndDisplayBytesAreNotWritten) {
   RendererRig rig;
   rig.Drawn();
   rig.renderer->Display('x');
   rig.renderer->Display(0x07);
+  EXPECT_EQ(rig.Drawn(), "");
+  rig.renderer->Bell();
+  rig.renderer->Bell();
   EXPECT_EQ(rig.Drawn(), "\a");
   EXPECT_EQ(rig.Drawn(), "");
 }

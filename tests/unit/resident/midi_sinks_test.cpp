@@ -54,7 +54,7 @@ class TempFile {
 TEST(MidiSinks, LogsHaveOneEventALineWithTheTick) {
   TempFile midi(".midi.log"), ay(".ay.log");
   {
-    pc::MidiStream stream(pc::OpenMidiSink("log:" + midi.path(), 0));
+    pc::MidiStream stream(pc::OpenMidiSink("log:" + midi.path()));
     for (uint8_t b : {0x93, 0x3C, 0x64}) stream.Byte(b, 0, 5);
     stream.Byte(0xF8, 0, 10);
     auto log = pc::GeneratorRegisterLog::Open(ay.path());
@@ -66,25 +66,50 @@ TEST(MidiSinks, LogsHaveOneEventALineWithTheTick) {
   EXPECT_EQ(ay.Text(), "5 R00=E0\n25 R07=3F\n");
 }
 
-TEST(MidiSinks, StandardMidiFileIsCompleteAfterEveryMessage) {
+// The file keeps channel messages and SysEx in its own timing: 960 ticks a
+// quarter at the tempo of the MIDI clock (24 clocks a quarter), from the
+// pulse that led the first message. Clock bytes and system common messages
+// stay out; it is a whole file after every event.
+TEST(MidiSinks, StandardMidiFileKeepsTimeByTheClocksTempo) {
   TempFile smf(".mid");
-  pc::MidiStream stream(pc::OpenMidiSink("smf:" + smf.path(), 1'000'000'000));
-  for (uint8_t b : {0x93, 0x3C, 0x64}) stream.Byte(b, 1'050'000'000, 5);  // 50 ms in
-  stream.Byte(0xF8, 1'300'000'000, 30);
+  pc::MidiStream stream(pc::OpenMidiSink("smf:" + smf.path()));
+  constexpr uint64_t kMs = 1'000'000, t0 = 1'000 * kMs;
+  auto send = [&](uint64_t at_ms, Bytes bytes) {
+    for (uint8_t b : bytes) stream.Byte(b, t0 + at_ms * kMs, at_ms);
+  };
+  stream.ClockPeriod(50.0 * kMs, t0 - 500 * kMs);  // a quarter is 1.2 s
+  stream.ClockPulse(t0);
+  send(0, {0xF8});
+  stream.Byte(0x93, t0 + 320'000, 0);  // the note began on the wire just after the pulse
+  send(1, {0x3C, 0x64});
+  send(100, {0x83, 0x3C, 0x00});      // 80 ticks on
+  send(100, {0xF2, 0x01, 0x02});      // song position: no place in a file
+  send(150, {0xF0, 0x7E, 0x01});      // a SysEx cut short by the next message
+  send(200, {0x90, 0x40, 0x40});
+  stream.ClockPeriod(25.0 * kMs, t0 + 200 * kMs);  // twice the rate
+  send(500, {0x80, 0x40, 0x00});      // 0.3 s is half a quarter now
   const std::string file = smf.Text();
   const Bytes bytes(file.begin(), file.end());
-  const Bytes header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xE8, 'M', 'T', 'r', 'k'};
+  const Bytes header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k'};
   ASSERT_GT(bytes.size(), header.size() + 4);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 18), header);
   const uint32_t length = bytes[18] << 24 | bytes[19] << 16 | bytes[20] << 8 | bytes[21];
   EXPECT_EQ(length, bytes.size() - 22);
-  const Bytes tail = {0x32, 0x93, 0x3C, 0x64, 0x81, 0x7A, 0xF7, 0x01, 0xF8, 0x00, 0xFF, 0x2F, 0x00};
-  EXPECT_EQ(Bytes(bytes.end() - long(tail.size()), bytes.end()), tail);  // delta 50, then 250 ms, then the end
+  const Bytes events = {0x00, 0xFF, 0x03, 10, 'K', 'e', 'l', 'v', 'o', ' ', 'M', 'I', 'D', 'I',
+                        0x00, 0xFF, 0x51, 0x03, 0x12, 0x4F, 0x80,  // 1 200 000 us a quarter
+                        0x00, 0x93, 0x3C, 0x64,
+                        0x50, 0x83, 0x3C, 0x00,
+                        0x28, 0xF0, 0x03, 0x7E, 0x01, 0xF7,
+                        0x28, 0x90, 0x40, 0x40,
+                        0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0,  // 600 000 us
+                        0x83, 0x60, 0x80, 0x40, 0x00,
+                        0x00, 0xFF, 0x2F, 0x00};
+  EXPECT_EQ(Bytes(bytes.begin() + 22, bytes.end()), events);
 }
 
 TEST(MidiSinks, UnopenableOrMissingSinksDropQuietly) {
   for (const char* spec : {"log:/nonexistent/dir/x.log", "smf:/nonexistent/x.mid", "alsa:NoSuchSynth", "bogus"}) {
-    pc::MidiStream stream(pc::OpenMidiSink(spec, 0));
+    pc::MidiStream stream(pc::OpenMidiSink(spec));
     stream.Byte(0x90, 0, 0);
     stream.Byte(0x40, 0, 0);
     stream.Byte(0x40, 0, 0);

@@ -1,0 +1,16 @@
+#pragma once
+// A file written whole or not at all: the bytes go to a new file beside the
+// target, which is synced and then renamed over it, and the directory is
+// synced. On any failure the new file is removed and the old one is left
+// exactly as it was.
+#include <string>
+#include <string_view>
+
+namespace lum {
+
+// Empty when done; otherwise what failed (as strerror says it). A symbolic
+// link is followed: the file it leads to is the one replaced. A new file
+// gets the mode the old one had, or 0666 less the umask.
+std::string ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace lum
