@@ -14,11 +14,10 @@ SpeakerAudio::SpeakerAudio(Machine& machine, SpeakerGate& speaker, OutputOpener 
   machine_.AddPollHook([self] {
     if (auto p = self.lock()) (*p)->Update();
   });
-  // While samples flow (a tone, and the silence kept after it), an idle
-  // machine wakes for each batch of them.
+  // While a tone sounds, an idle machine wakes for each batch of its samples.
   machine_.AddDeadlineSource([self] {
     auto p = self.lock();
-    return p && (*p)->pump_ ? (*p)->last_update_ns_ + kBatchNs : Machine::kNever;
+    return p && (*p)->pump_ && (*p)->sounding_ ? (*p)->last_update_ns_ + kBatchNs : Machine::kNever;
   });
 }
 

@@ -136,8 +136,7 @@ TEST_F(SoundStatements, TheTickHandlerPassesEveryTickOn) {
   EXPECT_EQ(seen, 3);
   UnhookSpeakerTick(in);
   const int before = seen;
-  // The silence kept after the note may wake the machine before the tick.
-  for (int i = 0; i < 100 && seen == before; ++i) machine.Idle();
+  machine.Idle();
   EXPECT_EQ(seen, before + 1);
 }
 
@@ -149,8 +148,7 @@ TEST_F(SoundStatements, TheTickHandlerIsQuietUnlessANoteIsPlaying) {
   Run("PLAY 440, 3");
   EXPECT_LE(machine.NextDeadline(), pc.timer().NextTickDue());
   while (pc.speaker().sounding()) machine.Idle();
-  for (int i = 0; i < 1000 && machine.NextDeadline() != pc::Machine::kNever; ++i) machine.Idle();
-  EXPECT_EQ(machine.NextDeadline(), pc::Machine::kNever);  // the silence after it is written too
+  EXPECT_EQ(machine.NextDeadline(), pc::Machine::kNever);
 }
 
 TEST_F(SoundStatements, BeepAndAdval) {
