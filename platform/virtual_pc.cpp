@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos/process_exit.h"
@@ -13,11 +14,14 @@
 #include "platform/host/input_reader.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/pipe_display.h"
+#include "platform/host/png_writer.h"
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
+#include "platform/host/sdl_window.h"
 #include "platform/host/signals.h"
 #include "platform/host/speaker_audio.h"
 #include "platform/host/terminal_session.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 
@@ -33,6 +37,10 @@ constexpr uint64_t kRedrawIntervalNs = 16'000'000;
 // A look at the keyboard waits at most this long for input that is already
 // waiting on the input but not yet read by the reader thread.
 constexpr std::chrono::milliseconds kArrivalWaitLimit{200};
+// The key that takes a screenshot (F12), as it arrives: 00h and its scan code.
+constexpr KeyEvent kScreenshotKey{0x00, 0x86};
+// BYE's return code, which closing the window gives too.
+constexpr int kByeExitCode = 28;
 
 std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtual_clock) {
   if (!o.virtual_clock) return std::make_unique<HostClock>();
@@ -64,6 +72,8 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
   if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
   const char* audio = std::getenv("LUMBASIC_AUDIO");
   o.audio = audio ? audio : "";
+  o.display = DisplayChoice::From(std::getenv("LUMBASIC_DISPLAY"), std::getenv("TERM"), std::getenv("NO_COLOR"));
+  if (const char* screenshot = std::getenv("LUMBASIC_SCREENSHOT")) o.screenshot = screenshot;
   return o;
 }
 
@@ -81,7 +91,11 @@ struct VirtualPc::Host {
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
   std::unique_ptr<SpeakerAudio> speaker_audio;
+  std::unique_ptr<WindowView> window;
+  std::unique_ptr<ScreenComposer> window_composer;
+  ScreenPicture window_picture;
   uint64_t last_flush_ns = 0;
+  bool screenshot_written = false;
 
   void StartReader() {
     std::unique_ptr<InputDecoder> decoder;
@@ -115,6 +129,26 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       host_(std::make_unique<Host>()) {
   Host& h = *host_;
   h.scripted = o.console == VirtualPcOptions::Console::kScripted;
+  if (!h.scripted) {
+    if (o.display.kind == DisplayChoice::Kind::kWindow) {
+      std::string error;
+      h.window = WindowView::Open(h.events, error);
+      if (!h.window)
+        std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: no window (%s); the screen is shown without one\n",
+                     error.c_str());
+    }
+    h.form = ChooseForm(o);
+    // The window is the screen and its keyboard: the terminal it was
+    // started from stays the user's.
+    if (h.window) h.form = ConsoleForm{};
+  }
+  // The mouse's reports come from the window, or from a terminal that is
+  // both the keyboard and the screen.
+  const bool mouse_reports = h.window || (h.form.raw_keyboard && h.form.full_screen);
+  if (o.mouse.value_or(mouse_reports)) InstallMouse();
+  if (h.window)
+    h.window_composer =
+        std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get());
   h.events.SetNotify([this] { machine_.RequestAttention(); });
   timer_.SetQuietTicks(bios_.tick().QuietTicks());
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
@@ -134,30 +168,37 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   } else {
     InstallSignalHandlers();
     h.input_fd = o.input_fd;
-    h.form = ChooseForm(o);
     if (h.form.raw_keyboard || h.form.full_screen)
       h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd, h.form.full_screen);
     if (h.form.full_screen) {
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
+      renderer->AttachGraphics(std::make_unique<TerminalGraphics>(
+          std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
+          o.display));
       h.display = std::move(renderer);
+    } else if (h.window && isatty(o.output_fd)) {
+      h.display = std::make_unique<DiscardedDisplay>();  // the window shows the screen
     } else {
       auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
       h.pipe = pipe.get();
       h.display = std::move(pipe);
     }
-    h.StartReader();
+    // Keys come from the window, not from the terminal it was started from.
+    if (!h.window || !isatty(o.input_fd)) h.StartReader();
   }
   machine_.AddIdleHook([this] { Flush(); });
   machine_.AddPollHook([this] {
-    const bool due = host_->renderer || (host_->pipe && host_->pipe->has_pending());
-    if (!due) return;
+    const bool drawn = host_->renderer || host_->window;
+    if (!drawn && !(host_->pipe && host_->pipe->has_pending())) return;
     const uint64_t now = machine_.clock().NowNs();
-    if (now - host_->last_flush_ns >= (host_->renderer ? kRedrawIntervalNs : kFlushIntervalNs)) Flush();
+    if (now - host_->last_flush_ns >= (drawn ? kRedrawIntervalNs : kFlushIntervalNs)) Flush();
   });
 
   DriveMap drives =
       DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
+  screenshot_path_ = o.screenshot;
+  screenshot_directory_ = drives.Root(DriveMap::kDriveC);
   h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
   console_device_->SetBell([this] { Bell(); });
@@ -183,9 +224,50 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
 VirtualPc::~VirtualPc() {
   host_->reader.reset();  // the reader thread must stop before the queue goes
   try {
+    WriteExitScreenshot();
     Flush();
   } catch (const ProcessExit&) {
   }
+}
+
+void VirtualPc::InstallMouse() {
+  mouse_ = std::make_unique<MouseDriver>(machine_, screen());
+  mouse_->SetInUse([this] {
+    if (host_->terminal) host_->terminal->SetMouseReporting(true);
+  });
+}
+
+void VirtualPc::HandleMouse(const MouseReport& report) {
+  if (!mouse_) return;
+  if (report.columns > 0 && report.rows > 0) {
+    mouse_->Report((report.column + 0.5) / report.columns, (report.row + 0.5) / report.rows, report.buttons);
+  } else if (host_->renderer) {
+    const auto [fx, fy] = host_->renderer->ScreenPointAt(report.column, report.row);
+    mouse_->Report(fx, fy, report.buttons);
+  }
+}
+
+namespace {
+ScreenPicture PictureOf(VirtualPc& pc, RomBios& bios, const MouseDriver* mouse) {
+  ScreenComposer composer(pc.machine().memory(), pc.screen(), bios.video().graphics(), mouse);
+  ScreenPicture picture;
+  composer.Compose(picture);
+  return picture;
+}
+}  // namespace
+
+void VirtualPc::WriteExitScreenshot() {
+  if (screenshot_path_.empty() || host_->screenshot_written) return;
+  host_->screenshot_written = true;
+  std::string error;
+  if (WritePng(PictureOf(*this, bios_, mouse_.get()), screenshot_path_, error)) return;
+  TellUser("LUMBASIC_SCREENSHOT: cannot write " + screenshot_path_ + ": " + error);
+}
+
+bool VirtualPc::TakeScreenshot() {
+  const std::string path = NextScreenshotPath(screenshot_directory_);
+  std::string error;
+  return !path.empty() && WritePng(PictureOf(*this, bios_, mouse_.get()), path, error);
 }
 
 bool VirtualPc::on_terminal() const { return host_->form.full_screen; }
@@ -198,7 +280,10 @@ std::string& VirtualPc::scripted_output() {
 void VirtualPc::Flush() {
   host_->last_flush_ns = machine_.clock().NowNs();
   if (host_->printer) host_->printer->Flush();
-  host_->display->Flush();
+  Host& h = *host_;
+  if (h.window && h.window_composer->Compose(h.window_picture)) h.window->Show(h.window_picture);
+  if (h.terminal && !h.terminal->active()) return;  // given back for good
+  h.display->Flush();
 }
 
 // The DOS layer has already made sure the path is the command processor's.
@@ -243,6 +328,10 @@ bool VirtualPc::AwaitArrivingInput() {
 void VirtualPc::Handle(const HostEvent& e) {
   switch (e.kind) {
     case HostEvent::Kind::kKey:
+      if (e.key == kScreenshotKey) {
+        if (!TakeScreenshot()) Bell();
+        break;
+      }
       keyboard_.Press(e.key, e.urgent);
       break;
     case HostEvent::Kind::kCtrlBreak:
@@ -259,6 +348,13 @@ void VirtualPc::Handle(const HostEvent& e) {
     case HostEvent::Kind::kRefusedKey:
       host_->RingBell();
       break;
+    case HostEvent::Kind::kMouse:
+      HandleMouse(e.mouse);
+      break;
+    case HostEvent::Kind::kTerminalAnswer:
+      break;
+    case HostEvent::Kind::kClose:
+      throw ProcessExit{kByeExitCode};
   }
 }
 

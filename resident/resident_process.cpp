@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,23 @@ void CatchEndingSignals() {
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+}
+
+// Whatever the shell handed down above standard error (a pipe to a reader
+// that waits for its end, a make jobserver) would be held for the handler's
+// whole resident life.
+void CloseInheritedDescriptors() {
+  if (close_range(3, ~0U, 0) == 0) return;
+  const long open_max = sysconf(_SC_OPEN_MAX);
+  for (long fd = 3; fd < (open_max > 0 && open_max < 65536 ? open_max : 65536); ++fd) close(int(fd));
+}
+
+// Every caller holds a connection; as many as the hard limit allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void PrintToConsole(std::string_view text) {
@@ -65,6 +83,8 @@ void ServeUntilStopped(ResidentPc& pc, pc::ResidentLinkServer& server, bool deta
 }  // namespace
 
 int RunResident(const ResidentOptions& options) {
+  CloseInheritedDescriptors();
+  RaiseDescriptorLimit();
   ResidentPc pc;
   if (!pc.handler().InstallHandlers(PrintToConsole)) return 0;
   for (const std::string& problem : CardOutputs::SettingProblems())

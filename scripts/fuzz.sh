@@ -59,6 +59,8 @@ dictionary() {
 }
 
 echo "fuzz: running each target for ${seconds}s"
+# The write funnel is checked against the byte compares on every input.
+export LUMBASIC_CHECK_GENERATIONS=1
 pids=()
 for name in "${targets[@]}"; do
   rm -rf "$build/crashes/$name"

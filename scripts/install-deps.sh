@@ -4,10 +4,13 @@
 set -eu
 # clang and its runtime libraries build the fuzz targets (scripts/fuzz.sh);
 # mido, fluidsynth with its General MIDI sounds, and sox read what the
-# end-to-end tests record.
+# end-to-end tests record; libpng writes screenshots, SDL2 opens the window,
+# and the tests show the window on xvfb, type and click in it with xdotool,
+# close it through libx11 and read what it shows with imagemagick.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev libx86emu-dev tmux clang libclang-rt-dev
-          python3-mido fluidsynth fluid-soundfont-gm sox)
+          python3-mido fluidsynth fluid-soundfont-gm sox
+          libpng-dev libsdl2-dev xvfb xauth imagemagick xdotool libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-1 size=2500
+1 size=3500
 10 REM The parser of a small adventure, playing a script of commands from DATA
 20 rooms%=6:items%=5
 30 DIM room$(rooms%),exit%(rooms%,4),item$(items%),at%(items%)

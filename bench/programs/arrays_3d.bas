@@ -1,4 +1,4 @@
-1 size=50
+1 size=100
 10 REM Heat spreading through a cube (a 3-D real array), the slices of a 2-D
 20 REM running-sum table, and a 1-D histogram of the cube's temperatures
 30 n%=10

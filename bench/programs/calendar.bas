@@ -1,4 +1,4 @@
-1 size=2000
+1 size=2800
 10 REM Prints the calendar of every month of a run of years, and counts Friday the 13ths
 20 DIM days%(12),month$(12)
 30 FOR m%=1 TO 12:READ month$(m%),days%(m%):NEXT

@@ -1,4 +1,4 @@
-1 size=480
+1 size=680
 10 REM Enciphers lines with a keyword (Vigenere) and ROT13, deciphers them again,
 20 REM and keeps a CRC-16 of every result with AND and EOR
 30 key$="LUMBASIC":crc%=&FFFF

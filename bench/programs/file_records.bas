@@ -1,14 +1,14 @@
-1 size=250
-10 REM A file of fixed-length records: written with PRINT#, read back in a scattered
-20 REM order through PTR#, updated in place with OPENUP, then scanned with BGET#
-30 recs%=200:size%=23
-40 FOR pass%=1 TO size
-50   f%=OPENOUT "PARTS.DAT"
-60   FOR r%=0 TO recs%-1
-70     name$=LEFT$("part"+STR$(r%*37 MOD 1000)+"           ",12)
-80     PRINT#f%,name$,r%*3,r%*1.5
-90   NEXT
-100  CLOSE#f%
+1 size=60
+10 REM A file of fixed-length records: written with PRINT#, then on each pass read
+20 REM in a scattered order through PTR#, updated in place, and scanned with BGET#
+30 recs%=1000:size%=23
+40 f%=OPENOUT "PARTS.DAT"
+50 FOR r%=0 TO recs%-1
+60   name$=LEFT$("part"+STR$(r%*37 MOD 1000)+"           ",12)
+70   PRINT#f%,name$,r%*3,r%*1.5
+80 NEXT
+90 CLOSE#f%
+100 FOR pass%=1 TO size
 110  f%=OPENUP "PARTS.DAT":total=0
 120  FOR i%=1 TO recs%
 130    r%=(i%*71) MOD recs%
@@ -16,13 +16,12 @@
 150    INPUT#f%,name$,qty%,price
 160    total=total+qty%*price
 170    PTR#f%=r%*size%+13
-180    PRINT#f%,qty%+pass%
+180    PRINT#f%,qty%+1
 190  NEXT
-200  CLOSE#f%
-210  f%=OPENIN "PARTS.DAT":lines%=0:qty%=0
-220  WHILE NOT EOF#f%
-230    IF BGET#f%=13 THEN lines%=lines%+1:INPUT#f%,q%:qty%=qty%+q%:PTR#f%=PTR#f%+5
-240  ENDWHILE
-250  CLOSE#f%
-260 NEXT
-270 PRINT "records ";lines%;", quantity ";qty%;", value ";total
+200  PTR#f%=0:lines%=0:qty%=0
+210  WHILE NOT EOF#f%
+220    IF BGET#f%=13 THEN lines%=lines%+1:INPUT#f%,q%:qty%=qty%+q%:PTR#f%=PTR#f%+5
+230  ENDWHILE
+240  CLOSE#f%
+250 NEXT
+260 PRINT "records ";lines%;", quantity ";qty%;", value ";total

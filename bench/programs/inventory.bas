@@ -1,4 +1,4 @@
-1 size=1500
+1 size=15000
 10 REM A stock list held in DATA lines: each pass READs the whole catalogue,
 20 REM values the stock by category, and RESTOREs to the lines of one supplier
 30 DIM cat$(5),value(5),count%(5)

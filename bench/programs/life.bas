@@ -1,4 +1,4 @@
-1 size=800
+1 size=1100
 10 REM Conway's game of life on a 40 x 20 board with a dead border
 20 w%=40:h%=20
 30 DIM b%(w%+1,h%+1),n%(w%+1,h%+1)

@@ -1,4 +1,4 @@
-1 size=300
+1 size=400
 10 REM A long program: eighty routines over five hundred lines, each called in turn
 20 REM for every value; they loop by GOTO and call helpers at the far end
 30 acc%=0:calls%=0

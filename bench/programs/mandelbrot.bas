@@ -1,4 +1,4 @@
-1 size=40
+1 size=55
 10 REM The Mandelbrot set drawn in characters, in real arithmetic
 20 shade$=" .:-=+*#%@"
 30 FOR pass%=1 TO size

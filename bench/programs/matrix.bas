@@ -1,4 +1,4 @@
-1 size=45
+1 size=360
 10 REM Inverts a matrix by Gauss-Jordan elimination with partial pivoting,
 20 REM multiplies it back, and prints the determinant and the worst error
 30 n%=16

@@ -1,4 +1,4 @@
-1 size=150
+1 size=300
 10 REM Carves random mazes and finds the shortest way through each
 20 w%=15:h%=10:gw%=2*w%:gh%=2*h%
 30 DIM g%(gw%,gh%),d%(gw%,gh%),sx%(w%*h%),sy%(w%*h%),qx%(gw%*gh%),qy%(gw%*gh%)

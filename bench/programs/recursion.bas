@@ -1,4 +1,4 @@
-1 size=30
+1 size=42
 10 REM Recursive procedures and functions with LOCAL variables: the towers of
 20 REM Hanoi, Euclid's algorithm, Ackermann's function and the permutations of a word
 30 FOR pass%=1 TO size

@@ -1,4 +1,4 @@
-1 size=4200
+1 size=8400
 10 REM A sheet of a hundred cells a1-a60 and b1-b40, each a variable of its own,
 20 REM recalculated row by row for a run of input values; the totals are printed
 30 FOR pass%=1 TO size

@@ -1,4 +1,4 @@
-1 size=3000000
+1 size=4000000
 10 REM Square roots of random numbers: SQR(RND(1)) averages two thirds
 20 s=0:n=0
 30 FOR i=1 TO size

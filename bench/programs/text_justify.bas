@@ -1,4 +1,4 @@
-1 size=240
+1 size=340
 10 REM Fills and justifies a text to several widths, right-aligns and centres it
 20 DIM w$(200)
 30 words%=0:RESTORE 1000

@@ -1,4 +1,4 @@
-1 size=150
+1 size=210
 10 REM Counts the words of a text held in DATA lines and lists the commonest
 20 DIM word$(400),count%(400)
 30 FOR pass%=1 TO size

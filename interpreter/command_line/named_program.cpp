@@ -28,9 +28,11 @@ void BecomeScript(Interpreter& in, const NamedProgram& program) {
 void EnterListingOrEnd(Interpreter& in, const NamedProgram& program, std::span<const uint8_t> listing) {
   BecomeScript(in, program);
   const std::vector<ListingProblem> problems = EnterListing(in.ws, listing, in.stack_top);
+  in.funnel.ProgramChanged();
+  in.funnel.VariablesCleared();
   if (problems.empty()) return;
   for (const ListingProblem& problem : problems) NoteListingProblem(in, problem.file_line, problem.text);
-  New(in.ws);
+  New(in);
   ExitInterpreter(in);
 }
 
@@ -51,7 +53,7 @@ void LoadDosProgram(Interpreter& in, const NamedProgram& program) {
   const std::span<const uint8_t> bytes(in.ws.At(in.ws.page()), count);
   if (count < LoadRoom(in) && KindOfProgram(bytes) == ProgramKind::kListing) {
     const std::vector<uint8_t> listing(bytes.begin(), bytes.end());
-    New(in.ws);
+    New(in);
     EnterListingOrEnd(in, program, listing);
     return;
   }

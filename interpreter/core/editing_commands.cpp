@@ -54,11 +54,12 @@ void StatementDelete(Interpreter& in) {
     if (w.Byte(at) == 0 || number == 0 || number > range.last) break;
     DeleteLine(w, at);
   }
+  in.funnel.ProgramChanged();
   RequestWarmStart();
 }
 
 void StatementNew(Interpreter& in) {
-  New(in.ws);
+  New(in);
   RequestWarmStart();
 }
 

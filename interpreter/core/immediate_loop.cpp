@@ -58,6 +58,7 @@ void ImmediateLine(Interpreter& in) {
   // A CR and a zero after the text: running off its end meets an end marker.
   ws.SetByte(end, 0x0D);
   ws.SetByte(uint16_t(end + 1), 0x00);
+  in.funnel.LineBufferWritten();
   const uint16_t line = ws.Word(ws::kCurrentLine);
   if (line == 0) {
     ExecuteTopLevel(in, ws::kLineBuffer);

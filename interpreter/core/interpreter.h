@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "interpreter/core/errors.h"
 #include "interpreter/core/workspace.h"
+#include "interpreter/core/write_funnel.h"
 #include "interpreter/eval/expression_cache.h"
 #include "interpreter/eval/literal_cache.h"
 #include "interpreter/eval/numeric_value.h"
@@ -34,10 +36,15 @@ struct ScriptMode {
 };
 
 struct Interpreter {
-  explicit Interpreter(pc::Machine& m) : machine(m) {}
+  // Becomes the machine memory's write observer (see write_funnel.h).
+  explicit Interpreter(pc::Machine& m);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   pc::Machine& machine;
   Workspace ws;                 // points at the PSP segment in machine memory
+  WriteFunnel funnel{ws};       // told of every write that can reach the text or the layout
   uint16_t code_segment = 0;    // where the entry tables, keyword and error tables live
   uint16_t channel_segment = 0; // the 4 KB channel block (also at ws 0x010A)
 
@@ -71,6 +78,11 @@ struct Interpreter {
   volatile uint8_t speaker_playing = 0;
   volatile uint16_t speaker_ticks_left = 0;
   uint32_t previous_tick_vector = 0;  // INT 1Ch before start-up: offset low, segment high
+
+  // --- leaving (core/exit_to_dos) -------------------------------------------
+  // Told of each channel whose last bytes could not be written out on the way
+  // to DOS, while its handle is still open; the host names the file.
+  std::function<void(uint16_t channel, const BasicError& error)> channel_lost;
 };
 
 }  // namespace lum

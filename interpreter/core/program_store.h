@@ -53,6 +53,14 @@ bool RecoverFirstLine(const Workspace& ws);
 // current line number, 0x04E6).
 uint16_t LineOfPosition(const Workspace& ws, uint16_t p);
 
+// On an Interpreter the same, told to the write funnel: every change to the
+// program, PAGE or TOP and every clearing of the variables made for the
+// interpreter goes through these.
+void ClearVariables(Interpreter& in);
+void New(Interpreter& in);
+// PAGE := page (already rounded), nothing else changed.
+void SetPage(Interpreter& in, uint16_t page);
+
 // On an Interpreter: a malformed program prints "Bad program", is emptied by
 // New and leads to a warm start (WarmStart is thrown); these never return then.
 void CheckProgram(Interpreter& in);  // sets TOP

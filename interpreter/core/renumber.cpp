@@ -107,9 +107,10 @@ void RewriteLines(Interpreter& in, RenumberTable table) {
 }  // namespace
 
 void StatementRenumber(Interpreter& in) {
-  ClearVariables(in.ws);
+  ClearVariables(in);
   const NumberPair pair = ParseNumberPair(in);
   RewriteLines(in, BuildTable(in, pair));
+  in.funnel.ProgramChanged();
   RequestWarmStart();
 }
 

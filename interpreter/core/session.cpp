@@ -153,7 +153,7 @@ void ResetForColdStart(Interpreter& in) {
   ws.SetWord(ws::kAtPercent, 0x090A);
   ws.SetByte(ws::kOptions, 0xFF);
   ws.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
-  New(ws);
+  New(in);
   ResetProgramStack(in);
 }
 

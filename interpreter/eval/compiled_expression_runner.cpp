@@ -17,7 +17,10 @@ namespace lum::compiled_runs {
     const uint8_t* base = in.ws.base();
     uint16_t record;
     std::memcpy(&record, base + s.head, 2);  // a head never wraps
-    if (ShortTailPlace(base, record, s, place)) return true;
+    if (ShortTailPlace(base, record, s, place)) {
+      if (generation_check::On()) generation_check::NameFound(in, s.address, place);
+      return true;
+    }
   }
   return LookUpAgain(in, s, array, place);
 }
@@ -231,6 +234,7 @@ bool AssignToElement(Interpreter& in, const CompiledStep& target, const Compiled
   if (!WithinLimits(in, e) || !RunSteps(in, e, v, &address)) return false;
   in.number = v;
   in.position = e.end;
+  in.funnel.Wrote(uint16_t(address.integer()), ElementSize(target.type));
   Store(in, VariableRef{uint16_t(address.integer()), target.type}, v);
   return true;
 }

@@ -240,7 +240,9 @@ bool AssignOperandToElement(Interpreter& in, const CompiledStep& target, const C
   }
   in.number = NumericValue::Integer(value);
   in.position = e.end;
-  // What StoreNumber writes for an integer into either kind of place.
+  // What StoreNumber writes for an integer into either kind of place; an
+  // element's address comes from its header, which a program may change.
+  in.funnel.Wrote(place, ElementSize(kType));
   if constexpr (kType == type::kReal) {
     StoreNumber5(in.ws.At(place), in.number);
   } else {

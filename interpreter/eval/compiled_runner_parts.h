@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/generation_check.h"
 #include "interpreter/core/interpreter.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/compiled_expression.h"
@@ -73,6 +74,7 @@ bool OtherNamePlace(const Interpreter& in, const CompiledStep& s, bool array, ui
     std::memcpy(&record, base + s.head, 2);
     if (record != 0 && base[uint16_t(record + 2)] == 0) {
       place = uint16_t(record + 3);
+      if (generation_check::On()) [[unlikely]] generation_check::NameFound(in, s.address, place);
       return true;
     }
   }
@@ -353,6 +355,7 @@ bool AssignToShortElement(Interpreter& in, const CompiledStep& target, const Com
   if (!ShortValue<kValue>(in, e.steps + kSubscript + 3, v)) return false;
   in.number = v;
   in.position = e.end;
+  in.funnel.Wrote(place, ElementSize(target.type));
   Store(in, VariableRef{place, target.type}, v);
   return true;
 }

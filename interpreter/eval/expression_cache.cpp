@@ -32,11 +32,11 @@ bool ExpressionCache::AssignOtherwise(Interpreter& in, Entry& e, uint16_t positi
 }
 
 bool ExpressionCache::CompileAndEvaluate(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
-  return Keep(e, position, text, CompileExpression(in, position, e.compiled)) && RunCompiledExpression(in, e.compiled);
+  return Keep(in, e, position, text, CompileExpression(in, position, e.compiled)) && RunCompiledExpression(in, e.compiled);
 }
 
 bool ExpressionCache::CompileAndAssign(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text) {
-  return Keep(e, position, text, lum::CompileAssignment(in, position, e.target, e.compiled)) &&
+  return Keep(in, e, position, text, lum::CompileAssignment(in, position, e.target, e.compiled)) &&
          RunCompiledAssignment(in, e.target, e.compiled);
 }
 
@@ -47,7 +47,14 @@ uint64_t ExpressionCache::KeptBytesMask(unsigned length, unsigned word) {
   return in_word >= 8 ? ~uint64_t(0) : ~uint64_t(0) >> (64 - 8 * in_word);
 }
 
-bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled) {
+void ExpressionCache::CheckKept(Interpreter& in, const Entry& e, uint16_t position) {
+  if (uint16_t(e.key) != position || (e.key >> 16) == uint32_t(State::Empty)) return;
+  uint8_t kept[sizeof e.text];
+  std::memcpy(kept, e.text, sizeof kept);
+  generation_check::KeptText(in, position, e.generation, kept, e.text_length);
+}
+
+bool ExpressionCache::Keep(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text, bool compiled) {
   if (!compiled) {
     e.key = KeyOf(position, State::Refused);
     e.retry_countdown = kRetryInterval;
@@ -63,6 +70,7 @@ bool ExpressionCache::Keep(Entry& e, uint16_t position, const uint8_t* text, boo
   e.last_mask = KeptBytesMask(e.text_length, e.last_word);
   std::memset(e.text, 0, sizeof e.text);
   std::memcpy(e.text, text, e.text_length);
+  e.generation = in.funnel.TextGenerationAt(position, e.text_length);
   return compiled;
 }
 

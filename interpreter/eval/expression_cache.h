@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "interpreter/core/generation_check.h"
 #include "interpreter/eval/compiled_expression.h"
 
 namespace lum {
@@ -29,6 +30,7 @@ class ExpressionCache {
   // registers of its own for it.
   bool Evaluate(Interpreter& in, uint16_t position, const uint8_t* text) {
     Entry& e = entries_[Slot(position)];
+    if (generation_check::On()) [[unlikely]] CheckKept(in, e, position);
     if (IsCompiledFor(e, position, text)) [[likely]] return RunCompiledExpression(in, e.compiled);
     return EvaluateOtherwise(in, e, position, text);
   }
@@ -37,6 +39,7 @@ class ExpressionCache {
   // true when it has been carried out, in.position after it.
   bool Assign(Interpreter& in, uint16_t position, const uint8_t* text) {
     Entry& e = assignments_[Slot(position)];
+    if (generation_check::On()) [[unlikely]] CheckKept(in, e, position);
     if (IsCompiledFor(e, position, text)) [[likely]] return RunCompiledAssignment(in, e.target, e.compiled);
     return AssignOtherwise(in, e, position, text);
   }
@@ -72,6 +75,7 @@ class ExpressionCache {
     uint8_t last_word = 0; // index of the last kept word
     uint8_t text_length = 0;
     uint16_t retry_countdown = 0;
+    uint32_t generation = 0;  // the text generation when kept (for the generation check)
     // The masks of the first two words: all bits of a kept byte, none of a
     // byte after the last kept one (none at all for a second word past it).
     uint64_t first_masks[2] = {};
@@ -135,7 +139,9 @@ class ExpressionCache {
 
   static uint64_t KeptBytesMask(unsigned length, unsigned word);
   // Makes `e` the entry for the text at `position`, as `compiled` says.
-  static bool Keep(Entry& e, uint16_t position, const uint8_t* text, bool compiled);
+  static bool Keep(Interpreter& in, Entry& e, uint16_t position, const uint8_t* text, bool compiled);
+  // The generation check of the bytes `e` keeps, when it is an entry for `position`.
+  static void CheckKept(Interpreter& in, const Entry& e, uint16_t position);
 
   std::unique_ptr<Entry[]> entries_;
   std::unique_ptr<Entry[]> assignments_;  // by statement position: never mixed with expressions

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/generation_check.h"
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
@@ -109,6 +110,10 @@ bool ShortInteger(Interpreter& in) {
 [[gnu::noinline]] ValueType GeneralDecimalNumber(Interpreter& in) {
   const uint16_t p = in.position;
   const uint8_t* text = in.ws.At(p);
+  if (generation_check::On()) {
+    const LiteralCache::Kept kept = in.literals.KeptAt(p);
+    if (kept.found) generation_check::KeptText(in, p, kept.generation, kept.text, kept.length);
+  }
   const LiteralCache::Hit hit = in.literals.Find(p, text);
   if (hit.found) {
     in.position = uint16_t(p + hit.length);
@@ -117,7 +122,7 @@ bool ShortInteger(Interpreter& in) {
   }
   const DecimalReadResult r = ReadDecimalNumber(text, size_t(0x10000) - p);
   if (r.length == 0) RaiseErrorNumber(err::kSyntax);
-  in.literals.Store(p, text, uint32_t(r.length), r.value);
+  in.literals.Store(p, text, uint32_t(r.length), r.value, in.funnel.TextGenerationAt(p, uint16_t(r.length + 1)));
   in.position = uint16_t(p + r.length);
   ReturnNumber(in, r.value);
   return ValueType::Number;

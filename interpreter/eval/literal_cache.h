@@ -39,13 +39,28 @@ class LiteralCache {
 
   // Remembers a literal of `length` bytes read at `position`; longer ones and
   // ones whose stop byte would lie past the segment are not kept.
-  void Store(uint16_t position, const uint8_t* text, uint32_t length, NumericValue value) {
+  // `generation`: the text generation that held then (for the generation check).
+  void Store(uint16_t position, const uint8_t* text, uint32_t length, NumericValue value, uint32_t generation) {
     if (length == 0 || length > kLongestLiteral || position + length > 0xFFFFu) return;
     Entry& e = entries_[Slot(position)];
     e.position = position;
     e.length = uint8_t(length);
     std::memcpy(e.text, text, length + 1u);
     e.value = value;
+    e.generation = generation;
+  }
+
+  // The bytes kept for `position`, for the generation check.
+  struct Kept {
+    bool found;
+    uint32_t generation;
+    const uint8_t* text;
+    unsigned length;  // the stop byte included
+  };
+  Kept KeptAt(uint16_t position) const {
+    const Entry& e = entries_[Slot(position)];
+    if (e.length == 0 || e.position != position) return {false, 0, nullptr, 0};
+    return {true, e.generation, e.text, e.length + 1u};
   }
 
  private:
@@ -55,6 +70,7 @@ class LiteralCache {
     uint8_t length = 0;  // 0 = empty
     uint8_t text[kLongestLiteral + 1] = {};
     NumericValue value;
+    uint32_t generation = 0;
   };
   static unsigned Slot(uint16_t position) { return (position ^ (position >> 8)) & (kSlots - 1); }
 

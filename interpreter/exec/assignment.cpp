@@ -59,7 +59,7 @@ void StatementPtrAssign(Interpreter& in) {
 }
 
 void StatementPageAssign(Interpreter& in) {
-  in.ws.SetWord(ws::kPage, uint16_t(AssignedInteger(in)) & 0xFF00);
+  SetPage(in, uint16_t(AssignedInteger(in)) & 0xFF00);
 }
 
 void StatementTimeAssign(Interpreter& in) { SetClock(in, uint32_t(AssignedInteger(in))); }
@@ -69,6 +69,7 @@ void StatementLomemAssign(Interpreter& in) {
   ClearVariables(in.ws);
   in.ws.SetWord(ws::kLomem, lomem);
   in.ws.SetWord(ws::kVartop, lomem);
+  in.funnel.VariablesCleared();
 }
 
 void StatementHimemAssign(Interpreter& in) {

@@ -32,6 +32,7 @@ class LineBufferKeeper {
   }
   ~LineBufferKeeper() {
     if (keeping_) std::memcpy(in_.ws.At(kParameterBlock), saved_.data(), kBlockSize);
+    in_.funnel.LineBufferWritten();
   }
   LineBufferKeeper(const LineBufferKeeper&) = delete;
   LineBufferKeeper& operator=(const LineBufferKeeper&) = delete;
@@ -62,6 +63,7 @@ void StatementCall(Interpreter& in) {
 
   LineBufferKeeper keeper(in);
   std::memcpy(in.ws.At(kParameterBlock), block.data(), 1 + kParameterSize * count);
+  in.funnel.LineBufferWritten();
   EnterMachineCode(in, address);
 }
 

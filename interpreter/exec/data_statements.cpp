@@ -100,6 +100,7 @@ inline uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
   }
   in.result_type = ValueType::Number;
   in.number = v;
+  in.funnel.Wrote(target.address, 5);  // an array element's place comes from its header
   StoreNumber5(in.ws.At(target.address), v);
   return item;
 }

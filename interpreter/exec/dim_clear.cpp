@@ -25,6 +25,7 @@ void ReserveZeroed(Interpreter& in, uint16_t start, uint32_t size) {
   }
   for (uint32_t a = start; a < end; ++a) in.ws.SetByte(uint16_t(a), 0);
   in.ws.SetWord(ws::kVartop, uint16_t(end));
+  in.funnel.Dimensioned();
 }
 
 // A bound that made variables (a function's first call catalogues the
@@ -40,6 +41,7 @@ uint16_t RemakeArrayRecord(Interpreter& in, uint16_t name, uint16_t header) {
   if (stale.status != NameStatus::Found || stale.match.value != header) RaiseErrorNumber(err::kDimSpace);
   const uint16_t record = in.ws.Word(stale.match.link);
   in.ws.SetWord(stale.match.link, in.ws.Word(record));
+  in.funnel.Dimensioned();
   in.position = name;
   const NameLookup fresh = FindName(in);
   if (fresh.status != NameStatus::NotFound) RaiseErrorNumber(err::kDimSpace);
@@ -130,7 +132,7 @@ void StatementDim(Interpreter& in) {
 }
 
 void StatementClear(Interpreter& in) {
-  ClearVariables(in.ws);
+  ClearVariables(in);
   in.ws.SetWord(ws::kDataPointer, TokenLineSearch(in, token::kData, in.ws.page()).position);
 }
 

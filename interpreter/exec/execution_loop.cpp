@@ -252,7 +252,7 @@ void RunProgram(Interpreter& in) {
   const uint8_t tick = uint8_t(ReadClock(in));
   ws.SetByte(ws::kRandomState + 3, uint8_t(tick << 2 | tick >> 6));
   ws.SetByte(ws::kRandomState + 4, (tick & 0x40) ? 0xFF : 0x00);
-  ClearVariables(ws);
+  ClearVariables(in);
   ws.SetWord(ws::kOnErrorPosition, 0);
   ws.SetWord(ws::kDataPointer, TokenLineSearch(in, token::kData, ws.page()).position);
   StartLine(in, ws.page());

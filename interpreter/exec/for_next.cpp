@@ -90,8 +90,8 @@ enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
 // path below gives the same result; this one skips the conversions. It
 // works on the variable's bytes in one piece, so a place that wraps past the
 // end of the Workspace takes the general path, which wraps byte by byte.
-[[gnu::always_inline]] inline IntegerStep StepIntegerLoop(const Workspace& ws, VariableRef control, NumericValue step,
-                                                          NumericValue limit) {
+[[gnu::always_inline]] inline IntegerStep StepIntegerLoop(const Workspace& ws, WriteFunnel& funnel, VariableRef control,
+                                                          NumericValue step, NumericValue limit) {
   if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
     return IntegerStep::NotWhole;
   }
@@ -101,6 +101,7 @@ enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
   if (control.type == type::kReal && value[4] != 0) return IntegerStep::NotWhole;
   int32_t sum;
   if (__builtin_add_overflow(LoadInteger4(value), step.integer(), &sum)) return IntegerStep::NotWhole;
+  funnel.Wrote(control.address, 4);
   StoreInteger4(value, sum);
   const bool finished = step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
   return finished ? IntegerStep::Finished : IntegerStep::Continues;
@@ -115,7 +116,7 @@ bool StepLoop(Interpreter& in) {
   const VariableRef control{ws.Word(uint16_t(f + for_frame::kAddress)), ws.Byte(uint16_t(f + for_frame::kType))};
   const NumericValue step = LoadNumber5(ws.At(uint16_t(f + for_frame::kStep)));
   const NumericValue limit = LoadNumber5(ws.At(uint16_t(f + for_frame::kLimit)));
-  const IntegerStep whole = StepIntegerLoop(ws, control, step, limit);
+  const IntegerStep whole = StepIntegerLoop(ws, in.funnel, control, step, limit);
   bool finished = whole == IntegerStep::Finished;
   if (whole == IntegerStep::NotWhole) {
     NumericValue sum = ApplyOperator(op::kAdd, LoadNumber(in, control), step);
@@ -143,7 +144,7 @@ bool StepInnermostInPlace(Interpreter& in) {
   if (tag != uint16_t(FrameTag::For)) return false;
   std::memcpy(&address, frame + for_frame::kAddress, 2);
   const VariableRef control{address, frame[for_frame::kType]};
-  switch (StepIntegerLoop(ws, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
+  switch (StepIntegerLoop(ws, in.funnel, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
     case IntegerStep::NotWhole:
       return false;
     case IntegerStep::Continues:

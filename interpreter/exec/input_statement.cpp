@@ -35,8 +35,14 @@ struct InputState {
   bool prompted;
 };
 
+// The reply buffer is the LineBuffer unless a typed line still runs there.
+void NoteReplyWritten(Interpreter& in, const InputState& state) {
+  if (state.buffer == ws::kLineBuffer) in.funnel.LineBufferWritten();
+}
+
 void MarkExhausted(Interpreter& in, InputState& state) {
   in.ws.SetByte(state.buffer, kCarriageReturn);
+  NoteReplyWritten(in, state);
   state.read = state.buffer;
 }
 
@@ -63,6 +69,7 @@ void ReadReply(Interpreter& in, InputState& state) {
     PrintChar(in, ' ');
   }
   ReadLine(in, state.buffer);
+  NoteReplyWritten(in, state);
   in.ws.SetByte(ws::kCount, 0);
   state.read = state.buffer;
 }

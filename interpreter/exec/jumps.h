@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/generation_check.h"
 #include "interpreter/core/interpreter.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokens.h"
@@ -33,6 +34,7 @@ void JumpToLineFrom(Interpreter& in, uint32_t line, uint16_t n);
     if (at == page) RaiseErrorNumber(err::kNoSuchLine);
     EndProgram(in);
   }
+  if (generation_check::On()) [[unlikely]] generation_check::LineFound(in, n, uint16_t(at - base));
   EnterLine(in, base, uint16_t(at - base));
 }
 

@@ -79,7 +79,7 @@ void ColdStartAgain(Interpreter& in, pc::Registers&) {
   w.SetWord(ws::kAtPercent, uint16_t(kDefaultAtPercent));
   w.SetByte(ws::kOptions, 0xFF);
   w.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
-  New(w);
+  New(in);
   ClearScreen(in);
   PrintMessage(in, Msg::Banner);
   RequestWarmStart();
@@ -110,7 +110,7 @@ void NativePrintMessage(Interpreter& in, pc::Registers& r) {
                 [&](uint8_t c) { PrintChar(in, c); });
 }
 void NativeCheckProgram(Interpreter& in, pc::Registers&) { CheckProgram(in); }
-void NativeClearVariables(Interpreter& in, pc::Registers&) { ClearVariables(in.ws); }
+void NativeClearVariables(Interpreter& in, pc::Registers&) { ClearVariables(in); }
 void NativeRunProgram(Interpreter& in, pc::Registers&) { RunProgram(in); }
 void NativeOsCommand(Interpreter& in, pc::Registers& r) { ExecuteOsCommand(in, r.bx()); }
 void NativeChannelRead(Interpreter& in, pc::Registers& r) { SetResult(in, r, ChannelReadByte(in, r.bl())); }

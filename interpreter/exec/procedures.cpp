@@ -148,6 +148,7 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
   const uint16_t call_return = uint16_t(in.position + 1);
   DropStack(in, actual::kSize);
   if (formal.type == type::kReal && formal.address <= 0xFFFB) [[likely]] {
+    in.funnel.Wrote(formal.address, 5);  // a formal may be an array element
     StoreNumber5(in.ws.At(formal.address), v);
   } else {
     StoreNumber(in, formal, v);

@@ -75,6 +75,7 @@ inline void RestoreNumberFrame(Interpreter& in, const uint8_t* f) {
   const uint8_t exponent = f[saved_frame::kSizeByte];
   const uint32_t value = uint32_t(WordAt(f + saved_frame::kHighWord)) << 16 | WordAt(f + saved_frame::kLowWord);
   DropStack(in, saved_frame::kNumberSize);
+  in.funnel.Wrote(address, 5);
   uint8_t* p = in.ws.At(address);
   std::memcpy(p, &value, 4);
   p[4] = exponent;

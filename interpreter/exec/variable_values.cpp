@@ -113,6 +113,7 @@ namespace {
 
 void StoreNumber(Interpreter& in, VariableRef ref, NumericValue v) {
   const Workspace& ws = in.ws;
+  in.funnel.Wrote(ref.address, PlaceSize(ref.type));
   if (ref.type == type::kReal && ref.address <= 0xFFFB) {
     StoreNumber5(ws.At(ref.address), v);
   } else if (ref.type == type::kInteger && v.is_integer() && ref.address <= 0xFFFC) {
@@ -126,16 +127,20 @@ void StoreString(Interpreter& in, VariableRef ref) {
   const Workspace& ws = in.ws;
   const uint8_t n = in.string_length;
   if (ref.type == type::kStringAt) {
+    in.funnel.Wrote(ref.address, n + 1u);
     CopyBytesForward(ws, ref.address, ws::kStringAccumulator, n);
     ws.SetByte(uint16_t(ref.address + n), 0x0D);
     return;
   }
   const uint16_t d = ref.address;
   uint8_t* base = ws.base();
+  // The descriptor and the text: a program may have pointed either anywhere.
+  in.funnel.Wrote(d, descriptor::kSize);
   if (d <= 0xFFFC && n <= base[d + descriptor::kAllocated]) {
     // The commonest store: the text fits the block, the descriptor is in one piece.
     uint16_t text;
     std::memcpy(&text, base + d + descriptor::kText, 2);  // low byte first, as the host keeps it
+    in.funnel.Wrote(text, n);
     CopyBytesForward(ws, text, ws::kStringAccumulator, n);
     base[d + descriptor::kLength] = n;
     return;
@@ -153,6 +158,7 @@ void StoreString(Interpreter& in, VariableRef ref) {
     ws.SetByte(uint16_t(d + descriptor::kAllocated), n);
     ws.SetWord(uint16_t(d + descriptor::kText), at);
   }
+  in.funnel.Wrote(at, n);
   CopyBytesForward(ws, at, ws::kStringAccumulator, n);
   ws.SetByte(uint16_t(d + descriptor::kLength), n);
 }

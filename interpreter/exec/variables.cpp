@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "interpreter/core/errors.h"
+#include "interpreter/core/generation_check.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
@@ -66,6 +67,7 @@ inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
     WalkChain(in, head, uint16_t(p + 1), m);  // also where a missing name's record is to be linked
   }
   if (!m.found) return NameStatus::NotFound;
+  if (generation_check::On()) generation_check::NameFound(in, p, m.value);
   in.position = m.end;
   return NameStatus::Found;
 }
@@ -150,12 +152,14 @@ namespace {
 ChainMatch FindExistingName(const Interpreter& in, uint16_t p) {
   const uint16_t head = kChainHeads[in.ws.Byte(p)];
   ShortName name;
+  ChainMatch m;
   switch (WalkShortName(in.ws, head, p, name)) {
-    case ShortWalk::Found: return {true, name.value, name.link, name.end, name.type, name.array};
+    case ShortWalk::Found: m = {true, name.value, name.link, name.end, name.type, name.array}; break;
     case ShortWalk::Missing: return {false, 0, 0, 0, 0, false};
-    case ShortWalk::WholeWalk: break;
+    case ShortWalk::WholeWalk: m = WholeWalk(in, head, p); break;
   }
-  return WholeWalk(in, head, p);
+  if (m.found && generation_check::On()) generation_check::NameFound(in, p, m.value);
+  return m;
 }
 
 ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
@@ -174,6 +178,7 @@ ChainMatch CreateRecord(Interpreter& in, uint16_t link, uint16_t tail) {
   for (uint32_t a = value - 1; a < end; ++a) ws.SetByte(uint16_t(a), 0);
   ws.SetWord(ws::kVartop, uint16_t(end));
   ws.SetWord(link, record);
+  in.funnel.RecordMade(record, uint16_t(value));
   return {true, uint16_t(value), link, scan.array ? uint16_t(scan.end - 1) : scan.end, scan.type, scan.array};
 }
 
@@ -266,6 +271,7 @@ namespace {
   ChainMatch match;
   WalkChain(in, head, uint16_t(in.position + 1), match);
   if (!match.found) return false;
+  if (generation_check::On()) generation_check::NameFound(in, in.position, match.value);
   in.position = match.end;
   ref = {match.value, match.type};
   if (match.array) ref = ArrayElement(in, ref.address, ref.type);
@@ -288,6 +294,7 @@ namespace {
   ShortName name;
   switch (WalkShortName(in.ws, head, p, name)) {
     case ShortWalk::Found:
+      if (generation_check::On()) generation_check::NameFound(in, p, name.value);
       in.position = name.end;
       ref = {name.value, name.type};
       if (name.array) ref = ArrayElement(in, ref.address, ref.type);

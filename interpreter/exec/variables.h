@@ -32,6 +32,9 @@ namespace descriptor {
 constexpr uint16_t kLength = 0, kAllocated = 1, kText = 2, kSize = 4;
 }
 
+// The bytes a numeric place holds: a byte, an integer or a real.
+constexpr uint16_t PlaceSize(uint8_t t) { return t == type::kByte ? 1 : t == type::kReal ? 5 : 4; }
+
 constexpr uint16_t kResidentIntegerBase = 0x0400;  // @% = 0x0400, A% = 0x0404 ... Z% = 0x0468
 
 constexpr uint16_t ResidentIntegerAddress(uint8_t letter) { return uint16_t(kResidentIntegerBase + 4 * (letter - '@')); }
@@ -135,6 +138,7 @@ inline NumericValue LoadPlaceNumber(const Interpreter& in, VariableRef place) {
 // (The value in its two parts, so that the common case need not pack them.)
 inline void StorePlaceNumber(Interpreter& in, VariableRef place, uint32_t mantissa, uint8_t exponent) {
   if (place.type == type::kReal && place.address <= 0xFFFB) {
+    in.funnel.Wrote(place.address, 5);
     uint8_t* p = in.ws.At(place.address);
     std::memcpy(p, &mantissa, 4);
     p[4] = exponent;

@@ -53,9 +53,9 @@ Result Transfer(Interpreter& in, uint8_t function, uint16_t handle, uint16_t seg
 
 }  // namespace
 
-void RaiseDosError(uint16_t code) {
-  RaiseErrorNumber(uint8_t(err::kDosErrorBase + (code > 208 ? 208 : code)));
-}
+uint8_t DosErrorNumber(uint16_t code) { return uint8_t(err::kDosErrorBase + (code > 208 ? 208 : code)); }
+
+void RaiseDosError(uint16_t code) { RaiseErrorNumber(DosErrorNumber(code)); }
 
 uint32_t Require(const Result& r) {
   if (!r.ok()) RaiseDosError(r.error);

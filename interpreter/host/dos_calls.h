@@ -23,6 +23,8 @@ constexpr uint16_t kNameBuffer = 0x0200;
 constexpr size_t kMaxName = 127;
 
 [[noreturn]] void RaiseDosError(uint16_t code);
+// The interpreter's error number for a DOS code: 47 + code.
+uint8_t DosErrorNumber(uint16_t code);
 // The value of a call that must succeed, else its DOS error.
 uint32_t Require(const Result& r);
 

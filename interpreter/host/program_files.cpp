@@ -98,6 +98,8 @@ void AcceptLoadedProgram(Interpreter& in, uint16_t count) {
   if (!top) ReportBadProgram(in);
   in.ws.SetWord(ws::kTop, *top);
   SealMarker(in.ws);
+  in.funnel.ProgramChanged();
+  in.funnel.VariablesCleared();
 }
 
 void LoadProgramImage(Interpreter& in, std::span<const uint8_t> image) {

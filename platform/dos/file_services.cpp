@@ -66,6 +66,7 @@ class FileServicesState {
   bool Dispatch(Registers& r);
   const DosPaths& paths() const { return paths_; }
   void CloseAllHandles() { handles_.Reset(); }
+  std::string HostPathOf(uint16_t handle) const { return handles_.PathOf(handle); }
 
  private:
   Memory& memory_;
@@ -215,7 +216,7 @@ DosResult<uint16_t> FileServicesState::OpenResolved(const ResolvedPath& path, ho
   int fd = -1;
   int err = path.exists ? host::OpenExisting(path.HostPath(), access, fd) : host::CreateTruncated(path.HostPath(), fd);
   if (err != 0) return {DosErrorFromHost(err, path.exists ? DosError::FileNotFound : DosError::PathNotFound), 0};
-  return handles_.AddFile(fd, access);
+  return handles_.AddFile(fd, access, path.HostPath());
 }
 
 void FileServicesState::Create(Registers& r) {
@@ -404,6 +405,8 @@ void FileServices::CloseAllHandles() { state_->CloseAllHandles(); }
 const DriveMap& FileServices::drives() const { return state_->paths().drives(); }
 
 int FileServices::current_drive() const { return state_->paths().current_drive(); }
+
+std::string FileServices::HostPathOf(uint16_t handle) const { return state_->HostPathOf(handle); }
 
 std::string FileServices::CurrentHostDirectory() const {
   return state_->paths().CurrentHostDirectory(state_->paths().current_drive());

@@ -38,6 +38,9 @@ class FileServices {
   // Host path of the current directory of the current drive (where a SHELL
   // child should start).
   std::string CurrentHostDirectory() const;
+  // The host path of the file open on a handle, to name it to the user;
+  // empty for a device or a free handle.
+  std::string HostPathOf(uint16_t handle) const;
 
  private:
   std::unique_ptr<FileServicesState> state_;

@@ -25,7 +25,7 @@ void HandleTable::Reset() {
   }
   const HandleDevice standard[] = {HandleDevice::Console, HandleDevice::Console, HandleDevice::Console,
                                    HandleDevice::Auxiliary, HandleDevice::Printer};
-  for (size_t h = 0; h < 5; ++h) entries_[h] = Entry{true, standard[h], -1, true, true};
+  for (size_t h = 0; h < 5; ++h) entries_[h] = Entry{true, standard[h], -1, true, true, {}};
   console_line_.clear();
   console_next_ = 0;
 }
@@ -46,15 +46,15 @@ DosResult<uint16_t> HandleTable::Add(const Entry& entry) {
   return {DosError::TooManyOpenFiles, 0};
 }
 
-DosResult<uint16_t> HandleTable::AddFile(int fd, host::Access access) {
+DosResult<uint16_t> HandleTable::AddFile(int fd, host::Access access, std::string path) {
   DosResult<uint16_t> r = Add(Entry{true, HandleDevice::File, fd, access != host::Access::Write,
-                                    access != host::Access::Read});
+                                    access != host::Access::Read, std::move(path)});
   if (!r.ok()) host::CloseFile(fd);
   return r;
 }
 
 DosResult<uint16_t> HandleTable::AddDevice(HandleDevice device) {
-  return Add(Entry{true, device, -1, true, true});
+  return Add(Entry{true, device, -1, true, true, {}});
 }
 
 HandleTable::Entry* HandleTable::Open(uint16_t handle) {
@@ -68,6 +68,10 @@ DosError HandleTable::Close(uint16_t handle) {
   if (e->device == HandleDevice::File) host::CloseFile(e->fd);
   *e = Entry{};
   return DosError::None;
+}
+
+std::string HandleTable::PathOf(uint16_t handle) const {
+  return handle < entries_.size() && entries_[handle].open ? entries_[handle].path : std::string();
 }
 
 void HandleTable::ReadConsoleLine() {

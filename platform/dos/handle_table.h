@@ -29,10 +29,13 @@ class HandleTable {
 
   bool HasFreeHandle() const;
   // Takes ownership of fd; too many open files when the table is full.
-  DosResult<uint16_t> AddFile(int fd, host::Access access);
+  // `path` names the file to the user (the host path).
+  DosResult<uint16_t> AddFile(int fd, host::Access access, std::string path);
   DosResult<uint16_t> AddDevice(HandleDevice device);
 
   DosError Close(uint16_t handle);
+  // The host path of an open file; empty for a device or a free handle.
+  std::string PathOf(uint16_t handle) const;
   DosResult<uint16_t> Read(uint16_t handle, uint8_t* buffer, uint16_t count);
   // A count of 0 cuts or extends a file to its current position, as DOS does.
   // A full disk is a short count, not an error.
@@ -47,6 +50,7 @@ class HandleTable {
     int fd = -1;
     bool readable = false;
     bool writable = false;
+    std::string path;
   };
   Entry* Open(uint16_t handle);
   DosResult<uint16_t> Add(const Entry& entry);

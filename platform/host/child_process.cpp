@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/host/signals.h"
+
 namespace pc {
 
 ChildResult RunChildProcess(const std::string& path, const std::vector<std::string>& arguments,
@@ -17,8 +19,9 @@ ChildResult RunChildProcess(const std::string& path, const std::vector<std::stri
   const pid_t pid = fork();
   if (pid < 0) return ChildResult{};
   if (pid == 0) {
-    // The child gets the signals' ordinary actions back.
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH}) signal(s, SIG_DFL);
+    // The child gets the signals' ordinary actions back (an ignored one
+    // would stay ignored across exec).
+    RestoreDefaultSignals();
     if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) _exit(127);
     execv(path.c_str(), argv.data());
     _exit(127);

@@ -8,6 +8,9 @@
 // is refused (the bell rings). Unknown sequences are dropped. A pipe is typed
 // text: LF and CR LF are Enter, and 00h with the byte after it is an
 // extended key with that scan code, as DOS reads redirected input.
+// The terminal's own reports come back as events too: mouse reports in the
+// SGR form (ESC [ < b ; x ; y M or m) and its answer to the request for its
+// attributes (ESC [ ? ... c).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,7 +50,11 @@ class TerminalKeyDecoder final : public InputDecoder {
   void Plain(uint8_t byte, std::vector<HostEvent>& out);
   void FinishSequence(std::vector<HostEvent>& out);
 
+  void MouseSequence(std::vector<HostEvent>& out);
+  void AttributesAnswer(std::vector<HostEvent>& out);
+
   State state_ = State::kIdle;
+  uint8_t mouse_buttons_ = 0;
   char introducer_ = 0;
   std::string body_;
   char32_t code_point_ = 0;

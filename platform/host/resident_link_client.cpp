@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "platform/host/file_appearance_watch.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 namespace {
@@ -17,9 +19,41 @@ namespace {
 using resident_link::Kind;
 using resident_link::Reply;
 using resident_link::Request;
+using resident_link::Status;
+using Outcome = ResidentLinkClient::Outcome;
 
 constexpr int kPollSliceMs = 5;
 constexpr int kStopWaitMs = 2000;
+
+// The socket of a handler that did not answer in time. It is not tried
+// again: a stopped handler would hold every SOUND for the whole deadline.
+// A handler that takes the socket over puts a new one in its place.
+using SocketIdentity = ResidentLinkClient::SocketIdentity;
+std::optional<SocketIdentity> g_silent_socket;
+bool g_silence_told = false;
+
+std::optional<SocketIdentity> IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return SocketIdentity{st.st_dev, st.st_ino, uint64_t(st.st_ctim.tv_sec) * 1000000000u + uint64_t(st.st_ctim.tv_nsec)};
+}
+
+// Once for the run: the user hears why the sound stopped.
+void TellIfSilent(Outcome outcome) {
+  if (outcome != Outcome::kSilent || g_silence_told) return;
+  g_silence_told = true;
+  TellUser("the resident sound handler does not answer; SOUND and ENVELOPE go on without it");
+}
+
+// Once for the run as well: a handler that serves all the callers it can
+// holds no call of ours, and SOUND would otherwise do nothing without a word.
+bool g_refusal_told = false;
+
+void TellRefused() {
+  if (g_refusal_told) return;
+  g_refusal_told = true;
+  TellUser("the resident sound handler serves as many callers as it can; SOUND and ENVELOPE do nothing");
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -36,7 +70,12 @@ class LinkedService {
   }
 
   void Call(Registers& r) {
-    if (!client_) client_ = ResidentLinkClient::Connect();  // the handler may have been restarted
+    const ResidentLinkClient::Waiting waiting{[this] { machine_.PollNow(); }, interrupted_};
+    if (!client_) {  // the handler may have been restarted
+      Outcome outcome = Outcome::kGone;
+      client_ = ResidentLinkClient::Connect(waiting, &outcome);
+      TellIfSilent(outcome);
+    }
     if (!client_) return;
     Request request;
     request.ax = r.ax(), request.bx = r.bx(), request.cx = r.cx(), request.dx = r.dx();
@@ -44,9 +83,12 @@ class LinkedService {
     Memory& memory = machine_.memory();
     for (uint16_t i = 0; i < request.byte_count; ++i) request.bytes[i] = memory.Read8(r.cx(), uint16_t(r.bx() + i));
     Reply reply;
-    ResidentLinkClient::Waiting waiting{[this] { machine_.PollNow(); }, interrupted_};
-    if (!client_->Exchange(request, reply, waiting)) {
-      client_.reset();  // the handler is gone: the call did nothing, as without one
+    const Outcome outcome = client_->Exchange(request, reply, waiting);
+    if (outcome != Outcome::kAnswered) {
+      // Gone, silent or given up: the call did nothing, as without a
+      // handler, and the connection, which may still bring its reply, goes.
+      client_.reset();
+      TellIfSilent(outcome);
       return;
     }
     if (resident_link::WritesCallerBytes(r.ax()) && reply.byte_count == request.byte_count)
@@ -85,7 +127,9 @@ class LinkWatch {
         socket_(resident_link::SocketPath()) {}
 
   bool TryInstall() {
-    auto client = ResidentLinkClient::Connect();
+    Outcome outcome = Outcome::kGone;
+    auto client = ResidentLinkClient::Connect({}, &outcome);
+    TellIfSilent(outcome);
     if (!client) return false;
     service_ = std::make_shared<LinkedService>(machine_, std::move(client), interrupted_);
     // One entry for every handler that comes: the ROM is not used up.
@@ -130,10 +174,19 @@ class LinkWatch {
 
 }  // namespace
 
-std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect() {
+std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect(const Waiting& waiting, Outcome* outcome) {
+  Outcome ignored;
+  Outcome& why = outcome ? *outcome : ignored;
+  why = Outcome::kGone;
   std::string error;
   if (!resident_link::SocketDirectoryIsPrivate(resident_link::SocketDirectory(), error)) return nullptr;
   const std::string path = resident_link::SocketPath();
+  const std::optional<SocketIdentity> identity = IdentityOf(path);
+  if (!identity) return nullptr;
+  if (identity == g_silent_socket) {
+    why = Outcome::kSilent;
+    return nullptr;
+  }
   sockaddr_un address;
   if (!resident_link::SocketAddress(path, address)) return nullptr;
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -142,12 +195,21 @@ std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect() {
     close(fd);
     return nullptr;
   }
-  std::unique_ptr<ResidentLinkClient> client(new ResidentLinkClient(fd));
+  std::unique_ptr<ResidentLinkClient> client(new ResidentLinkClient(fd, *identity));
   Request hello;
   hello.kind = Kind::kHello;
   Reply reply;
-  if (!client->Exchange(hello, reply, Waiting{{}, {}, kStopWaitMs})) return nullptr;
-  return client;
+  why = client->Exchange(hello, reply, waiting);
+  // A handler that cannot take another caller says so and hangs up at once,
+  // perhaps before the greeting reaches it: its answer is still there to read.
+  if (why == Outcome::kGone && recv(fd, &reply, sizeof reply, MSG_DONTWAIT) == ssize_t(sizeof reply) &&
+      reply.magic == resident_link::kMagic)
+    why = Outcome::kAnswered;
+  if (why == Outcome::kAnswered && reply.status == Status::kRefused) {
+    TellRefused();
+    why = Outcome::kGone;
+  }
+  return why == Outcome::kAnswered ? std::move(client) : nullptr;
 }
 
 bool ResidentLinkClient::StopHandler() {
@@ -156,7 +218,7 @@ bool ResidentLinkClient::StopHandler() {
   Request stop;
   stop.kind = Kind::kStop;
   Reply reply;
-  if (!client->Exchange(stop, reply, Waiting{{}, {}, kStopWaitMs})) return true;
+  if (client->Exchange(stop, reply, {}) != Outcome::kAnswered) return true;
   // The handler closes its end once it has let go of its devices.
   pollfd p{client->fd_, POLLIN, 0};
   const int64_t until = NowMs() + kStopWaitMs;
@@ -172,27 +234,28 @@ bool ResidentLinkClient::Send(const Request& request) {
   return send(fd_, &request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request);
 }
 
-bool ResidentLinkClient::Exchange(const Request& request, Reply& reply, const Waiting& waiting) {
-  if (!Send(request)) return false;
-  const int64_t until = waiting.timeout_ms < 0 ? INT64_MAX : NowMs() + waiting.timeout_ms;
-  bool cancelled = false;
+// Waits in slices, so that the caller's machine goes on between them. The
+// deadline counts from the last word of the handler: a call it holds for
+// long (a full queue of long notes) is fine while it keeps saying so.
+Outcome ResidentLinkClient::Exchange(const Request& request, Reply& reply, const Waiting& waiting) {
+  if (!Send(request)) return Outcome::kGone;
+  int64_t deadline = NowMs() + resident_link::kAnswerDeadlineMs;
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
-    const int ready = poll(&p, 1, kPollSliceMs);
-    if (ready > 0) {
+    if (poll(&p, 1, kPollSliceMs) > 0) {
       const ssize_t got = recv(fd_, &reply, sizeof reply, 0);
-      if (got != ssize_t(sizeof reply) || reply.magic != resident_link::kMagic) return false;
+      if (got != ssize_t(sizeof reply) || reply.magic != resident_link::kMagic) return Outcome::kGone;
       timer_divisor_ = reply.timer_divisor;
-      return true;
+      if (reply.status != Status::kHeld) return Outcome::kAnswered;
+      deadline = NowMs() + resident_link::kAnswerDeadlineMs;
+      continue;
     }
     if (waiting.between) waiting.between();
-    if (!cancelled && waiting.interrupted && waiting.interrupted()) {
-      Request cancel;
-      cancel.kind = Kind::kCancel;
-      if (!Send(cancel)) return false;
-      cancelled = true;
+    if (waiting.interrupted && waiting.interrupted()) return Outcome::kInterrupted;
+    if (NowMs() >= deadline) {
+      g_silent_socket = socket_;
+      return Outcome::kSilent;
     }
-    if (NowMs() >= until) return false;
   }
 }
 

@@ -21,7 +21,16 @@ enum class Kind : uint8_t {
   kStop = 4,    // the handler is to end (midires --stop, or a new midires taking over)
 };
 
-enum class Status : uint8_t { kDone = 0, kCancelled = 1, kStopping = 2 };
+// kHeld is no answer: it says that the handler is still there and holds the
+// call (a full queue, the beat wait); the answer follows later. kRefused
+// answers a caller the handler cannot take (it serves as many as it may
+// hold descriptors for); the handler hangs up after it.
+enum class Status : uint8_t { kDone = 0, kCancelled = 1, kStopping = 2, kHeld = 3, kRefused = 4 };
+
+// A caller gives a handler this long to answer, or to say it holds the call,
+// before it takes it for gone; a handler says so this often.
+constexpr int kAnswerDeadlineMs = 3000;
+constexpr int kHeldNoticeMs = 500;
 
 struct Request {
   uint32_t magic = kMagic;

@@ -1,6 +1,8 @@
 #include "platform/host/resident_link_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -20,11 +23,28 @@ using resident_link::Kind;
 using resident_link::Request;
 using resident_link::Status;
 
-// Enough for every lumbasic a user runs; more are turned away.
-constexpr size_t kMaxClients = 64;
+// Far more callers than a user runs lumbasics, each of them holding its
+// connection for its whole life; the descriptor limit may lower it. More
+// are told no (and lumbasic says so once).
+constexpr size_t kMaxClients = 4096;
+// Descriptors kept for everything else the handler opens (the card's
+// outputs, the sound device, the sequencer).
+constexpr size_t kDescriptorsKept = 64;
+
+size_t ClientLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxClients;
+  return limit.rlim_cur > 2 * kDescriptorsKept ? std::min<size_t>(kMaxClients, limit.rlim_cur - kDescriptorsKept)
+                                                : kDescriptorsKept;
+}
 // Requests taken from one client per round, so that a flood cannot starve
 // the ticks or the other callers.
 constexpr int kRequestsPerRound = 16;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool ValidRequest(const Request& r, ssize_t size) {
   if (size != ssize_t(sizeof r) || r.magic != resident_link::kMagic) return false;
@@ -63,13 +83,19 @@ std::unique_ptr<ResidentLinkServer> ResidentLinkServer::Listen(std::string& erro
 }
 
 ResidentLinkServer::ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino)
-    : listen_fd_(fd), path_(std::move(path)), dev_(dev), ino_(ino) {}
+    : listen_fd_(fd),
+      spare_fd_(open("/dev/null", O_RDONLY | O_CLOEXEC)),
+      max_clients_(ClientLimit()),
+      path_(std::move(path)),
+      dev_(dev),
+      ino_(ino) {}
 
 // The name goes first: a new handler waiting for this one to hang up its
 // callers renames its own socket into place only after that.
 ResidentLinkServer::~ResidentLinkServer() {
   if (!Superseded()) unlink(path_.c_str());
   close(listen_fd_);
+  if (spare_fd_ >= 0) close(spare_fd_);
   for (auto& [fd, client] : clients_) close(fd);
 }
 
@@ -94,14 +120,30 @@ void ResidentLinkServer::Serve(uint64_t timeout_ns) {
 
 void ResidentLinkServer::Accept() {
   for (;;) {
-    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && spare_fd_ >= 0) {
+      close(spare_fd_);
+      fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd >= 0) Refuse(fd);
+      spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      continue;
+    }
     if (fd < 0) return;
-    if (!resident_link::PeerIsSameUser(fd) || clients_.size() >= kMaxClients) {
+    if (!resident_link::PeerIsSameUser(fd)) {
       close(fd);
+      continue;
+    }
+    if (clients_.size() >= max_clients_) {
+      Refuse(fd);
       continue;
     }
     clients_[fd];
   }
+}
+
+void ResidentLinkServer::Refuse(int fd) {
+  Reply(fd, Kind::kHello, Status::kRefused);
+  close(fd);
 }
 
 // False when the client is to be dropped (gone, or speaking garbage).
@@ -137,15 +179,24 @@ bool ResidentLinkServer::Handle(int fd, Client& client, std::unique_ptr<Request>
   if (!resume) return Reply(fd, Kind::kCall, Status::kDone, request.get());
   client.waiting = std::move(request);
   client.resume = std::move(resume);
+  client.told_held_ms = NowMs();
   waiting_order_.push_back(fd);
   return true;
 }
 
 void ResidentLinkServer::ResumeWaiting() {
   std::vector<int> done, dropped;
+  const int64_t now = NowMs();
   for (int fd : waiting_order_) {
     Client& client = clients_.at(fd);
-    if (!client.resume()) continue;
+    if (!client.resume()) {
+      // A caller that hears nothing for a while takes us for gone.
+      if (now - client.told_held_ms >= resident_link::kHeldNoticeMs) {
+        client.told_held_ms = now;
+        if (!Reply(fd, Kind::kCall, Status::kHeld)) dropped.push_back(fd);
+      }
+      continue;
+    }
     done.push_back(fd);
     if (!Reply(fd, Kind::kCall, Status::kDone, client.waiting.get())) dropped.push_back(fd);
     client.waiting.reset();

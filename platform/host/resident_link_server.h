@@ -41,7 +41,8 @@ class ResidentLinkServer {
   // Waits up to timeout_ns for connections and requests and handles them.
   // A signal ends the wait early.
   void Serve(uint64_t timeout_ns);
-  // Tries the waiting calls again (after ticks have run), oldest first.
+  // Tries the waiting calls again (after ticks have run), oldest first, and
+  // tells the callers of those still held that they are.
   void ResumeWaiting();
   // Another handler has taken the socket path.
   bool Superseded() const;
@@ -52,10 +53,12 @@ class ResidentLinkServer {
   struct Client {
     std::unique_ptr<resident_link::Request> waiting;
     Resume resume;
+    int64_t told_held_ms = 0;  // when the caller last heard from us
   };
 
   ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino);
   void Accept();
+  void Refuse(int fd);
   bool ReadRequests(int fd);
   bool Handle(int fd, Client& client, std::unique_ptr<resident_link::Request> request);
   bool Reply(int fd, resident_link::Kind kind, resident_link::Status status,
@@ -63,6 +66,11 @@ class ResidentLinkServer {
   void Drop(int fd);
 
   int listen_fd_;
+  // Held back for the moment the process runs out of descriptors, so that a
+  // caller waiting in the backlog can still be told no (else it would keep
+  // the listening socket readable, and the handler spinning).
+  int spare_fd_;
+  size_t max_clients_;
   std::string path_;
   dev_t dev_;
   ino_t ino_;

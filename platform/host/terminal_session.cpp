@@ -7,15 +7,19 @@
 #include <cstring>
 
 #include "platform/host/signals.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 
 namespace {
 // In: the alternate screen, no autowrap (so the last cell never scrolls),
 // cursor hidden until the first draw. Out: colours reset, autowrap and the
-// cursor back, the user's own screen again.
+// cursor back, mouse reports off, the user's own screen again.
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?1003l\x1b[?1006l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kMouseOnSequence[] = "\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOffSequence[] = "\x1b[?1003l\x1b[?1006l";
+constexpr char kAttributesRequest[] = "\x1b[c";
 
 // What the emergency restore needs, kept where a signal handler can reach it.
 struct Saved {
@@ -75,14 +79,34 @@ void TerminalSession::Enter() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(input_fd_, TCSAFLUSH, &raw);
   }
-  if (full_screen_) WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+  if (full_screen_) {
+    WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+    if (mouse_reporting_) WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+    if (isatty(STDERR_FILENO)) HoldUserNotices();  // a line there would be drawn over
+  }
   active_ = true;
+}
+
+void TerminalSession::SetMouseReporting(bool on) {
+  if (on == mouse_reporting_) return;
+  mouse_reporting_ = on;
+  if (!active_ || !full_screen_) return;
+  if (on) {
+    WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+  } else {
+    WriteAll(output_fd_, kMouseOffSequence, sizeof kMouseOffSequence - 1);
+  }
+}
+
+void TerminalSession::AskAttributes() {
+  if (active_ && full_screen_ && input_is_terminal_) WriteAll(output_fd_, kAttributesRequest, sizeof kAttributesRequest - 1);
 }
 
 void TerminalSession::Suspend() {
   if (!active_) return;
   active_ = false;
   EmergencyRestore();
+  WriteHeldUserNotices();
 }
 
 void TerminalSession::Resume() { Enter(); }

@@ -1,6 +1,14 @@
 #pragma once
 // The 1 MiB real-mode address space of the virtual PC. Nothing a BASIC
 // program computes can reach host memory: every access is an offset in here.
+//
+// WRITES ARE REPORTED. Every write through Write8/Write16/Write32 is told to
+// the one observer (the interpreter's write funnel, which must know of any
+// write that reaches its program text or its variable records). Code that
+// writes the bytes itself, through data() or At() (a DMA-like bulk copy, an
+// 8086 emulator's memory hook that stores in place), must call
+// NoteWritten(linear, length) afterwards, or write through Write8 instead.
+// Only video memory is written in place unreported (the screens own it).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +16,16 @@
 namespace pc {
 
 constexpr uint32_t kMemorySize = 1u << 20;
+
+// Told of writes into the address space (linear addresses, already wrapped
+// at 1 MiB; a write that wraps is told in two parts).
+class MemoryWriteObserver {
+ public:
+  virtual void MemoryWritten(uint32_t linear, uint32_t length) = 0;
+
+ protected:
+  ~MemoryWriteObserver() = default;
+};
 
 inline constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
   return ((uint32_t(segment) << 4) + offset) & (kMemorySize - 1);
@@ -24,8 +42,30 @@ class Memory {
   const uint8_t* data() const { return bytes_.get(); }
   uint8_t* At(uint16_t segment, uint16_t offset = 0) { return bytes_.get() + Linear(segment, offset); }
 
+  // One observer at a time; a new one replaces the old. Clear it with
+  // nullptr (only if it is still `observer`, so that a later one stays).
+  void SetWriteObserver(MemoryWriteObserver* observer) { observer_ = observer; }
+  void ClearWriteObserver(const MemoryWriteObserver* observer) {
+    if (observer_ == observer) observer_ = nullptr;
+  }
+  // Bytes written in place (through data() or At()): the observer is told.
+  void NoteWritten(uint32_t linear, uint32_t length) {
+    if (observer_ == nullptr || length == 0) return;
+    linear &= kMemorySize - 1;
+    if (linear + length > kMemorySize) {
+      observer_->MemoryWritten(linear, kMemorySize - linear);
+      observer_->MemoryWritten(0, linear + length - kMemorySize);
+      return;
+    }
+    observer_->MemoryWritten(linear, length);
+  }
+
   uint8_t Read8(uint32_t linear) const { return bytes_[linear & (kMemorySize - 1)]; }
-  void Write8(uint32_t linear, uint8_t v) { bytes_[linear & (kMemorySize - 1)] = v; }
+  void Write8(uint32_t linear, uint8_t v) {
+    linear &= kMemorySize - 1;
+    bytes_[linear] = v;
+    if (observer_ != nullptr) observer_->MemoryWritten(linear, 1);
+  }
   uint16_t Read16(uint32_t linear) const { return uint16_t(Read8(linear) | (Read8(linear + 1) << 8)); }
   void Write16(uint32_t linear, uint16_t v) {
     Write8(linear, uint8_t(v));
@@ -57,6 +97,7 @@ class Memory {
 
  private:
   std::unique_ptr<uint8_t[]> bytes_;
+  MemoryWriteObserver* observer_ = nullptr;
 };
 
 }  // namespace pc

@@ -46,11 +46,13 @@ constexpr std::string_view kVariables =
 
 // Types `text` into the command buffer and tokenises it into the LineBuffer;
 // returns where its CR goes.
-uint16_t TypeLine(const lum::Interpreter& in, std::string_view text, bool statement) {
+uint16_t TypeLine(lum::Interpreter& in, std::string_view text, bool statement) {
   const lum::Workspace& ws = in.ws;
   std::memcpy(ws.At(lum::ws::kInputBuffer), text.data(), text.size());
   ws.SetByte(uint16_t(lum::ws::kInputBuffer + text.size()), 0x0D);
-  return lum::Tokenise(ws, lum::ws::kInputBuffer, lum::ws::kLineBuffer, statement);
+  const uint16_t end = lum::Tokenise(ws, lum::ws::kInputBuffer, lum::ws::kLineBuffer, statement);
+  in.funnel.LineBufferWritten();
+  return end;
 }
 
 void SetUpProgramAndVariables(lum::Interpreter& in) {
@@ -70,7 +72,7 @@ void SetUpProgramAndVariables(lum::Interpreter& in) {
 
 // Puts the expression at the LineBuffer, ended by CR and a zero as an
 // immediate line is.
-void PlaceExpression(const lum::Interpreter& in, const uint8_t* data, size_t size) {
+void PlaceExpression(lum::Interpreter& in, const uint8_t* data, size_t size) {
   const lum::Workspace& ws = in.ws;
   const bool tokenised = data[0] & 1;
   ++data;
@@ -85,6 +87,7 @@ void PlaceExpression(const lum::Interpreter& in, const uint8_t* data, size_t siz
   }
   ws.SetByte(end, 0x0D);
   ws.SetByte(uint16_t(end + 1), 0);
+  in.funnel.LineBufferWritten();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ inline pc::VirtualPcOptions ScriptedOptions(std::string keys) {
 class ConsoleTest : public ::testing::Test {
  protected:
   void Start(std::string keys = "") {
+    in_.reset();  // the old interpreter first: it leaves its machine's memory as it goes
     pc_ = std::make_unique<pc::VirtualPc>(ScriptedOptions(std::move(keys)));
     in_ = std::make_unique<Interpreter>(pc_->machine());
     in_->ws = Workspace(pc_->machine().memory().At(pc_->psp_segment()), pc_->psp_segment());

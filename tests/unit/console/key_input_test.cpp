@@ -83,6 +83,7 @@ class ExecInput : public ConsoleTest {
     std::ofstream(dir_ + "/EXEC.TXT", std::ios::binary) << bytes;
     pc::VirtualPcOptions o = ScriptedOptions(keys);
     o.start_directory = dir_;
+    in_.reset();  // the old interpreter first: it leaves its machine's memory as it goes
     pc_ = std::make_unique<pc::VirtualPc>(o);
     in_ = std::make_unique<Interpreter>(pc_->machine());
     in_->ws = Workspace(pc_->machine().memory().At(pc_->psp_segment()), pc_->psp_segment());

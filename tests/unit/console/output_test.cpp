@@ -67,6 +67,7 @@ TEST_F(ConsoleOutput, PrinterRouting) {
   {
     pc::VirtualPcOptions o = ScriptedOptions("");
     o.printer = printer_file;
+    in_.reset();  // the old interpreter first: it leaves its machine's memory as it goes
     pc_ = std::make_unique<pc::VirtualPc>(o);
     in_ = std::make_unique<Interpreter>(pc_->machine());
     in_->ws = Workspace(pc_->machine().memory().At(pc_->psp_segment()), pc_->psp_segment());
@@ -76,6 +77,7 @@ TEST_F(ConsoleOutput, PrinterRouting) {
     in().ws.SetWord(ws::kPrinterOnly, 1);  // LLIST: the printer alone
     OutputChar(in(), 'c');
     EXPECT_EQ(TakeOutput(), "ab");
+    in_.reset();
     pc_.reset();
   }
   FILE* f = std::fopen(printer_file.c_str(), "rb");

@@ -28,6 +28,7 @@ constexpr uint8_t kGarbage = 0xA5;
 class StartUp : public ::testing::Test {
  protected:
   void Boot(pc::VirtualPcOptions options) {
+    in_.reset();  // the old interpreter first: it leaves its machine's memory as it goes
     pc_ = std::make_unique<pc::VirtualPc>(options);
     in_ = std::make_unique<Interpreter>(pc_->machine());
     in_->ws = Workspace(pc_->machine().memory().At(pc_->psp_segment()), pc_->psp_segment());

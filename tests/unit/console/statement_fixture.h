@@ -34,6 +34,7 @@ class StatementTest : public ConsoleTest {
     pc::VirtualPcOptions o = ScriptedOptions("");
     o.start_directory = drive_.string();
     Configure(o);
+    in_.reset();  // the old interpreter first: it leaves its machine's memory as it goes
     pc_ = std::make_unique<pc::VirtualPc>(o);
     in_ = std::make_unique<Interpreter>(pc_->machine());
     Interpreter& in = *in_;
@@ -79,6 +80,7 @@ class StatementTest : public ConsoleTest {
       std::memcpy(in.ws.At(ws::kInputBuffer), line.data(), line.size());
       in.ws.SetByte(uint16_t(ws::kInputBuffer + line.size()), 0x0D);
       const uint16_t end = Tokenise(in.ws, ws::kInputBuffer, ws::kLineBuffer, true);
+      in.funnel.LineBufferWritten();
       in.ws.SetByte(end, 0x0D);
       in.ws.SetByte(uint16_t(end + 1), 0);
       ExecuteTopLevel(in, ws::kLineBuffer);

@@ -581,6 +581,7 @@ TEST_F(CompiledExpressions, EveryKeptByteIsChecked) {
         if (line[k] == r) continue;
         EvaluateOnce(true);  // compiles
         line[k] = r;
+        in.funnel.Wrote(uint16_t(ws::kLineBuffer + k), 1);
         const Outcome compiled = EvaluateOnce(true);
         const Outcome reference = EvaluateOnce(false);
         ASSERT_EQ(compiled, reference) << "\"" << text << "\" byte " << k << " made " << int(r) << ": "

@@ -39,6 +39,7 @@ TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
     }
     in.ws.SetByte(p++, 0x0D);
     in.ws.SetByte(p, 0);
+    in.funnel.LineBufferWritten();
     ResetProgramStack(in);
     in.position = ws::kLineBuffer;
     try {

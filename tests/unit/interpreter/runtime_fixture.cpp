@@ -63,6 +63,7 @@ void Runtime::Tokenise(std::string_view text, bool statement) {
   std::memcpy(ws.At(ws::kInputBuffer), text.data(), text.size());
   ws.SetByte(uint16_t(ws::kInputBuffer + text.size()), 0x0D);
   const uint16_t end = lum::Tokenise(ws, ws::kInputBuffer, ws::kLineBuffer, statement);
+  in.funnel.LineBufferWritten();
   ws.SetByte(end, 0x0D);
   ws.SetByte(uint16_t(end + 1), 0);
   in.position = ws::kLineBuffer;

@@ -50,6 +50,32 @@ TEST(TerminalKeys, SequencesAndKeys) {
   }
 }
 
+TEST(TerminalKeys, MouseReportsAndTheTerminalsAnswer) {
+  auto M = [](int column, int row, uint8_t buttons) { return HostEvent::Mouse(MouseReport{column, row, buttons}); };
+  const HostEvent sixel = HostEvent::Of(HostEvent::Kind::kTerminalAnswer, 1);
+  const HostEvent no_sixel = HostEvent::Of(HostEvent::Kind::kTerminalAnswer, 0);
+  struct Case {
+    std::string bytes;
+    std::vector<HostEvent> events;
+  } cases[] = {
+      // Left down at column 41, row 13 (counted from 1), moved, up.
+      {"[<0;41;13M[<32;42;13M[<0;42;13m", {M(40, 12, 1), M(41, 12, 1), M(41, 12, 0)}},
+      // Right and middle are the PC's bits 1 and 2; moves with nothing down.
+      {"[<2;1;1M[<1;1;1M[<35;5;6M", {M(0, 0, 2), M(0, 0, 6), M(4, 5, 0)}},
+      {"[<2;300;120M[<2;300;120m", {M(299, 119, 2), M(299, 119, 0)}},
+      // The wheel moves the pointer only; a broken report is dropped.
+      {"[<64;3;3M[<0;0;3M[<0;3M", {M(2, 2, 0)}},
+      {"[?62;4;22c", {sixel}},
+      {"[?64;1;2;6;9;15;16;17;18;21;22;28c", {no_sixel}},
+      {"[?1;2c", {no_sixel}},
+      {"[?4c", {no_sixel}},  // the first number is the terminal's class
+  };
+  for (const Case& c : cases) {
+    TerminalKeyDecoder d;
+    EXPECT_EQ(Decode(d, c.bytes), c.events) << c.bytes.substr(1);
+  }
+}
+
 TEST(TerminalKeys, EscapeWaitsForTheRestOfASequence) {
   TerminalKeyDecoder d;
   EXPECT_TRUE(Decode(d, "\x1b", false).empty());

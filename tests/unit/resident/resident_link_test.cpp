@@ -238,6 +238,89 @@ TEST_F(ResidentLink, InterruptedWaitIsGivenUpAndTheHandlerGoesOn) {
   EXPECT_EQ(handler.state().sound_queues[2].count, 1);
 }
 
+// A handler that answers the hello and then nothing more, as a stopped
+// midires does once the caller is connected.
+class SilentHandler {
+ public:
+  SilentHandler() {
+    std::string error;
+    EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
+    listen_fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address;
+    EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
+    EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listen_fd_, 4), 0);
+    thread_ = std::thread([this] {
+      const int fd = accept(listen_fd_, nullptr, nullptr);
+      link::Request request;
+      if (fd >= 0 && recv(fd, &request, sizeof request, 0) == ssize_t(sizeof request)) {
+        link::Reply hello;
+        hello.kind = link::Kind::kHello;
+        hello.timer_divisor = 11900;
+        send(fd, &hello, sizeof hello, MSG_NOSIGNAL);
+      }
+      while (!quit_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (fd >= 0) close(fd);
+    });
+  }
+  ~SilentHandler() {
+    quit_ = true;
+    thread_.join();
+    close(listen_fd_);
+    unlink(link::SocketPath().c_str());
+  }
+
+ private:
+  int listen_fd_ = -1;
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
+double SecondsFor(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ResidentLink, ASilentHandlerIsGivenUpAtTheDeadlineAndToldOnce) {
+  SilentHandler silent;
+  Caller caller;
+  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine, [] { return false; }));
+  ::testing::internal::CaptureStderr();
+  const double first = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
+  const double second = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_GE(first, (link::kAnswerDeadlineMs - 1) / 1000.0);  // counted in whole milliseconds
+  EXPECT_LT(first, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
+  EXPECT_LT(second, 0.5);  // the silent handler is not tried again
+  EXPECT_EQ(told, "resident_tests: the resident sound handler does not answer; SOUND and ENVELOPE go on without it\n");
+}
+
+TEST_F(ResidentLink, EscapeFreesAWaitOnASilentHandlerAtOnce) {
+  SilentHandler silent;
+  Caller caller;
+  int polls = 0;
+  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine, [&polls] { return ++polls > 10; }));
+  ::testing::internal::CaptureStderr();
+  EXPECT_LT(SecondsFor([&] { caller.Int80(0x5007); }), 1.0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // given up, not gone silent
+}
+
+// The handler holds the eleventh note for the first one's 70 beats, longer
+// than the deadline, and says so meanwhile: the caller waits it out.
+TEST_F(ResidentLink, AHeldCallOutlastsTheDeadlineWhileTheHandlerSaysSo) {
+  HandlerThread handler;
+  Caller caller;
+  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine, [] { return false; }));
+  caller.Int80(0x0001, 0xF1, 53, 70);
+  for (int i = 1; i < kQueueCapacity; ++i) caller.Int80(0x0001, 0xF1, 53, 1);
+  ::testing::internal::CaptureStderr();
+  const double held = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 60, 1); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(held, link::kAnswerDeadlineMs / 1000.0);
+  EXPECT_EQ(handler.state().sound_queues[1].count, kQueueCapacity);  // the note went in
+}
+
 TEST_F(ResidentLink, GarbageAndVanishingCallersLeaveTheOthersServed) {
   HandlerThread handler;
   {

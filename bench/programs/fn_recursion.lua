@@ -1,0 +1,6 @@
+-- The recursive Fibonacci function of fn_recursion.bas.
+local function fib(n)
+  if n < 2 then return n end
+  return fib(n - 1) + fib(n - 2)
+end
+print(fib(30))

@@ -1,0 +1,19 @@
+#pragma once
+// A line for the user about the host side of a run (the resident handler
+// stopped answering, say): written to standard error, led by the program's
+// name. While the terminal shows the virtual PC's screen a line written
+// there would be drawn over at once, so lines are held meanwhile and written
+// as soon as the terminal is given back (at the end of the run, or for a
+// child process).
+#include <string>
+
+namespace pc {
+
+void TellUser(const std::string& line);
+
+// The terminal session's part: hold lines while the screen is taken over,
+// write them out when it is given back.
+void HoldUserNotices();
+void WriteHeldUserNotices();
+
+}  // namespace pc
