@@ -17,6 +17,7 @@
 #include "platform/host/png_writer.h"
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
+#include "platform/host/shared_kelvo_card.h"
 #include "platform/host/sdl_window.h"
 #include "platform/host/signals.h"
 #include "platform/host/speaker_audio.h"
@@ -72,6 +73,12 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
   if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
   const char* audio = std::getenv("LUMBASIC_AUDIO");
   o.audio = audio ? audio : "";
+  // A card that cannot be shared (the directory is not safe) is not there:
+  // another card of lumbasic's own would not be the one midires drives.
+  o.card = [] {
+    std::string error;
+    return OpenSharedKelvoCard(error);
+  };
   o.display = DisplayChoice::From(std::getenv("LUMBASIC_DISPLAY"), std::getenv("TERM"), std::getenv("NO_COLOR"));
   if (const char* screenshot = std::getenv("LUMBASIC_SCREENSHOT")) o.screenshot = screenshot;
   return o;
@@ -87,6 +94,7 @@ struct VirtualPc::Host {
   std::unique_ptr<DisplaySink> display;
   PipeDisplay* pipe = nullptr;  // when display is a pipe
   ScreenRenderer* renderer = nullptr;  // when display is the terminal
+  TerminalGraphics* graphics = nullptr;  // the renderer's, for graphics modes
   CapturedDisplay* captured = nullptr;
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
@@ -124,6 +132,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       timer_(machine_),
       speaker_(machine_, timer_),
       beep_(machine_, speaker_),
+      card_slot_(machine_, o.card),
       keyboard_(machine_),
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
@@ -173,9 +182,12 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (h.form.full_screen) {
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
-      renderer->AttachGraphics(std::make_unique<TerminalGraphics>(
+      auto graphics = std::make_unique<TerminalGraphics>(
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
-          o.display));
+          o.display, o.output_fd);
+      if (h.form.raw_keyboard) graphics->SetAttributesRequest([this] { host_->terminal->AskAttributes(); });
+      h.graphics = graphics.get();
+      renderer->AttachGraphics(std::move(graphics));
       h.display = std::move(renderer);
     } else if (h.window && isatty(o.output_fd)) {
       h.display = std::make_unique<DiscardedDisplay>();  // the window shows the screen
@@ -352,6 +364,7 @@ void VirtualPc::Handle(const HostEvent& e) {
       HandleMouse(e.mouse);
       break;
     case HostEvent::Kind::kTerminalAnswer:
+      if (host_->graphics) host_->graphics->SetSixel(e.signal == 1);
       break;
     case HostEvent::Kind::kClose:
       throw ProcessExit{kByeExitCode};

@@ -12,6 +12,7 @@
 #include "platform/bios/mouse_driver.h"
 #include "platform/bios/rom_bios.h"
 #include "platform/bios/speaker_beep.h"
+#include "platform/devices/kelvo_card_slot.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/speaker_gate.h"
 #include "platform/devices/timer.h"
@@ -46,6 +47,9 @@ struct VirtualPcOptions {
   uint16_t conventional_kib = 640;
 
   std::string audio = "none";  // the speaker's output (LUMBASIC_AUDIO, speaker_audio.h)
+  // Where the Kelvo card's state lies, asked at the first access to its
+  // ports; none: the slot is empty.
+  KelvoCardSlot::MemoryOpener card;
   DisplayChoice display;       // LUMBASIC_DISPLAY, TERM and NO_COLOR (display_choice.h)
   std::string screenshot;      // LUMBASIC_SCREENSHOT: a PNG of the screen when the program ends
   // A mouse driver on INT 33h; unset, there is one on a terminal or window.
@@ -59,7 +63,8 @@ struct VirtualPcOptions {
   // The options for the process's own run: the console from the standard
   // descriptors, the printer from LUM_PRINTER, the drives from LUM_DRIVES,
   // the speaker's sound from LUMBASIC_AUDIO, the display from
-  // LUMBASIC_DISPLAY, the screenshot at the end from LUMBASIC_SCREENSHOT.
+  // LUMBASIC_DISPLAY, the screenshot at the end from LUMBASIC_SCREENSHOT,
+  // and the card shared with the user's other programs unless KELVO=absent.
   static VirtualPcOptions ForProcess(const std::vector<std::string>& arguments);
 };
 
@@ -83,6 +88,7 @@ class VirtualPc {
   MemoryArena& memory_arena() { return *arena_; }
   Timer& timer() { return timer_; }
   SpeakerGate& speaker() { return speaker_; }
+  KelvoCard* card() { return card_slot_.card(); }
   // The clock tests step; nullptr on the host clock.
   VirtualClock* virtual_clock() { return virtual_clock_; }
   // The screen is drawn on the terminal (else display output is the pipe form).
@@ -117,6 +123,7 @@ class VirtualPc {
   Timer timer_;
   SpeakerGate speaker_;
   SpeakerBeep beep_;
+  KelvoCardSlot card_slot_;
   KeyboardController keyboard_;
   RomBios bios_;
   std::unique_ptr<Host> host_;

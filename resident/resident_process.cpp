@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host/resident_link_server.h"
+#include "platform/host/shared_kelvo_card.h"
 #include "resident/card_outputs.h"
 #include "resident/linked_resident.h"
 #include "resident/resident_pc.h"
@@ -85,11 +86,17 @@ void ServeUntilStopped(ResidentPc& pc, pc::ResidentLinkServer& server, bool deta
 int RunResident(const ResidentOptions& options) {
   CloseInheritedDescriptors();
   RaiseDescriptorLimit();
-  ResidentPc pc;
+  // The one card that every program of the user has on its bus.
+  std::shared_ptr<pc::KelvoCardMemory> card;
+  std::string error;
+  if (pc::KelvoCard::PresentByEnvironment() && !(card = pc::OpenSharedKelvoCard(error))) {
+    std::fprintf(stderr, "midires: %s\n", error.c_str());
+    return 1;
+  }
+  ResidentPc pc(std::make_unique<pc::HostClock>(), card);
   if (!pc.handler().InstallHandlers(PrintToConsole)) return 0;
   for (const std::string& problem : CardOutputs::SettingProblems())
     std::fprintf(stderr, "midires: %s\n", problem.c_str());
-  std::string error;
   if (!CardOutputs::FilesWritable(error)) {
     std::fprintf(stderr, "midires: %s\n", error.c_str());
     return 1;

@@ -6,11 +6,12 @@ set -eu
 # mido, fluidsynth with its General MIDI sounds, and sox read what the
 # end-to-end tests record; libpng writes screenshots, SDL2 opens the window,
 # and the tests show the window on xvfb, type and click in it with xdotool,
-# close it through libx11 and read what it shows with imagemagick.
+# close it through libx11 and read what it shows with imagemagick; libsixel
+# reads the sixel images.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libasound2-dev libx86emu-dev tmux clang libclang-rt-dev
           python3-mido fluidsynth fluid-soundfont-gm sox
-          libpng-dev libsdl2-dev xvfb xauth imagemagick xdotool libx11-dev)
+          libpng-dev libsdl2-dev xvfb xauth imagemagick xdotool libx11-dev libsixel-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

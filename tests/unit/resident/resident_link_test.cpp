@@ -175,7 +175,7 @@ TEST_F(ResidentLink, CallReadLateComesAfterTheTicksThatFellDueBeforeIt) {
   ASSERT_TRUE(server) << error;
   LinkedResident linked(pc, *server);
   std::vector<uint64_t> note_on_ticks;
-  pc.card()->serial().SetByteObserver([&](uint8_t byte, uint64_t) {
+  pc.card()->SetMidiObserver([&](uint8_t byte, uint64_t) {
     if (byte == 0x91) note_on_ticks.push_back(pc.handler().tick_handler().ticks());
   });
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
