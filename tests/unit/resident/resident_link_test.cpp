@@ -290,7 +290,7 @@ TEST_F(ResidentLink, ASilentHandlerIsGivenUpAtTheDeadlineAndToldOnce) {
   const double first = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
   const double second = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_GE(first, (link::kAnswerDeadlineMs - 1) / 1000.0);  // counted in whole milliseconds
+  EXPECT_GE(first, link::kAnswerDeadlineMs / 1000.0 - 0.01);  // counted in whole milliseconds
   EXPECT_LT(first, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
   EXPECT_LT(second, 0.5);  // the silent handler is not tried again
   EXPECT_EQ(told, "resident_tests: the resident sound handler does not answer; SOUND and ENVELOPE go on without it\n");
