@@ -4,6 +4,7 @@
 #include "interpreter/core/code_image.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <array>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct Layout {
     for (size_t n = 0; n < errors.size(); ++n) errors[n] = AppendMessage(ErrorTableTexts()[n]);
     for (size_t m = 0; m < fixed.size(); ++m) fixed[m] = AppendMessage(FixedMessageTexts()[m]);
     AppendHelpTexts();
+    if (image.size() > code::kRoomBytes) throw std::logic_error("the code image does not fit its memory block");
   }
 
   uint16_t Here() const { return uint16_t(image.size()); }

@@ -42,6 +42,11 @@ constexpr uint16_t kChannelWrite = 0x0121;
 constexpr uint16_t kChannelEof = 0x0124;
 constexpr uint16_t kChannelClose = 0x0127;
 constexpr uint16_t kEntrySize = 3;
+// The process's memory block holds the Workspace and, from this many
+// paragraphs on, the code: the image must fit in what is left of it.
+constexpr uint16_t kProcessParagraphs = 0x154F;
+constexpr uint16_t kCodeParagraphOffset = 0x1000;
+constexpr uint32_t kRoomBytes = uint32_t(kProcessParagraphs - kCodeParagraphOffset) * 16;
 }  // namespace code
 
 // The whole image from offset 0, built once. The segment words are 0 in it.

@@ -59,6 +59,13 @@ bool KeyboardController::CanDeliver(const Pending& p) const {
   return !accepts_ || accepts_();
 }
 
+std::vector<KeyboardController::Undelivered> KeyboardController::TakePending() {
+  std::vector<Undelivered> taken;
+  for (const Pending& p : pending_) taken.push_back({p.key, p.ctrl_break});
+  pending_.clear();
+  return taken;
+}
+
 void KeyboardController::DeliverPending() {
   while (!pending_.empty() && CanDeliver(pending_.front())) {
     const Pending p = pending_.front();

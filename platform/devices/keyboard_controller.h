@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/machine/machine.h"
 
@@ -57,6 +58,13 @@ class KeyboardController {
   void SetConsumerEmpty(std::function<bool()> empty) { consumer_empty_ = std::move(empty); }
   void DeliverPending();
   static constexpr size_t kMaxPending = 4096;
+  // The key events not delivered yet, taken away (SHELL lends them to its
+  // child): Ctrl-Break as the flag beside its scan code.
+  struct Undelivered {
+    KeyEvent key;
+    bool ctrl_break;
+  };
+  std::vector<Undelivered> TakePending();
 
  private:
   struct Pending {

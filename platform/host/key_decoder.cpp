@@ -199,6 +199,19 @@ void TerminalKeyDecoder::Timeout(std::vector<HostEvent>& out) {
   state_ = State::kIdle;  // a sequence cut short, or a broken character, is dropped
 }
 
+void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes) {
+  if (ctrl_break) {
+    bytes += '\x03';
+  } else if (key.ascii == 0x0D && key.scan == 0x1C) {
+    bytes += '\n';
+  } else if (key.ascii == 0) {
+    bytes += '\0';
+    bytes += char(key.scan);
+  } else {
+    bytes += char(key.ascii);
+  }
+}
+
 void PipeKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
   if (after_nul_) {
     after_nul_ = after_cr_ = false;

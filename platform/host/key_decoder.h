@@ -61,6 +61,10 @@ class TerminalKeyDecoder final : public InputDecoder {
   int utf8_left_ = 0;
 };
 
+// What a pipe carries to type `key` again, as PipeKeyDecoder reads it back:
+// Enter as LF, an extended key as 00h and its scan code, Ctrl-Break as 03h.
+void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes);
+
 // A 00h at the very end of the input, with no scan code after it, is
 // dropped. Unlike a terminal's 00h (Ctrl-@, a key of its own), a piped one
 // waits however long its scan code takes to come.
