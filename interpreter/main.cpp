@@ -22,6 +22,7 @@
 #include "platform/host/audio_output.h"
 #include "platform/host/output_file_check.h"
 #include "platform/host/resident_link_client.h"
+#include "platform/host/screen_text.h"
 #include "platform/host/signals.h"
 #include "platform/virtual_pc.h"
 
@@ -47,8 +48,9 @@ void WriteOutChannels(lum::Interpreter& in) {
 struct RunEnd {
   int code = 0;
   int signal = 0;
-  std::string failure;          // the virtual PC's own, for standard error
+  std::string failure;            // the virtual PC's own, for standard error
   std::vector<std::string> told;  // failure lines held back while the terminal was the screen
+  std::string last_screen;        // a script's screen, to leave in view on the terminal
   bool bytes_lost = false;        // an open file could not be written out at the end
 };
 
@@ -126,6 +128,9 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
     // The reader of standard output went away before the last bytes.
     if (end.failure.empty()) end.code = closed.code;
   }
+  // The alternate screen goes with the terminal session; what a script
+  // printed stays in view, as a DOS program's last screen did.
+  if (in.script.end_with_program && vpc.on_terminal()) end.last_screen = pc::ScreenAsText(vpc.screen());
 }
 
 int RunInterpreter(const lum::CommandLine& line) {
@@ -133,6 +138,10 @@ int RunInterpreter(const lum::CommandLine& line) {
   if (!line.operands.empty() && !line.operands.front().empty()) program = NameProgram(line);
   RunEnd end;
   RunOnVirtualPc(line, program ? &*program : nullptr, end);
+  if (!end.last_screen.empty()) {
+    std::fputs(end.last_screen.c_str(), stdout);
+    std::fflush(stdout);
+  }
   for (const std::string& text : end.told) std::fprintf(stderr, "%s\n", text.c_str());
   if (!end.failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", end.failure.c_str());
   // A script must learn that its output never reached the disk, whatever

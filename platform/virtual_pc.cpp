@@ -14,6 +14,7 @@
 #include "platform/host/input_reader.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/pipe_display.h"
+#include "platform/host/piped_input_relay.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
@@ -105,14 +106,23 @@ struct VirtualPc::Host {
   uint64_t last_flush_ns = 0;
   bool screenshot_written = false;
 
-  void StartReader() {
-    std::unique_ptr<InputDecoder> decoder;
-    if (form.raw_keyboard) {
-      decoder = std::make_unique<TerminalKeyDecoder>();
-    } else {
-      decoder = std::make_unique<PipeKeyDecoder>();
-    }
+  // A piped input's decoder may have read bytes of its own already (what a
+  // SHELL child left unread).
+  void StartReader(std::unique_ptr<InputDecoder> decoder = nullptr) {
+    if (!decoder && form.raw_keyboard) decoder = std::make_unique<TerminalKeyDecoder>();
+    if (!decoder) decoder = std::make_unique<PipeKeyDecoder>();
     reader = std::make_unique<InputReader>(input_fd, std::move(decoder), events, SignalPipeFd());
+  }
+
+  // The bell for the user at the keyboard: with the screen drawn, on it;
+  // with the output redirected, on the keyboard's own terminal, so that the
+  // output keeps only the bytes of DOS display output.
+  void RingBell() {
+    if (renderer) {
+      renderer->Bell();
+    } else if (terminal) {
+      terminal->RingBell();
+    }
   }
 };
 
@@ -148,6 +158,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     h.window_composer =
         std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get());
   h.events.SetNotify([this] { machine_.RequestAttention(); });
+  timer_.SetQuietTicks(bios_.tick().QuietTicks());
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
@@ -172,7 +183,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       h.renderer = renderer.get();
       auto graphics = std::make_unique<TerminalGraphics>(
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
-          o.display, o.output_fd);
+          o.display, o.output_fd, machine_.clock());
       if (h.form.raw_keyboard) graphics->SetAttributesRequest([this] { host_->terminal->AskAttributes(); });
       h.graphics = graphics.get();
       renderer->AttachGraphics(std::move(graphics));
@@ -188,6 +199,8 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (!h.window || !isatty(o.input_fd)) h.StartReader();
   }
   machine_.AddIdleHook([this] { Flush(); });
+  // A frame held back for the terminal wakes an idle program's machine.
+  machine_.AddDeadlineSource([this] { return host_->graphics ? host_->graphics->held_frame_due() : Machine::kNever; });
   machine_.AddPollHook([this] {
     const bool drawn = host_->renderer || host_->window;
     if (!drawn && !(host_->pipe && host_->pipe->has_pending())) return;
@@ -292,12 +305,45 @@ std::optional<int> VirtualPc::RunChild(const std::string& path) {
   Host& h = *host_;
   h.reader.reset();  // the child reads the keyboard now
   if (h.terminal) h.terminal->Suspend();
-  const ChildResult result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
+  ChildResult result;
+  if (h.form.raw_keyboard) {
+    result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
+    h.StartReader();
+  } else {
+    // Piped input: the lines BASIC has not taken yet are the child's, and
+    // what it leaves of them is BASIC's again.
+    PipedInputRelay relay(h.input_fd, TakeUnreadInput());
+    result = RunChildProcess(path, {}, files_->CurrentHostDirectory(), relay.child_input());
+    auto decoder = std::make_unique<PipeKeyDecoder>();
+    std::vector<HostEvent> back;
+    for (char c : relay.TakeBack()) decoder->Feed(uint8_t(c), back);
+    for (const HostEvent& e : back) h.events.Push(e);
+    h.StartReader(std::move(decoder));
+  }
   if (h.terminal) h.terminal->Resume();
   if (h.renderer) h.renderer->Invalidate();
-  h.StartReader();
   if (!result.started) return std::nullopt;
   return result.exit_code;
+}
+
+// Every key of piped input that BASIC has not taken, as the bytes that
+// typed it, oldest first: in the BIOS's buffer, waiting at the keyboard, and
+// decoded but not yet handed over. The end of the input and whatever else
+// was queued stay for later.
+std::string VirtualPc::TakeUnreadInput() {
+  std::string bytes;
+  for (uint16_t key : bios_.keyboard().TakeAll()) AppendPipeBytes(KeyEvent{uint8_t(key), uint8_t(key >> 8)}, false, bytes);
+  for (const KeyboardController::Undelivered& u : keyboard_.TakePending()) AppendPipeBytes(u.key, u.ctrl_break, bytes);
+  std::vector<HostEvent> kept;
+  HostEvent e;
+  while (host_->events.TryPop(e)) {
+    if (e.kind == HostEvent::Kind::kKey || e.kind == HostEvent::Kind::kCtrlBreak)
+      AppendPipeBytes(e.key, e.kind == HostEvent::Kind::kCtrlBreak, bytes);
+    else if (e.kind != HostEvent::Kind::kEndOfInput)  // the input itself says so again
+      kept.push_back(e);
+  }
+  for (const HostEvent& k : kept) host_->events.Push(k);
+  return bytes;
 }
 
 // The BIOS beep on the speaker; the terminal's own bell rings as well unless
@@ -344,6 +390,9 @@ void VirtualPc::Handle(const HostEvent& e) {
       throw TerminationSignal{e.signal};
     case HostEvent::Kind::kResize:
       if (host_->renderer) host_->renderer->Invalidate();
+      break;
+    case HostEvent::Kind::kRefusedKey:
+      host_->RingBell();
       break;
     case HostEvent::Kind::kMouse:
       HandleMouse(e.mouse);

@@ -117,6 +117,7 @@ class VirtualPc {
   void HandleMouse(const MouseReport& report);
   void InstallMouse();
   std::optional<int> RunChild(const std::string& path);
+  std::string TakeUnreadInput();
 
   VirtualClock* virtual_clock_ = nullptr;
   Machine machine_;

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link machine_code)
+[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link listing machine_code)
 cxx=${CXX:-clang++}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc)}

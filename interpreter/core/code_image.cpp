@@ -4,6 +4,7 @@
 #include "interpreter/core/code_image.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -63,6 +64,7 @@ struct Layout {
     for (size_t m = 0; m < fixed.size(); ++m) fixed[m] = AppendMessage(FixedMessageTexts()[m]);
     ReserveFaultText();
     AppendHelpTexts();
+    // Below the free area, which lies inside the process's memory block.
     if (image.size() > code::kFreeCodeStart) throw std::logic_error("the code image overruns the free code area");
   }
 

@@ -50,12 +50,17 @@ constexpr uint16_t kChannelWrite = 0x0121;
 constexpr uint16_t kChannelEof = 0x0124;
 constexpr uint16_t kChannelClose = 0x0127;
 constexpr uint16_t kEntrySize = 3;
+// The process's memory block holds the Workspace and, from this many
+// paragraphs on, the code: the image must fit in what is left of it.
+constexpr uint16_t kProcessParagraphs = 0x154F;
+constexpr uint16_t kCodeParagraphOffset = 0x1000;
+constexpr uint32_t kRoomBytes = uint32_t(kProcessParagraphs - kCodeParagraphOffset) * 16;
 // Machine code entered by CALL and USR returns here: a trap byte.
 constexpr uint16_t kMachineCodeReturn = 0x0018;
 // Free for programs: from here up to (not including) kFreeCodeEnd, where
-// the process's memory block ends (0x154F paragraphs from the PSP).
+// the process's memory block ends.
 constexpr uint16_t kFreeCodeStart = 0x4000;
-constexpr uint16_t kFreeCodeEnd = 0x54F0;
+constexpr uint16_t kFreeCodeEnd = uint16_t(kRoomBytes);
 }  // namespace code
 
 // Room for the text of Msg::MachineCodeFault, which is written when raised.

@@ -90,7 +90,23 @@ double KelvoSoundRenderer::MixSample(double steps) {
   return sum;
 }
 
+// Every line holds still and the DC blocker has let its level go: what
+// follows is silence until a register changes, made without any work.
+bool KelvoSoundRenderer::Settled() const {
+  if (std::abs(dc_out_ * kFullScale) >= 1.0) return false;
+  const uint8_t mixer = registers_[KelvoSoundGenerator::kMixer];
+  for (int v = 0; v < 3; ++v) {
+    const bool heard = registers_[KelvoSoundGenerator::kAmplitudeA + v] & 0x0F;
+    if (heard && !((mixer & (1 << v)) && (mixer & (8 << v)))) return false;
+  }
+  return dc_in_ == SteadyLevel();
+}
+
 void KelvoSoundRenderer::Render(std::span<int16_t> out, uint32_t sample_rate) {
+  if (Settled()) {
+    std::fill(out.begin(), out.end(), int16_t(0));
+    return;
+  }
   // The tone counters count at a eighth of the clock and turn the output
   // over every period counts: a full wave is 16 x period clocks.
   const double steps = double(KelvoSoundGenerator::kClockHz) / 8.0 / sample_rate;

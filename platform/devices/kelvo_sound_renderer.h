@@ -31,6 +31,7 @@ class KelvoSoundRenderer {
   bool NoiseBit(double steps);
   double MixSample(double steps);
   double SteadyLevel() const;
+  bool Settled() const;
 
   std::array<uint8_t, 16> registers_{};
   std::array<Voice, 3> voices_{};

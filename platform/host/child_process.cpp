@@ -11,7 +11,7 @@
 namespace pc {
 
 ChildResult RunChildProcess(const std::string& path, const std::vector<std::string>& arguments,
-                            const std::string& working_directory) {
+                            const std::string& working_directory, int input_fd) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -23,6 +23,7 @@ ChildResult RunChildProcess(const std::string& path, const std::vector<std::stri
     // would stay ignored across exec).
     RestoreDefaultSignals();
     if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) _exit(127);
+    if (input_fd >= 0 && dup2(input_fd, STDIN_FILENO) < 0) _exit(127);
     execv(path.c_str(), argv.data());
     _exit(127);
   }

@@ -138,7 +138,11 @@ void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
       if (--utf8_left_ == 0) {
         state_ = State::kIdle;
-        if (auto ch = UnicodeToCp437(code_point_)) out.push_back(HostEvent::Key(*ch, 0));
+        if (auto ch = UnicodeToCp437(code_point_)) {
+          out.push_back(HostEvent::Key(*ch, 0));
+        } else {
+          out.push_back(HostEvent::Of(HostEvent::Kind::kRefusedKey));
+        }
       }
       return;
   }
@@ -195,7 +199,29 @@ void TerminalKeyDecoder::Timeout(std::vector<HostEvent>& out) {
   state_ = State::kIdle;  // a sequence cut short, or a broken character, is dropped
 }
 
+void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes) {
+  if (ctrl_break) {
+    bytes += '\x03';
+  } else if (key.ascii == 0x0D && key.scan == 0x1C) {
+    bytes += '\n';
+  } else if (key.ascii == 0) {
+    bytes += '\0';
+    bytes += char(key.scan);
+  } else {
+    bytes += char(key.ascii);
+  }
+}
+
 void PipeKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
+  if (after_nul_) {
+    after_nul_ = after_cr_ = false;
+    out.push_back(HostEvent::Key(0x00, byte));
+    return;
+  }
+  if (byte == 0x00) {
+    after_nul_ = true;
+    return;
+  }
   const bool lf_after_cr = byte == 0x0A && after_cr_;
   after_cr_ = byte == 0x0D;
   if (lf_after_cr) return;

@@ -17,14 +17,15 @@ constexpr int kGuessedCellWidth = 10, kGuessedCellHeight = 20;
 }  // namespace
 
 TerminalGraphics::TerminalGraphics(std::unique_ptr<ScreenComposer> composer, const DisplayChoice& choice,
-                                   int output_fd)
+                                   int output_fd, Clock& clock)
     : composer_(std::move(composer)),
       blocks_(choice.colour ? HalfBlockView::Colour::kTrueColour : HalfBlockView::Colour::kNone),
       output_fd_(output_fd),
       enabled_(choice.kind != DisplayChoice::Kind::kNone && choice.kind != DisplayChoice::Kind::kWindow),
       // Sixel images are colour: without colour, only when forced.
       ask_first_(choice.kind == DisplayChoice::Kind::kAuto && choice.colour),
-      sixel_(choice.kind == DisplayChoice::Kind::kSixel) {}
+      sixel_(choice.kind == DisplayChoice::Kind::kSixel),
+      clock_(clock) {}
 
 void TerminalGraphics::SetSixel(bool sixel) {
   if (sixel == sixel_) return;
@@ -44,14 +45,18 @@ void TerminalGraphics::Draw(int term_columns, int term_rows, std::string& out) {
     ask_first_ = false;
     ask_();
   }
+  const uint64_t now = clock_.NowNs();
+  held_ = now < next_frame_ns_;
+  if (held_) return;
+  const size_t before = out.size();
   const bool changed = composer_->Compose(picture_);
   if (sixel_) {
     DrawSixel(term_columns, term_rows, changed, out);
-    return;
+  } else if (changed || repaint_ || !(HalfBlockView::Fit(term_columns, term_rows) == blocks_.area())) {
+    repaint_ = false;
+    blocks_.Draw(picture_, term_columns, term_rows, out);
   }
-  if (!changed && !repaint_ && HalfBlockView::Fit(term_columns, term_rows) == blocks_.area()) return;
-  repaint_ = false;
-  blocks_.Draw(picture_, term_columns, term_rows, out);
+  next_frame_ns_ = now + (out.size() - before) * kNanosecondsPerByte;
 }
 
 TerminalGraphics::SixelLayout TerminalGraphics::LayOutSixel(int term_columns, int term_rows) const {

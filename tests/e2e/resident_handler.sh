@@ -179,7 +179,7 @@ sleep 2
 expect_eq "idle recording size" "$(stat -c %s "$work/idle.wav")" 80
 
 out=$("$midires" --bogus 2>&1; echo "rc=$?")
-[[ "$out" == *"unknown argument '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"
+[[ "$out" == *"unrecognized option '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"
 expect_eq "--version" "$("$midires" --version)" "midires 1.02"
 
 finish "resident handler end to end"
