@@ -83,16 +83,12 @@ struct Processor::Level {
     if (core) x86emu_done(core);
   }
   void MakeCore();
-  // A core the host's trap jumped out of is not used again: its registers
-  // go on in a fresh one.
-  void Renew() {
-    Registers r;
-    Save(r);
-    x86emu_done(core);
-    core = nullptr;
-    MakeCore();
-    Load(r, FarPointer{r.sp, r.ss});
-    Jump(FarPointer{r.ip, r.cs});
+  // After the core was left by a jump: no instruction is under way, and
+  // none of the interrupts it had raised for it (AAM 0 raises the divide
+  // error and then divides all the same) is still pending.
+  void Recover() {
+    cpu().mode = 0;
+    cpu().intr_type = 0;
   }
   x86emu_regs_t& cpu() { return core->x86; }
   FarPointer Here() { return FarPointer{uint16_t(cpu().R_IP), cpu().R_CS}; }
@@ -209,6 +205,10 @@ void OutToPort(PortBus& ports, uint16_t port, uint32_t value, unsigned bytes) {
 // FFFFh makes 131070): one that does has a 32-bit count and is given up.
 constexpr uint32_t kMostAccessesOfOneInstruction = 1u << 20;
 constexpr uint32_t kSliceAccesses = 8 * Processor::kSliceInstructions;
+// A trap of the host's own processor costs microseconds: it counts as this
+// many accesses, so a divide error that returns to itself still lets the
+// poll point come every millisecond or so.
+constexpr uint32_t kHostTrapAccesses = 4096;
 
 void CountAccess(Processor::Level& level, bool fetch) {
   if (fetch) {
@@ -432,7 +432,9 @@ bool Processor::RunSlice(Level& level) {
   if (exit != CoreExit::kReturned) {
     level.StopAt(exit == CoreExit::kArithmeticTrap ? Stop::kHostDivideTrap : Stop::kAbandoned,
                  kDivideErrorVector);
-    level.Renew();
+    level.Recover();
+    if (exit == CoreExit::kArithmeticTrap && (slice_.accesses += kHostTrapAccesses) >= kSliceAccesses)
+      slice_.cut = true;
     return false;
   }
   return level.stop == Stop::kNone && (slice_.cut || ran >= left);

@@ -180,6 +180,21 @@ TEST_F(ProcessorTest, AProgramsOwnDivideHandlerTakesTheFault) {
   EXPECT_EQ(Call().dx(), 0x99);
 }
 
+// A handler that returns to the faulting instruction has it fault again,
+// as on the 8086; the poll point still comes (and Escape with it).
+TEST_F(ProcessorTest, ADivideErrorThatReturnsToItselfStillPolls) {
+  struct Abandon {};
+  int polls = 0;
+  processor().SetPollPoint([&] {
+    if (++polls == 3) throw Abandon{};
+  });
+  Put(kCode, 0x0300, {0xCF});  // iret
+  machine.SetVector(0x00, FarPointer{0x0300, kCode});
+  Code({0xD4, 0x00});  // aam 0, which the host itself would trap on
+  EXPECT_THROW(Call(), Abandon);
+  EXPECT_EQ(polls, 3);
+}
+
 TEST_F(ProcessorTest, HltWithInterruptsOnWaitsForTheNextEvent) {
   int polls = 0;
   processor().SetPollPoint([&] { ++polls; });
