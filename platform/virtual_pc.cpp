@@ -113,6 +113,17 @@ struct VirtualPc::Host {
     if (!decoder) decoder = std::make_unique<PipeKeyDecoder>();
     reader = std::make_unique<InputReader>(input_fd, std::move(decoder), events, SignalPipeFd());
   }
+
+  // The bell for the user at the keyboard: with the screen drawn, on it;
+  // with the output redirected, on the keyboard's own terminal, so that the
+  // output keeps only the bytes of DOS display output.
+  void RingBell() {
+    if (renderer) {
+      renderer->Bell();
+    } else if (terminal) {
+      terminal->RingBell();
+    }
+  }
 };
 
 VirtualPc::VirtualPc(VirtualPcOptions o)
@@ -147,6 +158,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     h.window_composer =
         std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get());
   h.events.SetNotify([this] { machine_.RequestAttention(); });
+  timer_.SetQuietTicks(bios_.tick().QuietTicks());
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
@@ -378,6 +390,9 @@ void VirtualPc::Handle(const HostEvent& e) {
       throw TerminationSignal{e.signal};
     case HostEvent::Kind::kResize:
       if (host_->renderer) host_->renderer->Invalidate();
+      break;
+    case HostEvent::Kind::kRefusedKey:
+      host_->RingBell();
       break;
     case HostEvent::Kind::kMouse:
       HandleMouse(e.mouse);

@@ -87,7 +87,7 @@ void KeyboardServices::KeyboardInterrupt(Registers& r) {
     return;
   }
   const KeyEvent key = controller_.current();
-  Store(uint16_t(scan << 8 | key.ascii));  // a full buffer drops the key (the PC beeps)
+  Store(uint16_t(key.scan << 8 | key.ascii));  // a full buffer drops the key (the PC beeps)
 }
 
 void KeyboardServices::Dispatch(Registers& r) {

@@ -1,24 +1,54 @@
 #include "platform/host/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pc::host {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr std::string_view kTemporaryPrefix = ".lumbasic-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // A name DOS never lists (it starts with a dot) and no other process of
-// ours picks at the same time.
+// ours picks at the same time: the process id is in it.
 std::string TemporaryName(int attempt) {
   static std::atomic<unsigned> counter{0};
-  return ".lumbasic-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(attempt) +
-         ".tmp";
+  return std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(attempt) + std::string(kTemporarySuffix);
+}
+
+// The process a temporary name belongs to; 0 for a name of another kind.
+pid_t OwnerOf(const std::string& name) {
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() || name.rfind(kTemporaryPrefix, 0) != 0 ||
+      name.compare(name.size() - kTemporarySuffix.size(), kTemporarySuffix.size(), kTemporarySuffix) != 0)
+    return 0;
+  const char* digits = name.c_str() + kTemporaryPrefix.size();
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  return end != digits && *end == '-' && pid > 0 ? pid_t(pid) : 0;
+}
+
+// A process killed between naming its new file and renaming it (a moment,
+// but it happens) leaves the hidden name behind: the next replacement in
+// that directory removes it once that process is gone.
+void RemoveLeftovers(int directory) {
+  std::vector<std::string> names;
+  if (ListDirectoryAt(directory, names) != 0) return;
+  for (const std::string& name : names) {
+    const pid_t owner = OwnerOf(name);
+    if (owner != 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+      unlinkat(directory, name.c_str(), 0);
+  }
 }
 
 int CreateNamed(int directory, std::string& name, int& fd) {
@@ -51,6 +81,7 @@ int CopyAll(int from, int to) {
 int FileReplacement::Begin(const SharedDescriptor& directory, const std::string& name,
                            std::unique_ptr<FileReplacement>& out) {
   const int dir = directory->get();
+  RemoveLeftovers(dir);
   std::string temporary;
   int fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) {

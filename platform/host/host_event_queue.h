@@ -29,9 +29,13 @@ struct MouseReport {
 };
 
 struct HostEvent {
+  // kRefusedKey: a key that types nothing the PC could hold (a character
+  // outside its code page); it rings the bell.
   // kTerminalAnswer: the terminal told what it can do (sixel images: signal 1).
   // kClose: the window was closed.
-  enum class Kind : uint8_t { kKey, kCtrlBreak, kEndOfInput, kSignal, kResize, kMouse, kTerminalAnswer, kClose };
+  enum class Kind : uint8_t {
+    kKey, kCtrlBreak, kEndOfInput, kSignal, kResize, kRefusedKey, kMouse, kTerminalAnswer, kClose
+  };
   Kind kind = Kind::kKey;
   KeyEvent key;
   int signal = 0;
@@ -61,7 +65,8 @@ class HostEventQueue {
   void TakeUrgent(std::vector<HostEvent>& out);
   size_t size();
   // Main thread, idle: returns once an event is queued or the clock reaches
-  // deadline_ns. A virtual clock jumps to the deadline when nothing is queued.
+  // deadline_ns (UINT64_MAX: never). A virtual clock jumps to the deadline
+  // when nothing is queued.
   void WaitUntil(Clock& clock, uint64_t deadline_ns);
 
   // Reader thread: brackets taking bytes from the input and queuing what

@@ -138,7 +138,11 @@ void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
       if (--utf8_left_ == 0) {
         state_ = State::kIdle;
-        if (auto ch = UnicodeToCp437(code_point_)) out.push_back(HostEvent::Key(*ch, 0));
+        if (auto ch = UnicodeToCp437(code_point_)) {
+          out.push_back(HostEvent::Key(*ch, 0));
+        } else {
+          out.push_back(HostEvent::Of(HostEvent::Kind::kRefusedKey));
+        }
       }
       return;
   }
@@ -209,6 +213,15 @@ void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes) {
 }
 
 void PipeKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
+  if (after_nul_) {
+    after_nul_ = after_cr_ = false;
+    out.push_back(HostEvent::Key(0x00, byte));
+    return;
+  }
+  if (byte == 0x00) {
+    after_nul_ = true;
+    return;
+  }
   const bool lf_after_cr = byte == 0x0A && after_cr_;
   after_cr_ = byte == 0x0D;
   if (lf_after_cr) return;

@@ -4,8 +4,10 @@
 // arrows, Home/End/Insert/Delete/PgUp/PgDn and F1-F12 become 00h plus their
 // scan code; a lone ESC, told apart from a sequence by a short timeout, is
 // the Esc key; Backspace (7Fh) is the PC's Backspace; Ctrl-C is Ctrl-Break;
-// UTF-8 characters come back in the PC's character set. A pipe is typed text:
-// LF and CR LF are Enter. Unknown sequences and characters are dropped.
+// UTF-8 characters come back in the PC's character set; one the set lacks
+// is refused (the bell rings). Unknown sequences are dropped. A pipe is typed
+// text: LF and CR LF are Enter, and 00h with the byte after it is an
+// extended key with that scan code, as DOS reads redirected input.
 // The terminal's own reports come back as events too: mouse reports in the
 // SGR form (ESC [ < b ; x ; y M or m) and its answer to the request for its
 // attributes (ESC [ ? ... c).
@@ -63,12 +65,16 @@ class TerminalKeyDecoder final : public InputDecoder {
 // Enter as LF, an extended key as 00h and its scan code, Ctrl-Break as 03h.
 void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes);
 
+// A 00h at the very end of the input, with no scan code after it, is
+// dropped. Unlike a terminal's 00h (Ctrl-@, a key of its own), a piped one
+// waits however long its scan code takes to come.
 class PipeKeyDecoder final : public InputDecoder {
  public:
   void Feed(uint8_t byte, std::vector<HostEvent>& out) override;
 
  private:
   bool after_cr_ = false;
+  bool after_nul_ = false;
 };
 
 }  // namespace pc

@@ -111,4 +111,8 @@ void TerminalSession::Suspend() {
 
 void TerminalSession::Resume() { Enter(); }
 
+void TerminalSession::RingBell() {
+  if (active_) WriteAll(full_screen_ ? output_fd_ : input_fd_, "\a", 1);
+}
+
 }  // namespace pc

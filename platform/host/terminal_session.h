@@ -22,6 +22,9 @@ class TerminalSession {
   // takes it again.
   void Suspend();
   void Resume();
+  // The terminal's bell, on the output when it is drawn on, else on the
+  // keyboard's terminal.
+  void RingBell();
   bool active() const { return active_; }
   // Mouse reports (every move, in the SGR form) on while a program uses
   // the mouse; every way out turns them off with the rest.

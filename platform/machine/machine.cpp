@@ -31,6 +31,19 @@ FarPointer Machine::AddNativeEntry(NativeHandler handler, const std::string& pre
 
 bool Machine::IsNativeEntry(FarPointer p) const { return native_by_address_.count(p.linear()) != 0; }
 
+void Machine::MarkQuiet(FarPointer entry, std::function<bool()> quiet) {
+  auto it = native_by_address_.find(entry.linear());
+  if (it == native_by_address_.end()) throw std::invalid_argument("only a native entry can be quiet");
+  quiet_[it->second] = std::move(quiet);
+}
+
+bool Machine::IsQuiet(FarPointer p) const {
+  auto it = native_by_address_.find(p.linear());
+  if (it == native_by_address_.end()) return false;
+  auto q = quiet_.find(it->second);
+  return q != quiet_.end() && q->second();
+}
+
 FarPointer Machine::Vector(uint8_t n) const {
   return FarPointer{memory_.Read16(uint32_t(n) * 4), memory_.Read16(uint32_t(n) * 4 + 2)};
 }

@@ -70,6 +70,14 @@ class Machine {
   // directly before the entry (for instance "QK").
   FarPointer AddNativeEntry(NativeHandler handler, const std::string& prefix = "");
   bool IsNativeEntry(FarPointer p) const;
+  // Marks a native interrupt handler as quiet while `quiet` says so: called
+  // then, it would change nothing a program or the user could see but what
+  // its own callers count (the timer tick's handlers, say, when no note is
+  // playing). Lets a chain of such handlers be run less often while idle.
+  void MarkQuiet(FarPointer entry, std::function<bool()> quiet);
+  // Whether a call to p is quiet now: a native entry marked so whose
+  // predicate holds. Machine code never is.
+  bool IsQuiet(FarPointer p) const;
 
   FarPointer Vector(uint8_t n) const;
   void SetVector(uint8_t n, FarPointer p);
@@ -119,6 +127,7 @@ class Machine {
   PortBus ports_;
   std::unique_ptr<Clock> clock_;
   std::deque<NativeHandler> natives_;  // a deque: entries stay put while a handler adds more
+  std::unordered_map<uint16_t, std::function<bool()>> quiet_;  // by native index
   std::unordered_map<uint32_t, uint16_t> native_by_address_;
   uint16_t next_native_offset_ = 0x0100;
   std::vector<PollHook> poll_hooks_;

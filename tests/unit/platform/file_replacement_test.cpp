@@ -122,5 +122,25 @@ TEST_F(FileReplacementTest, CommitReplacesAndKeepsTheModeAbandonKeepsTheOld) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"GAME.LUM", "NEW.LUM"}));
 }
 
+// A process killed in the moment between naming its new file and renaming
+// it leaves a hidden file; the next replacement in the directory removes it
+// once that process is gone, and leaves a living process's alone.
+TEST_F(FileReplacementTest, LeftoversOfDeadProcessesAreRemoved) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".lumbasic-" + std::to_string(gone) + "-7-0.tmp";
+  const std::string living = ".lumbasic-" + std::to_string(getpid()) + "-99999-0.tmp";
+  Put(dead, "left");
+  Put(living, "busy");
+  Put(".lumbasic-notes.tmp", "not ours");
+  std::unique_ptr<FileReplacement> file;
+  ASSERT_EQ(FileReplacement::Begin(directory_, "GAME.LUM", file), 0);
+  std::vector<std::string> expected{".lumbasic-notes.tmp", living};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+}
+
 }  // namespace
 }  // namespace pc::host

@@ -39,7 +39,9 @@ TEST(TerminalKeys, SequencesAndKeys) {
       {"\x1b[99~q", {K('q', 0x10)}},      // unknown sequences are dropped
       {"\x1b[200~", {}},
       {"\xc3\xa9", {K(0x82, 0)}},          // e acute is 82h in the PC's set
-      {"\xe2\x82\xac", {}},                // the euro sign is not
+      {"\xe2\x82\xac", {HostEvent::Of(HostEvent::Kind::kRefusedKey)}},  // the euro sign is not
+      {"\xf0\x9f\x98\x80x", {HostEvent::Of(HostEvent::Kind::kRefusedKey), K('x', 0x2D)}},  // nor an emoji
+      {"\xe2\x82q", {K('q', 0x10)}},  // a broken character is dropped
       {"\x03", {HostEvent::Of(HostEvent::Kind::kCtrlBreak, 0, true)}},
   };
   for (const Case& c : cases) {
@@ -87,6 +89,18 @@ TEST(PipeKeys, LineEndsAreEnterAndEverythingElseIsTyped) {
   EXPECT_EQ(Decode(d, "a\nb\r\nc\r\rd\x1b\x7f"),
             (std::vector<HostEvent>{K('a', 0x1E), K(0x0D, 0x1C), K('b', 0x30), K(0x0D, 0x1C), K('c', 0x2E),
                                     K(0x0D, 0x1C), K(0x0D, 0x1C), K('d', 0x20), K(0x1B, 0x01), K(0x7F, 0x0E)}));
+}
+
+// As DOS reads redirected input: 00h and the next byte, whatever it is, are
+// one extended key (the arrows 48h, 50h, 4Bh, 4Dh move the copy cursor).
+TEST(PipeKeys, NulAndTheNextByteAreAnExtendedKey) {
+  PipeKeyDecoder d;
+  EXPECT_EQ(Decode(d, std::string("1\0M2\0\0\0\r\n\0\xff", 11)),
+            (std::vector<HostEvent>{K('1', 0x02), K(0, 0x4D), K('2', 0x03), K(0, 0), K(0, 0x0D), K(0x0D, 0x1C),
+                                    K(0, 0xFF)}));
+  EXPECT_TRUE(Decode(d, std::string("\0", 1)).empty());  // its scan code may come later
+  EXPECT_FALSE(d.pending());                             // and is not timed out
+  EXPECT_EQ(Decode(d, "\n"), (std::vector<HostEvent>{K(0, 0x0A)}));
 }
 
 }  // namespace
