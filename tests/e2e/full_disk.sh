@@ -70,8 +70,9 @@ for version in a b; do
   run "$work/in"
   cp BIG.LUM "$work/$version.lum"
 done
+cp "$work/b.lum" NEW.LUM
 # (SAVE ends a running program, so the SAVEs are typed.)
-{ program b 800; for _ in $(seq 2000); do echo 'SAVE "BIG"'; done; } >"$work/in.b"
+{ echo 'LOAD "NEW"'; for _ in $(seq 2000); do echo 'SAVE "BIG"'; done; } >"$work/in.b"
 cp "$work/a.lum" BIG.LUM
 for trial in $(seq 1 20); do
   "$lumbasic" <"$work/in.b" >/dev/null 2>&1 &  # (no timeout: the kill must reach lumbasic itself)
@@ -83,12 +84,18 @@ for trial in $(seq 1 20); do
     fail "trial $trial: BIG.LUM is neither version ($(stat -c %s BIG.LUM) bytes)"
     break
   fi
-  [ "$(ls -A)" = BIG.LUM ] || { fail "trial $trial: files left beside: $(ls -A | tr "\n" " ")"; break; }
+  # Killed between naming its new file and the rename, it may leave that
+  # hidden file, of its own process only; the next SAVE here removes it.
+  left=$(ls -A | grep -v -x -e BIG.LUM -e NEW.LUM -e "\.lumbasic-$pid-.*\.tmp" | tr '\n' ' ')
+  [ -z "$left" ] || { fail "trial $trial: files left beside: $left"; break; }
   cp "$work/a.lum" BIG.LUM
 done
+printf 'LOAD "NEW"\nSAVE "BIG"\n' >"$work/in"
+run "$work/in"
+[ "$(ls -A | tr '\n' ' ')" = "BIG.LUM NEW.LUM " ] || fail "a SAVE after the killed ones left: $(ls -A | tr '\n' ' ')"
 
 # --- BYE with bytes that cannot reach the disk --------------------------------
-rm -f ./*.LUM
+rm -f ./*.LUM ./.lumbasic-*
 fill_disk 0
 dd if=/dev/zero of=filler2 bs=4k 2>/dev/null  # whatever is left
 printf 'X=OPENOUT "OUT":FOR I=1 TO 90:BPUT#X,65:NEXT\nBYE\n' >"$work/in"

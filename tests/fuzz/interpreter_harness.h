@@ -81,7 +81,7 @@ struct BudgetSpent {};
 
 // About two thousand statements pass between two polls of the machine.
 inline void SetBudget(pc::Machine& machine, lum::Interpreter& in, unsigned polls) {
-  constexpr auto kLongest = std::chrono::seconds(2);
+  constexpr auto kLongest = std::chrono::milliseconds(250);
   auto spent = std::make_shared<unsigned>(0);
   const auto until = std::chrono::steady_clock::now() + kLongest;
   machine.AddPollHook([spent, polls, until, &in] {
