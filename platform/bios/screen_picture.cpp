@@ -17,8 +17,9 @@ constexpr int kTextCellHeight = 16;
 constexpr uint8_t kLineDrawingFirst = 0xC0, kLineDrawingLast = 0xDF;
 constexpr uint16_t kCursorHidden = 0x2000;
 // The BIOS data that decides what is shown: mode, columns, page size and
-// start, cursor positions and shape, active page, rows.
-constexpr uint16_t kShownDataFirst = bda::kVideoMode, kShownDataEnd = bda::kRowsMinusOne + 1;
+// start, cursor positions and shape, active page (up to the CRTC port), and
+// the rows. The tick count between them is not looked at.
+constexpr uint16_t kShownDataFirst = bda::kVideoMode, kShownDataEnd = bda::kCrtcPort;
 
 // The driver's default arrow, its hot spot at the top left: '#' is drawn in
 // colour 0 and '*' turns the pixel's colour over (AND then XOR, as the
@@ -59,6 +60,7 @@ void ScreenComposer::TakeSnapshot(std::vector<uint8_t>& into) const {
   into.clear();
   auto append = [&into](const uint8_t* from, size_t n) { into.insert(into.end(), from, from + n); };
   append(memory_.data() + Linear(bda::kSegment, kShownDataFirst), kShownDataEnd - kShownDataFirst);
+  into.push_back(memory_.Read8(bda::kSegment, bda::kRowsMinusOne));
   if (mouse_) {
     const int state[] = {mouse_->cursor_shown(), mouse_->x(), mouse_->y()};
     append(reinterpret_cast<const uint8_t*>(state), sizeof state);

@@ -151,6 +151,8 @@ TEST(ScreenPicture, ComposesOnlyWhenWhatIsShownChanged) {
   ScreenPicture p;
   EXPECT_TRUE(rig.composer.Compose(p));
   EXPECT_FALSE(rig.composer.Compose(p));
+  rig.machine.memory().Write32(0x40, 0x6C, 12345);  // a tick is nothing shown
+  EXPECT_FALSE(rig.composer.Compose(p));
   rig.Pixel(1, 1, 9);
   EXPECT_TRUE(rig.composer.Compose(p));
   EXPECT_EQ(p.at(1, 1), 9);
