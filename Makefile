@@ -4,12 +4,16 @@
 # make sanitize build with AddressSanitizer + UBSan into build-asan/ and run every test
 # make fuzz     build the libFuzzer targets with clang into build-fuzz/ and run each
 #               for FUZZ_SECONDS (default 30)
+# make install  build and install the programs, manual pages and README under
+#               PREFIX (default /usr/local), inside DESTDIR when it is set
+# make deb      build a Debian package into build-deb/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
+PREFIX ?= /usr/local
 
-.PHONY: all deps run test sanitize fuzz bench clean
+.PHONY: all deps run test sanitize fuzz bench install deb clean
 
 all: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -35,5 +39,11 @@ fuzz: deps
 bench: all
 	bench/run.sh $(BUILD)/lumbasic
 
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb:
+	scripts/make-deb.sh
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-deb

@@ -187,12 +187,12 @@ for name in "${names[@]}"; do
   fi
   if [ "${r[lua]}" != - ]; then lua_log=$(awk -v s="$lua_log" -v x="${r[lua]}" 'BEGIN {print s + log(x)}'); lua_count=$((lua_count + 1)); fi
   if [ "${r[py]}" != - ]; then py_log=$(awk -v s="$py_log" -v x="${r[py]}" 'BEGIN {print s + log(x)}'); py_count=$((py_count + 1)); fi
-  yab_ms=-; [ -n "${med[yab]:-}" ] && yab_ms=$(ms "${med[yab]}")
+  yab_ms=-; [ -n "${med[yab]:-}" ] && yab_ms=$(ms "${med[yab]}")ms
   ir=${instructions[$name]:--}
   if [ $markdown -eq 1 ]; then
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(ms "${med[lum]}")" "$yab_ms" "${r[yab]}" "${r[lua]}" "${r[py]}" "$ir" "$verdict"
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$(ms "${med[lum]}")" "${yab_ms%ms}" "${r[yab]}" "${r[lua]}" "${r[py]}" "$ir" "$verdict"
   else
-    printf '%-18s %7sms %7sms %8s %7s %7s %15s  %s\n' "$name" "$(ms "${med[lum]}")" "$yab_ms" "${r[yab]}" "${r[lua]}" "${r[py]}" "$ir" "$verdict"
+    printf '%-18s %7sms %9s %8s %7s %7s %15s  %s\n' "$name" "$(ms "${med[lum]}")" "$yab_ms" "${r[yab]}" "${r[lua]}" "${r[py]}" "$ir" "$verdict"
   fi
   unset med r
 done

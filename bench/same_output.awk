@@ -3,7 +3,8 @@
 # on standard error. Each interpreter lays out its PRINT fields its own way,
 # so runs of blanks count as one and blanks at either end of a line do not
 # count; the numbers in a line must agree to five significant digits (a
-# five-byte real holds nine, the reference prints six) and the text between
+# five-byte real holds nine, the reference prints six), whole numbers written
+# without a point or exponent on both sides exactly, and the text between
 # them byte for byte; so must the number of lines.
 function norm(s) {
   gsub(/\r/, "", s); gsub(/[ \t]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s)
@@ -21,7 +22,10 @@ function split_numbers(s, parts,   n) {
   parts[++n] = s
   return n
 }
+# Whole numbers written as such on both sides must be equal; the tolerance is
+# for reals, and for large whole numbers one side prints with an exponent.
 function near(a, b,   d, m) {
+  if (a ~ /^[-+]?[0-9]+$/ && b ~ /^[-+]?[0-9]+$/) return a + 0 == b + 0
   a += 0; b += 0; d = a - b; if (d < 0) d = -d
   m = (a < 0 ? -a : a); if ((b < 0 ? -b : b) > m) m = (b < 0 ? -b : b)
   return d <= m * 1e-5 || d < 1e-9

@@ -15,12 +15,14 @@
 #include "interpreter/command_line/usage.h"
 #include "interpreter/core/interpreter.h"
 #include "interpreter/core/large_stack.h"
+#include "interpreter/core/messages.h"
 #include "interpreter/core/session.h"
 #include "interpreter/host/channels.h"
 #include "platform/dos/process_exit.h"
 #include "platform/host/audio_output.h"
 #include "platform/host/output_file_check.h"
 #include "platform/host/resident_link_client.h"
+#include "platform/host/screen_text.h"
 #include "platform/host/signals.h"
 #include "platform/virtual_pc.h"
 
@@ -28,23 +30,28 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
+// EX_IOERR: an open file's last bytes could not be written out at the end.
+constexpr int kBytesLostExitCode = 74;
 
 // Bytes still held in channel buffers reach their files whatever ended the
 // run: BYE, a program's own DOS exit, standard output closed under us, a
-// signal, a fault of the virtual PC. How the run ends is decided already, so
-// a channel that cannot be written out does not change it.
+// signal, a fault of the virtual PC. A channel that cannot be written out is
+// told through in.channel_lost.
 void WriteOutChannels(lum::Interpreter& in) {
   try {
-    lum::FlushAllChannels(in);
+    lum::FlushAllChannels(in, in.channel_lost);
   } catch (...) {
+    // The virtual PC itself failed on the way: what was told stays told.
   }
 }
 
 struct RunEnd {
   int code = 0;
   int signal = 0;
-  std::string failure;          // the virtual PC's own, for standard error
+  std::string failure;            // the virtual PC's own, for standard error
   std::vector<std::string> told;  // failure lines held back while the terminal was the screen
+  std::string last_screen;        // a script's screen, to leave in view on the terminal
+  bool bytes_lost = false;        // an open file could not be written out at the end
 };
 
 // The program named on the command line, read from the host when it is
@@ -71,6 +78,8 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
   else if (const std::string file = pc::AudioOutput::File(options.audio); !file.empty())
     if (const std::string unwritable = pc::OutputFileProblem(file); !unwritable.empty())
       std::fprintf(stderr, "lumbasic: LUMBASIC_AUDIO: %s\n", unwritable.c_str());
+  if (!options.display.problem.empty())
+    std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: %s\n", options.display.problem.c_str());
   pc::VirtualPc vpc(options);
   lum::Interpreter in(vpc.machine());
   in.ws = lum::Workspace(vpc.machine().memory().At(vpc.psp_segment()), vpc.psp_segment());
@@ -86,6 +95,12 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
     }
     vpc.Flush();
     std::fprintf(stderr, "%s\n", text.c_str());
+  };
+  // Told once the run is over: these come on the way out, and the output
+  // must not be flushed in the middle of writing the files out.
+  in.channel_lost = [&end, &vpc](uint16_t channel, const lum::BasicError& error) {
+    end.bytes_lost = true;
+    end.told.push_back("lumbasic: " + vpc.files().HostPathOf(channel) + ": " + lum::MessageText(error.message));
   };
   // A resident sound handler of this user, now or later, answers INT 80h;
   // Escape gives up a call it holds (a full queue, the beat wait).
@@ -108,10 +123,14 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
   });
   try {
     vpc.Flush();
+    vpc.WriteExitScreenshot();
   } catch (const pc::ProcessExit& closed) {
     // The reader of standard output went away before the last bytes.
     if (end.failure.empty()) end.code = closed.code;
   }
+  // The alternate screen goes with the terminal session; what a script
+  // printed stays in view, as a DOS program's last screen did.
+  if (in.script.end_with_program && vpc.on_terminal()) end.last_screen = pc::ScreenAsText(vpc.screen());
 }
 
 int RunInterpreter(const lum::CommandLine& line) {
@@ -119,9 +138,16 @@ int RunInterpreter(const lum::CommandLine& line) {
   if (!line.operands.empty() && !line.operands.front().empty()) program = NameProgram(line);
   RunEnd end;
   RunOnVirtualPc(line, program ? &*program : nullptr, end);
+  if (!end.last_screen.empty()) {
+    std::fputs(end.last_screen.c_str(), stdout);
+    std::fflush(stdout);
+  }
   for (const std::string& text : end.told) std::fprintf(stderr, "%s\n", text.c_str());
-  if (end.signal != 0) pc::DieBySignal(end.signal);
   if (!end.failure.empty()) std::fprintf(stderr, "lumbasic: %s\n", end.failure.c_str());
+  // A script must learn that its output never reached the disk, whatever
+  // else ended the run.
+  if (end.bytes_lost && end.failure.empty()) return kBytesLostExitCode;
+  if (end.signal != 0) pc::DieBySignal(end.signal);
   return end.code;
 }
 

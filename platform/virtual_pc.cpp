@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos/process_exit.h"
@@ -13,11 +14,16 @@
 #include "platform/host/input_reader.h"
 #include "platform/host/key_decoder.h"
 #include "platform/host/pipe_display.h"
+#include "platform/host/piped_input_relay.h"
+#include "platform/host/png_writer.h"
 #include "platform/host/printer_output.h"
 #include "platform/host/screen_renderer.h"
+#include "platform/host/shared_kelvo_card.h"
+#include "platform/host/sdl_window.h"
 #include "platform/host/signals.h"
 #include "platform/host/speaker_audio.h"
 #include "platform/host/terminal_session.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 
@@ -33,6 +39,10 @@ constexpr uint64_t kRedrawIntervalNs = 16'000'000;
 // A look at the keyboard waits at most this long for input that is already
 // waiting on the input but not yet read by the reader thread.
 constexpr std::chrono::milliseconds kArrivalWaitLimit{200};
+// The key that takes a screenshot (F12), as it arrives: 00h and its scan code.
+constexpr KeyEvent kScreenshotKey{0x00, 0x86};
+// BYE's return code, which closing the window gives too.
+constexpr int kByeExitCode = 28;
 
 std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtual_clock) {
   if (!o.virtual_clock) return std::make_unique<HostClock>();
@@ -64,6 +74,14 @@ VirtualPcOptions VirtualPcOptions::ForProcess(const std::vector<std::string>& ar
   if (const char* drives = std::getenv("LUM_DRIVES")) o.drives = drives;
   const char* audio = std::getenv("LUMBASIC_AUDIO");
   o.audio = audio ? audio : "";
+  // A card that cannot be shared (the directory is not safe) is not there:
+  // another card of lumbasic's own would not be the one midires drives.
+  o.card = [] {
+    std::string error;
+    return OpenSharedKelvoCard(error);
+  };
+  o.display = DisplayChoice::From(std::getenv("LUMBASIC_DISPLAY"), std::getenv("TERM"), std::getenv("NO_COLOR"));
+  if (const char* screenshot = std::getenv("LUMBASIC_SCREENSHOT")) o.screenshot = screenshot;
   return o;
 }
 
@@ -77,20 +95,34 @@ struct VirtualPc::Host {
   std::unique_ptr<DisplaySink> display;
   PipeDisplay* pipe = nullptr;  // when display is a pipe
   ScreenRenderer* renderer = nullptr;  // when display is the terminal
+  TerminalGraphics* graphics = nullptr;  // the renderer's, for graphics modes
   CapturedDisplay* captured = nullptr;
   std::unique_ptr<PrinterOutput> printer;
   std::unique_ptr<InputReader> reader;
   std::unique_ptr<SpeakerAudio> speaker_audio;
+  std::unique_ptr<WindowView> window;
+  std::unique_ptr<ScreenComposer> window_composer;
+  ScreenPicture window_picture;
   uint64_t last_flush_ns = 0;
+  bool screenshot_written = false;
 
-  void StartReader() {
-    std::unique_ptr<InputDecoder> decoder;
-    if (form.raw_keyboard) {
-      decoder = std::make_unique<TerminalKeyDecoder>();
-    } else {
-      decoder = std::make_unique<PipeKeyDecoder>();
-    }
+  // A piped input's decoder may have read bytes of its own already (what a
+  // SHELL child left unread).
+  void StartReader(std::unique_ptr<InputDecoder> decoder = nullptr) {
+    if (!decoder && form.raw_keyboard) decoder = std::make_unique<TerminalKeyDecoder>();
+    if (!decoder) decoder = std::make_unique<PipeKeyDecoder>();
     reader = std::make_unique<InputReader>(input_fd, std::move(decoder), events, SignalPipeFd());
+  }
+
+  // The bell for the user at the keyboard: with the screen drawn, on it;
+  // with the output redirected, on the keyboard's own terminal, so that the
+  // output keeps only the bytes of DOS display output.
+  void RingBell() {
+    if (renderer) {
+      renderer->Bell();
+    } else if (terminal) {
+      terminal->RingBell();
+    }
   }
 };
 
@@ -99,12 +131,34 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
       timer_(machine_),
       speaker_(machine_, timer_),
       beep_(machine_, speaker_),
+      card_slot_(machine_, o.card),
       keyboard_(machine_),
       bios_(machine_, keyboard_, o.initial_ticks.value_or(TimerTick::TicksSinceLocalMidnight())),
       host_(std::make_unique<Host>()) {
   Host& h = *host_;
   h.scripted = o.console == VirtualPcOptions::Console::kScripted;
+  if (!h.scripted) {
+    if (o.display.kind == DisplayChoice::Kind::kWindow) {
+      std::string error;
+      h.window = WindowView::Open(h.events, error);
+      if (!h.window)
+        std::fprintf(stderr, "lumbasic: LUMBASIC_DISPLAY: no window (%s); the screen is shown without one\n",
+                     error.c_str());
+    }
+    h.form = ChooseForm(o);
+    // The window is the screen and its keyboard: the terminal it was
+    // started from stays the user's.
+    if (h.window) h.form = ConsoleForm{};
+  }
+  // The mouse's reports come from the window, or from a terminal that is
+  // both the keyboard and the screen.
+  const bool mouse_reports = h.window || (h.form.raw_keyboard && h.form.full_screen);
+  if (o.mouse.value_or(mouse_reports)) InstallMouse();
+  if (h.window)
+    h.window_composer =
+        std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get());
   h.events.SetNotify([this] { machine_.RequestAttention(); });
+  timer_.SetQuietTicks(bios_.tick().QuietTicks());
   h.speaker_audio = std::make_unique<SpeakerAudio>(machine_, speaker_, [spec = o.audio] { return AudioOutput::Open(spec); });
   machine_.AddHostInputPollHook([this] { DrainHostEvents(); });
   machine_.SetIdleWaiter([this](uint64_t deadline) { host_->events.WaitUntil(machine_.clock(), deadline); });
@@ -122,30 +176,42 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
   } else {
     InstallSignalHandlers();
     h.input_fd = o.input_fd;
-    h.form = ChooseForm(o);
     if (h.form.raw_keyboard || h.form.full_screen)
       h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd, h.form.full_screen);
     if (h.form.full_screen) {
       auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
       h.renderer = renderer.get();
+      auto graphics = std::make_unique<TerminalGraphics>(
+          std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
+          o.display, o.output_fd, machine_.clock());
+      if (h.form.raw_keyboard) graphics->SetAttributesRequest([this] { host_->terminal->AskAttributes(); });
+      h.graphics = graphics.get();
+      renderer->AttachGraphics(std::move(graphics));
       h.display = std::move(renderer);
+    } else if (h.window && isatty(o.output_fd)) {
+      h.display = std::make_unique<DiscardedDisplay>();  // the window shows the screen
     } else {
       auto pipe = std::make_unique<PipeDisplay>(o.output_fd);
       h.pipe = pipe.get();
       h.display = std::move(pipe);
     }
-    h.StartReader();
+    // Keys come from the window, not from the terminal it was started from.
+    if (!h.window || !isatty(o.input_fd)) h.StartReader();
   }
   machine_.AddIdleHook([this] { Flush(); });
+  // A frame held back for the terminal wakes an idle program's machine.
+  machine_.AddDeadlineSource([this] { return host_->graphics ? host_->graphics->held_frame_due() : Machine::kNever; });
   machine_.AddPollHook([this] {
-    const bool due = host_->renderer || (host_->pipe && host_->pipe->has_pending());
-    if (!due) return;
+    const bool drawn = host_->renderer || host_->window;
+    if (!drawn && !(host_->pipe && host_->pipe->has_pending())) return;
     const uint64_t now = machine_.clock().NowNs();
-    if (now - host_->last_flush_ns >= (host_->renderer ? kRedrawIntervalNs : kFlushIntervalNs)) Flush();
+    if (now - host_->last_flush_ns >= (drawn ? kRedrawIntervalNs : kFlushIntervalNs)) Flush();
   });
 
   DriveMap drives =
       DriveMap::FromSpec(o.drives, o.start_directory.empty() ? CurrentDirectory() : o.start_directory);
+  screenshot_path_ = o.screenshot;
+  screenshot_directory_ = drives.Root(DriveMap::kDriveC);
   h.printer = std::make_unique<PrinterOutput>(o.printer, drives.Root(DriveMap::kDriveC) + "/LPT1.TXT");
   console_device_ = std::make_unique<ConsoleDevice>(screen(), *h.display);
   console_device_->SetBell([this] { Bell(); });
@@ -171,9 +237,50 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
 VirtualPc::~VirtualPc() {
   host_->reader.reset();  // the reader thread must stop before the queue goes
   try {
+    WriteExitScreenshot();
     Flush();
   } catch (const ProcessExit&) {
   }
+}
+
+void VirtualPc::InstallMouse() {
+  mouse_ = std::make_unique<MouseDriver>(machine_, screen());
+  mouse_->SetInUse([this] {
+    if (host_->terminal) host_->terminal->SetMouseReporting(true);
+  });
+}
+
+void VirtualPc::HandleMouse(const MouseReport& report) {
+  if (!mouse_) return;
+  if (report.columns > 0 && report.rows > 0) {
+    mouse_->Report((report.column + 0.5) / report.columns, (report.row + 0.5) / report.rows, report.buttons);
+  } else if (host_->renderer) {
+    const auto [fx, fy] = host_->renderer->ScreenPointAt(report.column, report.row);
+    mouse_->Report(fx, fy, report.buttons);
+  }
+}
+
+namespace {
+ScreenPicture PictureOf(VirtualPc& pc, RomBios& bios, const MouseDriver* mouse) {
+  ScreenComposer composer(pc.machine().memory(), pc.screen(), bios.video().graphics(), mouse);
+  ScreenPicture picture;
+  composer.Compose(picture);
+  return picture;
+}
+}  // namespace
+
+void VirtualPc::WriteExitScreenshot() {
+  if (screenshot_path_.empty() || host_->screenshot_written) return;
+  host_->screenshot_written = true;
+  std::string error;
+  if (WritePng(PictureOf(*this, bios_, mouse_.get()), screenshot_path_, error)) return;
+  TellUser("LUMBASIC_SCREENSHOT: cannot write " + screenshot_path_ + ": " + error);
+}
+
+bool VirtualPc::TakeScreenshot() {
+  const std::string path = NextScreenshotPath(screenshot_directory_);
+  std::string error;
+  return !path.empty() && WritePng(PictureOf(*this, bios_, mouse_.get()), path, error);
 }
 
 bool VirtualPc::on_terminal() const { return host_->form.full_screen; }
@@ -186,7 +293,10 @@ std::string& VirtualPc::scripted_output() {
 void VirtualPc::Flush() {
   host_->last_flush_ns = machine_.clock().NowNs();
   if (host_->printer) host_->printer->Flush();
-  host_->display->Flush();
+  Host& h = *host_;
+  if (h.window && h.window_composer->Compose(h.window_picture)) h.window->Show(h.window_picture);
+  if (h.terminal && !h.terminal->active()) return;  // given back for good
+  h.display->Flush();
 }
 
 // The DOS layer has already made sure the path is the command processor's.
@@ -195,12 +305,45 @@ std::optional<int> VirtualPc::RunChild(const std::string& path) {
   Host& h = *host_;
   h.reader.reset();  // the child reads the keyboard now
   if (h.terminal) h.terminal->Suspend();
-  const ChildResult result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
+  ChildResult result;
+  if (h.form.raw_keyboard) {
+    result = RunChildProcess(path, {}, files_->CurrentHostDirectory());
+    h.StartReader();
+  } else {
+    // Piped input: the lines BASIC has not taken yet are the child's, and
+    // what it leaves of them is BASIC's again.
+    PipedInputRelay relay(h.input_fd, TakeUnreadInput());
+    result = RunChildProcess(path, {}, files_->CurrentHostDirectory(), relay.child_input());
+    auto decoder = std::make_unique<PipeKeyDecoder>();
+    std::vector<HostEvent> back;
+    for (char c : relay.TakeBack()) decoder->Feed(uint8_t(c), back);
+    for (const HostEvent& e : back) h.events.Push(e);
+    h.StartReader(std::move(decoder));
+  }
   if (h.terminal) h.terminal->Resume();
   if (h.renderer) h.renderer->Invalidate();
-  h.StartReader();
   if (!result.started) return std::nullopt;
   return result.exit_code;
+}
+
+// Every key of piped input that BASIC has not taken, as the bytes that
+// typed it, oldest first: in the BIOS's buffer, waiting at the keyboard, and
+// decoded but not yet handed over. The end of the input and whatever else
+// was queued stay for later.
+std::string VirtualPc::TakeUnreadInput() {
+  std::string bytes;
+  for (uint16_t key : bios_.keyboard().TakeAll()) AppendPipeBytes(KeyEvent{uint8_t(key), uint8_t(key >> 8)}, false, bytes);
+  for (const KeyboardController::Undelivered& u : keyboard_.TakePending()) AppendPipeBytes(u.key, u.ctrl_break, bytes);
+  std::vector<HostEvent> kept;
+  HostEvent e;
+  while (host_->events.TryPop(e)) {
+    if (e.kind == HostEvent::Kind::kKey || e.kind == HostEvent::Kind::kCtrlBreak)
+      AppendPipeBytes(e.key, e.kind == HostEvent::Kind::kCtrlBreak, bytes);
+    else if (e.kind != HostEvent::Kind::kEndOfInput)  // the input itself says so again
+      kept.push_back(e);
+  }
+  for (const HostEvent& k : kept) host_->events.Push(k);
+  return bytes;
 }
 
 // The BIOS beep on the speaker; the terminal's own bell rings as well unless
@@ -231,6 +374,10 @@ bool VirtualPc::AwaitArrivingInput() {
 void VirtualPc::Handle(const HostEvent& e) {
   switch (e.kind) {
     case HostEvent::Kind::kKey:
+      if (e.key == kScreenshotKey) {
+        if (!TakeScreenshot()) Bell();
+        break;
+      }
       keyboard_.Press(e.key, e.urgent);
       break;
     case HostEvent::Kind::kCtrlBreak:
@@ -244,6 +391,17 @@ void VirtualPc::Handle(const HostEvent& e) {
     case HostEvent::Kind::kResize:
       if (host_->renderer) host_->renderer->Invalidate();
       break;
+    case HostEvent::Kind::kRefusedKey:
+      host_->RingBell();
+      break;
+    case HostEvent::Kind::kMouse:
+      HandleMouse(e.mouse);
+      break;
+    case HostEvent::Kind::kTerminalAnswer:
+      if (host_->graphics) host_->graphics->SetSixel(e.signal == 1);
+      break;
+    case HostEvent::Kind::kClose:
+      throw ProcessExit{kByeExitCode};
   }
 }
 

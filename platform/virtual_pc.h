@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios/mouse_driver.h"
 #include "platform/bios/rom_bios.h"
 #include "platform/bios/speaker_beep.h"
+#include "platform/devices/kelvo_card_slot.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/speaker_gate.h"
 #include "platform/devices/timer.h"
@@ -18,11 +20,13 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/file_services.h"
 #include "platform/dos/standard_devices.h"
+#include "platform/host/display_choice.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
 
 struct HostEvent;
+struct MouseReport;
 
 struct VirtualPcOptions {
   enum class Console : uint8_t {
@@ -43,6 +47,13 @@ struct VirtualPcOptions {
   uint16_t conventional_kib = 640;
 
   std::string audio = "none";  // the speaker's output (LUMBASIC_AUDIO, speaker_audio.h)
+  // Where the Kelvo card's state lies, asked at the first access to its
+  // ports; none: the slot is empty.
+  KelvoCardSlot::MemoryOpener card;
+  DisplayChoice display;       // LUMBASIC_DISPLAY, TERM and NO_COLOR (display_choice.h)
+  std::string screenshot;      // LUMBASIC_SCREENSHOT: a PNG of the screen when the program ends
+  // A mouse driver on INT 33h; unset, there is one on a terminal or window.
+  std::optional<bool> mouse;
   std::string printer;  // LUM_PRINTER; empty: LPT1.TXT in drive C:'s directory
   std::string drives;   // LUM_DRIVES ("C=/path,D=/other")
   std::string start_directory;  // C: unless drives maps it; empty: the current directory
@@ -51,7 +62,9 @@ struct VirtualPcOptions {
 
   // The options for the process's own run: the console from the standard
   // descriptors, the printer from LUM_PRINTER, the drives from LUM_DRIVES,
-  // the speaker's sound from LUMBASIC_AUDIO.
+  // the speaker's sound from LUMBASIC_AUDIO, the display from
+  // LUMBASIC_DISPLAY, the screenshot at the end from LUMBASIC_SCREENSHOT,
+  // and the card shared with the user's other programs unless KELVO=absent.
   static VirtualPcOptions ForProcess(const std::vector<std::string>& arguments);
 };
 
@@ -75,6 +88,7 @@ class VirtualPc {
   MemoryArena& memory_arena() { return *arena_; }
   Timer& timer() { return timer_; }
   SpeakerGate& speaker() { return speaker_; }
+  KelvoCard* card() { return card_slot_.card(); }
   // The clock tests step; nullptr on the host clock.
   VirtualClock* virtual_clock() { return virtual_clock_; }
   // The screen is drawn on the terminal (else display output is the pipe form).
@@ -84,6 +98,14 @@ class VirtualPc {
   std::string& scripted_output();
   // Writes out display and printer output (every exit path calls it).
   void Flush();
+  // The mouse driver, when there is one.
+  MouseDriver* mouse() { return mouse_.get(); }
+  // Writes the LUMBASIC_SCREENSHOT picture, once; a failure is told on
+  // standard error (after the terminal has been given back).
+  void WriteExitScreenshot();
+  // Writes SCREENnn.PNG into drive C:'s directory (the F12 key); false when
+  // it could not.
+  bool TakeScreenshot();
 
  private:
   struct Host;
@@ -92,13 +114,17 @@ class VirtualPc {
   void DrainHostEvents();
   bool AwaitArrivingInput();
   void Handle(const HostEvent& e);
+  void HandleMouse(const MouseReport& report);
+  void InstallMouse();
   std::optional<int> RunChild(const std::string& path);
+  std::string TakeUnreadInput();
 
   VirtualClock* virtual_clock_ = nullptr;
   Machine machine_;
   Timer timer_;
   SpeakerGate speaker_;
   SpeakerBeep beep_;
+  KelvoCardSlot card_slot_;
   KeyboardController keyboard_;
   RomBios bios_;
   std::unique_ptr<Host> host_;
@@ -107,6 +133,9 @@ class VirtualPc {
   std::unique_ptr<MemoryArena> arena_;
   std::unique_ptr<DosServices> dos_;
   std::unique_ptr<FileServices> files_;
+  std::unique_ptr<MouseDriver> mouse_;
+  std::string screenshot_path_;
+  std::string screenshot_directory_;
   uint16_t psp_ = 0;
   uint16_t environment_ = 0;
 };

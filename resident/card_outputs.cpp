@@ -20,6 +20,10 @@ std::unique_ptr<pc::GeneratorRegisterLog> OpenRegisterLog() {
 
 }  // namespace
 
+CardOutputs::Sinks CardOutputs::Sinks::FromSettings() {
+  return Sinks{pc::OpenMidiSink(Setting("KELVO_MIDI")), OpenRegisterLog(), pc::AudioOutput::Open(Setting("KELVO_AUDIO"))};
+}
+
 bool CardOutputs::FilesWritable(std::string& error) {
   const struct {
     const char* name;
@@ -53,27 +57,50 @@ std::vector<std::string> CardOutputs::SettingProblems() {
   return problems;
 }
 
-CardOutputs::CardOutputs(ResidentPc& pc)
+CardOutputs::CardOutputs(ResidentPc& pc, Sinks sinks)
     : pc_(pc),
-      midi_(pc::OpenMidiSink(Setting("KELVO_MIDI"))),
-      register_log_(OpenRegisterLog()),
-      audio_(pc::AudioOutput::Open(Setting("KELVO_AUDIO"))),
+      midi_(std::move(sinks.midi)),
+      register_log_(std::move(sinks.register_log)),
+      audio_(sinks.audio ? std::move(sinks.audio) : pc::AudioOutput::Silent()),
       pump_(
-          *audio_,
-          [&pc](std::span<int16_t> out) { pc.card()->generator().Render(out, pc::AudioOutput::kSampleRate); },
-          pc.machine().clock().NowNs()) {
-  pc::KelvoCard& card = *pc_.card();
+          *audio_, [this](std::span<int16_t> out) { renderer_.Render(out, pc::AudioOutput::kSampleRate); },
+          pc.machine().clock().NowNs()),
+      event_cursor_(pc.card()->EventCursor()) {
+  renderer_.Continue(pc.card()->GeneratorRegisters());
   TickHandler& ticks = pc_.handler().tick_handler();
-  card.serial().SetByteObserver(
-      [this, &ticks](uint8_t byte, uint64_t time_ns) { midi_.Byte(byte, time_ns, ticks.ticks()); });
-  card.generator().SetWriteObserver([this, &ticks](uint8_t reg, uint8_t value) {
-    if (register_log_) register_log_->Write(ticks.ticks(), reg, value);
-  });
-  // The generator's registers change in the ticks: what sounded before a
-  // tick is made before the tick runs.
+  // The events before a tick are those of the tick before it: played before
+  // the tick runs, they carry its number.
   pc_.handler().SetBeforeTick([this] { Pump(); });
   ticks.SetOnBeat([this] { Beat(); });
   FollowTickRate(pc_.machine().clock().NowNs());
+}
+
+CardOutputs::~CardOutputs() {
+  pc_.handler().SetBeforeTick({});
+  pc_.handler().tick_handler().SetOnBeat({});
+}
+
+void CardOutputs::Pump() {
+  // The time is read first: whatever came on the card by then is in the ring.
+  const uint64_t now = pc_.machine().clock().NowNs();
+  const uint64_t tick = pc_.handler().tick_handler().ticks();
+  pc::KelvoCard& card = *pc_.card();
+  events_.clear();
+  if (!card.TakeEvents(event_cursor_, events_)) {
+    // Fallen a whole ring behind (the handler was stopped while a program
+    // wrote on): the generator is heard as it stands now.
+    renderer_.Continue(card.GeneratorRegisters());
+  }
+  for (const pc::KelvoCardEvent& e : events_) {
+    if (e.kind == pc::KelvoCardEvent::kMidiByte) {
+      midi_.Byte(e.a, e.time_ns, tick);
+      continue;
+    }
+    pump_.AdvanceTo(e.time_ns);
+    renderer_.WriteRegister(e.a, e.b);
+    if (register_log_) register_log_->Write(tick, e.a, e.b);
+  }
+  pump_.AdvanceTo(now);
 }
 
 void CardOutputs::FollowTickRate(uint64_t now_ns) {
@@ -88,14 +115,5 @@ void CardOutputs::Beat() {
   FollowTickRate(now);
   midi_.ClockPulse(now);
 }
-
-CardOutputs::~CardOutputs() {
-  pc_.card()->serial().SetByteObserver({});
-  pc_.card()->generator().SetWriteObserver({});
-  pc_.handler().SetBeforeTick({});
-  pc_.handler().tick_handler().SetOnBeat({});
-}
-
-void CardOutputs::Pump() { pump_.AdvanceTo(pc_.machine().clock().NowNs()); }
 
 }  // namespace midi

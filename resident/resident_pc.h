@@ -15,8 +15,11 @@ namespace midi {
 
 class ResidentPc {
  public:
-  // On the host's clock, or on the given one (a virtual clock in tests).
-  explicit ResidentPc(std::unique_ptr<pc::Clock> clock = std::make_unique<pc::HostClock>());
+  // On the host's clock, or on the given one (a virtual clock in tests),
+  // with the card's state in the given memory (shared with other processes
+  // in a real run; nullptr: the slot is empty).
+  explicit ResidentPc(std::unique_ptr<pc::Clock> clock = std::make_unique<pc::HostClock>(),
+                      std::shared_ptr<pc::KelvoCardMemory> card_memory = pc::KelvoCardMemory::Private());
 
   pc::Machine& machine() { return machine_; }
   TickTimeClock& clock() { return clock_; }
@@ -25,7 +28,7 @@ class ResidentPc {
   ResidentHandler& handler() { return handler_; }
 
  private:
-  explicit ResidentPc(std::unique_ptr<TickTimeClock> clock);
+  ResidentPc(std::unique_ptr<TickTimeClock> clock, std::shared_ptr<pc::KelvoCardMemory> card_memory);
   void RunTicksAtTheirDueTime();
 
   TickTimeClock& clock_;  // owned by the machine

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/host/resident_link_server.h"
+#include "platform/host/shared_kelvo_card.h"
 #include "resident/card_outputs.h"
 #include "resident/linked_resident.h"
 #include "resident/resident_pc.h"
@@ -27,6 +29,23 @@ void CatchEndingSignals() {
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+}
+
+// Whatever the shell handed down above standard error (a pipe to a reader
+// that waits for its end, a make jobserver) would be held for the handler's
+// whole resident life.
+void CloseInheritedDescriptors() {
+  if (close_range(3, ~0U, 0) == 0) return;
+  const long open_max = sysconf(_SC_OPEN_MAX);
+  for (long fd = 3; fd < (open_max > 0 && open_max < 65536 ? open_max : 65536); ++fd) close(int(fd));
+}
+
+// Every caller holds a connection; as many as the hard limit allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void PrintToConsole(std::string_view text) {
@@ -65,11 +84,19 @@ void ServeUntilStopped(ResidentPc& pc, pc::ResidentLinkServer& server, bool deta
 }  // namespace
 
 int RunResident(const ResidentOptions& options) {
-  ResidentPc pc;
+  CloseInheritedDescriptors();
+  RaiseDescriptorLimit();
+  // The one card that every program of the user has on its bus.
+  std::shared_ptr<pc::KelvoCardMemory> card;
+  std::string error;
+  if (pc::KelvoCard::PresentByEnvironment() && !(card = pc::OpenSharedKelvoCard(error))) {
+    std::fprintf(stderr, "midires: %s\n", error.c_str());
+    return 1;
+  }
+  ResidentPc pc(std::make_unique<pc::HostClock>(), card);
   if (!pc.handler().InstallHandlers(PrintToConsole)) return 0;
   for (const std::string& problem : CardOutputs::SettingProblems())
     std::fprintf(stderr, "midires: %s\n", problem.c_str());
-  std::string error;
   if (!CardOutputs::FilesWritable(error)) {
     std::fprintf(stderr, "midires: %s\n", error.c_str());
     return 1;

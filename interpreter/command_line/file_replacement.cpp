@@ -58,10 +58,26 @@ bool SyncDirectory(const std::string& directory) {
   return ok;
 }
 
+// A device, a pipe or a socket (/dev/stdout, /dev/null) is written to, not
+// replaced: a rename would put a file in its place.
+std::string WriteInto(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return Failure();
+  std::string problem;
+  if (!WriteAll(fd, bytes)) problem = Failure();
+  if (close(fd) != 0 && problem.empty()) problem = Failure();
+  return problem;
+}
+
 }  // namespace
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::string target = TargetOf(path);
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return WriteInto(target, bytes);
+  }
   const std::string directory = DirectoryOf(target);
   std::string pattern = directory + "/.lumbasic-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());

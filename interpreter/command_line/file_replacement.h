@@ -10,7 +10,9 @@ namespace lum {
 
 // Empty when done; otherwise what failed (as strerror says it). A symbolic
 // link is followed: the file it leads to is the one replaced. A new file
-// gets the mode the old one had, or 0666 less the umask.
+// gets the mode the old one had, or 0666 less the umask. What is not a
+// regular file (a device such as /dev/stdout, a pipe) is written to as it
+// is, never replaced.
 std::string ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace lum

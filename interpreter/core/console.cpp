@@ -51,11 +51,7 @@ void Spool(Interpreter& in, uint16_t channel, uint8_t ch) {
   }
 }
 
-// One byte of *EXEC input (the file is closed after its last byte), or
-// nothing when the exec file is exhausted.
-std::optional<uint8_t> ExecByte(Interpreter& in) {
-  const uint16_t channel = in.ws.Word(ws::kExecChannel);
-  if (channel == 0) return std::nullopt;
+std::optional<uint8_t> ReadExecChannel(Interpreter& in, uint16_t channel) {
   auto finish = [&] {
     in.ws.SetWord(ws::kExecChannel, 0);
     CloseChannel(in, channel);
@@ -67,6 +63,22 @@ std::optional<uint8_t> ExecByte(Interpreter& in) {
   const uint8_t byte = ChannelReadByte(in, channel);
   if (ChannelAtEnd(in, channel)) finish();
   return byte;
+}
+
+// One byte of *EXEC input (the file is closed after its last byte), or
+// nothing when the exec file is exhausted. A read that fails (a program put
+// a number in the exec word that is no open channel, say) ends the exec
+// before its error is raised, as the spool's write does: otherwise every
+// key read would raise it again, and the keyboard would never be read.
+std::optional<uint8_t> ExecByte(Interpreter& in) {
+  const uint16_t channel = in.ws.Word(ws::kExecChannel);
+  if (channel == 0) return std::nullopt;
+  try {
+    return ReadExecChannel(in, channel);
+  } catch (const BasicError&) {
+    in.ws.SetWord(ws::kExecChannel, 0);
+    throw;
+  }
 }
 
 // *EXEC's line ends as piped input has them (a host adaptation: DOS files

@@ -9,7 +9,7 @@
 namespace lum {
 
 void ExitInterpreter(Interpreter& in) {
-  FlushAllChannels(in);
+  FlushAllChannels(in, in.channel_lost);
   UnhookConsoleInterrupts(in);
   UnhookSpeakerTick(in);
   const int code = ExitCodeOf(in);

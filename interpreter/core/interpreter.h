@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "interpreter/core/errors.h"
 #include "interpreter/core/workspace.h"
 #include "interpreter/core/write_funnel.h"
 #include "interpreter/eval/expression_cache.h"
@@ -79,6 +80,11 @@ struct Interpreter {
   volatile uint8_t speaker_playing = 0;
   volatile uint16_t speaker_ticks_left = 0;
   uint32_t previous_tick_vector = 0;  // INT 1Ch before start-up: offset low, segment high
+
+  // --- leaving (core/exit_to_dos) -------------------------------------------
+  // Told of each channel whose last bytes could not be written out on the way
+  // to DOS, while its handle is still open; the host names the file.
+  std::function<void(uint16_t channel, const BasicError& error)> channel_lost;
 };
 
 }  // namespace lum

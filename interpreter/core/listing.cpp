@@ -69,6 +69,9 @@ void AppendIndent(std::string& out, uint8_t listo, const ListingDepth& depth) {
 }  // namespace
 
 bool ListingChoices::IsRaw(size_t offset) const { return std::binary_search(raw.begin(), raw.end(), offset); }
+bool ListingChoices::HasZeroBefore(size_t offset) const {
+  return std::binary_search(zeros.begin(), zeros.end(), offset);
+}
 
 std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo, ListingDepth& depth,
                        ListingChoices choices) {
@@ -83,6 +86,7 @@ std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t l
   unsigned quotes = 0;
   for (size_t i = 0; byte_at(i) != '\r';) {
     const uint8_t b = byte_at(i);
+    if (choices.HasZeroBefore(i)) out += '0';
     if (b == '"') ++quotes;
     if (quotes % 2 == 1) {
       out += char(b);

@@ -35,8 +35,13 @@ struct NamedBytes {
 };
 struct ListingChoices {
   std::span<const uint16_t> raw;             // offsets into the line's text, ascending
+  // Offsets before which a "0" is printed: a line number 0 that the
+  // tokeniser read and stored nothing of (so that the digits after it were
+  // left as they are).
+  std::span<const uint16_t> zeros;
   std::vector<NamedBytes>* named = nullptr;  // receives every name printed, in order
   bool IsRaw(size_t offset) const;
+  bool HasZeroBefore(size_t offset) const;
 };
 
 // The text of line `number` as ListLine prints it, without the final CR LF:

@@ -103,20 +103,13 @@ constexpr std::string_view kFixed[] = {
     "{Bad }program",                                                    // BadProgram
     "DOS error",                                                        // UnknownError
     "Not available",                                                    // NotAvailable
+    "Machine code fault",                                               // MachineCodeFault
     "Help is available for keywords :",                                 // HelpHeading
     "Displaying help on keyword ",                                      // HelpOnKeyword
 };
 
 static_assert(std::size(kErrorTable) == 66, "one message for each of errors 0-65");
 static_assert(std::size(kFixed) == size_t(Msg::kCount), "one text for each fixed message");
-
-constexpr std::array<HelpTextSource, 3> kHelp{{
-    {token::kAnd, false,
-     "Operator giving logical or bitwise {AND}\n\rSyntax : <relational> {AND} <relational>"},
-    {token::kDiv, false,
-     "Operator giving result of integer division\n\rSyntax : <relational> {DIV} <relational>"},
-    {token::ext::kHelp, true, "Gives list of keywords or help on a keyword\n\rSyntax : {HELP} or {HELP} <keyword>"},
-}};
 
 // The stored bytes of one braced name: a fragment marker, a token, or 0xFF
 // and an extension token; the first entry of that name wins.
@@ -135,7 +128,6 @@ std::vector<uint8_t> EncodeName(std::string_view name) {
 
 std::span<const std::string_view> ErrorTableTexts() { return kErrorTable; }
 std::span<const std::string_view> FixedMessageTexts() { return kFixed; }
-std::span<const HelpTextSource> HelpTextSources() { return kHelp; }
 
 std::vector<uint8_t> EncodeMessage(std::string_view source) {
   std::vector<uint8_t> bytes;

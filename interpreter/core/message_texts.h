@@ -20,7 +20,8 @@ struct HelpTextSource {
   bool extension;
   std::string_view text;
 };
-// The non-empty HelpTexts; every other token has the empty text.
+// The HelpTexts of the keywords (help_texts.cpp), in the form of the
+// messages; a token that is no keyword has the empty text.
 std::span<const HelpTextSource> HelpTextSources();
 
 // The stored bytes of a text in source form, without the closing zero.

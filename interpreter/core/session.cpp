@@ -25,9 +25,7 @@ namespace lum {
 
 namespace {
 
-constexpr uint16_t kProcessParagraphs = 0x154F;  // Workspace, code, one spare paragraph
 constexpr uint16_t kChannelParagraphs = 0x100;
-constexpr uint16_t kCodeParagraphOffset = 0x1000;
 constexpr int kNotEnoughMemoryCode = 1;
 constexpr uint16_t kCommandTailMax = 126;
 
@@ -51,7 +49,7 @@ void DosPrint(Interpreter& in, const char* text) {
 bool ResizeProcessBlock(Interpreter& in) {
   pc::Registers r;
   r.es = in.ws.segment();
-  r.bx() = kProcessParagraphs;
+  r.bx() = code::kProcessParagraphs;
   return !DosCall(in, 0x4A, r).carry();
 }
 
@@ -125,7 +123,7 @@ void RunCommandLineProgram(Interpreter& in, const NamedProgram& program) {
 }  // namespace
 
 bool StartUp(Interpreter& in) {
-  in.code_segment = uint16_t(in.ws.segment() + kCodeParagraphOffset);
+  in.code_segment = uint16_t(in.ws.segment() + code::kCodeParagraphOffset);
   if (!ResizeProcessBlock(in)) {
     DosPrint(in, "Not enough memory");
     return false;

@@ -118,9 +118,25 @@ WriteOutcome WriteOutBuffer(Interpreter& in, uint16_t channel, ControlBlock& cb)
   return {0, written.value < n};
 }
 
+// The error RaiseWriteFailure raises for a failed write-out.
+BasicError ErrorOf(const WriteOutcome& w) {
+  if (w.dos_error) {
+    const uint8_t n = dos::DosErrorNumber(w.dos_error);
+    return {n, ErrorMessageOffset(n)};
+  }
+  return {kErrorDiskFull, MessageOffset(Msg::DiskFull)};
+}
+
 void RaiseWriteFailure(const WriteOutcome& w) {
-  if (w.dos_error) dos::RaiseDosError(w.dos_error);
-  if (w.short_write) RaiseError(kErrorDiskFull, Msg::DiskFull);
+  if (!w.ok()) throw ErrorOf(w);
+}
+
+// Steps 4-6 of CLOSE: the channel is free, its handle closed.
+void Release(Interpreter& in, uint16_t channel) {
+  BlockOf(in, channel).Free();
+  dos::Close(in, channel);
+  for (uint16_t setting : {ws::kSpoolChannel, ws::kExecChannel})
+    if (in.ws.Word(setting) == channel) in.ws.SetWord(setting, 0);
 }
 
 // Steps 3-6 of CLOSE: what went wrong writing is reported by the caller,
@@ -129,10 +145,7 @@ WriteOutcome CloseOne(Interpreter& in, uint16_t channel) {
   ControlBlock cb = BlockOf(in, channel);
   WriteOutcome outcome;
   if (cb.dirty()) outcome = WriteOutBuffer(in, channel, cb);
-  cb.Free();
-  dos::Close(in, channel);
-  for (uint16_t setting : {ws::kSpoolChannel, ws::kExecChannel})
-    if (in.ws.Word(setting) == channel) in.ws.SetWord(setting, 0);
+  Release(in, channel);
   return outcome;
 }
 
@@ -266,10 +279,15 @@ void CloseChannel(Interpreter& in, uint16_t channel) {
   RaiseWriteFailure(first_failure);
 }
 
-void FlushAllChannels(Interpreter& in) {
+void FlushAllChannels(Interpreter& in, const ChannelFailure& failed) {
   if (!HasChannelBlock(in)) return;
-  for (uint16_t h = kFirstBuffered; h < kChannelLimit; ++h)
-    if (BlockOf(in, h).open()) CloseOne(in, h);
+  for (uint16_t h = kFirstBuffered; h < kChannelLimit; ++h) {
+    ControlBlock cb = BlockOf(in, h);
+    if (!cb.open()) continue;
+    const WriteOutcome w = cb.dirty() ? WriteOutBuffer(in, h, cb) : WriteOutcome{};
+    if (!w.ok() && failed) failed(h, ErrorOf(w));
+    Release(in, h);
+  }
 }
 
 }  // namespace lum

@@ -4,8 +4,10 @@
 // and *EXEC, the statements BGET#, BPUT#, EOF#, CLOSE# and PRINT#/INPUT#.
 // A channel is the 16-bit channel number; 5-19 must be open, 0-4 go to DOS.
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "interpreter/core/errors.h"
 #include "interpreter/core/interpreter.h"
 
 namespace lum {
@@ -14,8 +16,12 @@ uint8_t ChannelReadByte(Interpreter& in, uint16_t channel);            // "EOF" 
 void ChannelWriteByte(Interpreter& in, uint16_t channel, uint8_t byte);
 bool ChannelAtEnd(Interpreter& in, uint16_t channel);
 void CloseChannel(Interpreter& in, uint16_t channel);                  // 0 closes all
-// Writes every buffered channel out and closes it: on every way out.
-void FlushAllChannels(Interpreter& in);
+// Writes every buffered channel out and closes it: on every way out. A
+// channel whose bytes could not all be written is handed to `failed` while
+// its handle is still open (so that the caller can name its file); every
+// other channel is written out all the same.
+using ChannelFailure = std::function<void(uint16_t channel, const BasicError& error)>;
+void FlushAllChannels(Interpreter& in, const ChannelFailure& failed = {});
 
 // PTR#, EXT# and PTR#= of a buffered channel ("Channel" for any other).
 uint32_t ChannelPointer(Interpreter& in, uint16_t channel);

@@ -53,9 +53,9 @@ Result Transfer(Interpreter& in, uint8_t function, uint16_t handle, uint16_t seg
 
 }  // namespace
 
-void RaiseDosError(uint16_t code) {
-  RaiseErrorNumber(uint8_t(err::kDosErrorBase + (code > 208 ? 208 : code)));
-}
+uint8_t DosErrorNumber(uint16_t code) { return uint8_t(err::kDosErrorBase + (code > 208 ? 208 : code)); }
+
+void RaiseDosError(uint16_t code) { RaiseErrorNumber(DosErrorNumber(code)); }
 
 uint32_t Require(const Result& r) {
   if (!r.ok()) RaiseDosError(r.error);
@@ -63,6 +63,18 @@ uint32_t Require(const Result& r) {
 }
 
 Result Create(Interpreter& in, const std::string& name, uint16_t at) { return OnName(in, 0x3C, name, at, WorkspaceRegisters(in)); }
+
+Result CreateReplacing(Interpreter& in, const std::string& name) {
+  if (!StoreName(in, name, kNameBuffer)) return {kPathNotFound, 0};
+  pc::Registers r = WorkspaceRegisters(in);
+  r.al() = 0;
+  r.bx() = 1;       // write only
+  r.cx() = 0;       // no attributes
+  r.dx() = 0x12;    // replace a file that is there, create one that is not
+  r.si = kNameBuffer;
+  r = Call(in, 0x6C, r);
+  return Outcome(r, r.a.x);
+}
 
 Result Open(Interpreter& in, const std::string& name, uint8_t mode, uint16_t at) {
   pc::Registers r = WorkspaceRegisters(in);

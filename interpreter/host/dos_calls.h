@@ -18,17 +18,23 @@ struct Result {
 };
 
 constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kInsufficientDiskSpace = 39;
 constexpr uint16_t kNameBuffer = 0x0200;
 // The longest name DOS takes, without its terminating zero.
 constexpr size_t kMaxName = 127;
 
 [[noreturn]] void RaiseDosError(uint16_t code);
+// The interpreter's error number for a DOS code: 47 + code.
+uint8_t DosErrorNumber(uint16_t code);
 // The value of a call that must succeed, else its DOS error.
 uint32_t Require(const Result& r);
 
 // The name goes to `at` in the Workspace; names DOS could never take give
 // "path not found" without a call.
 Result Create(Interpreter& in, const std::string& name, uint16_t at = kNameBuffer);
+// A file that replaces the one of that name (or is new) whole when it is
+// closed, and not at all after a failed write (6Ch, create or replace).
+Result CreateReplacing(Interpreter& in, const std::string& name);
 Result Open(Interpreter& in, const std::string& name, uint8_t mode, uint16_t at = kNameBuffer);
 Result Close(Interpreter& in, uint16_t handle);
 // Transfers between handle and segment:offset.

@@ -27,14 +27,16 @@ std::string EvaluateFileName(Interpreter& in) {
   return ParseFileName(text);
 }
 
-// Writes count bytes from the Workspace at `from` to a new file; the file is
-// closed before any failure is reported.
+// Writes count bytes from the Workspace at `from` to the file, which takes
+// the name whole when it is closed: a failure on the way (reported once the
+// handle is closed) leaves a file that was there as it was.
 void WriteWorkspaceFile(Interpreter& in, const std::string& name, uint16_t from, uint16_t count) {
-  const uint16_t handle = uint16_t(dos::Require(dos::Create(in, name)));
+  const uint16_t handle = uint16_t(dos::Require(dos::CreateReplacing(in, name)));
   const dos::Result written = dos::Write(in, handle, in.ws.segment(), from, count);
-  dos::Close(in, handle);
+  const dos::Result closed = dos::Close(in, handle);
   if (!written.ok()) dos::RaiseDosError(written.error);
-  if (written.value < count) RaiseError(kErrorDiskFull, Msg::DiskFull);
+  if (written.value < count || closed.error == dos::kInsufficientDiskSpace) RaiseError(kErrorDiskFull, Msg::DiskFull);
+  if (!closed.ok()) dos::RaiseDosError(closed.error);
 }
 
 uint16_t ReadWorkspaceFile(Interpreter& in, const std::string& name, uint16_t to, uint16_t count) {

@@ -42,7 +42,12 @@ void OnTick(Interpreter& in, pc::Registers& r) {
 void HookSpeakerTick(Interpreter& in) {
   in.previous_tick_vector = Pack(DosGetVector(in, kTickVector));
   Interpreter* self = &in;
-  DosSetVector(in, kTickVector, in.machine.AddNativeEntry([self](pc::Registers& r) { OnTick(*self, r); }));
+  const pc::FarPointer entry = in.machine.AddNativeEntry([self](pc::Registers& r) { OnTick(*self, r); });
+  // Without a note to count down, a tick only passes on.
+  in.machine.MarkQuiet(entry, [self] {
+    return !self->speaker_playing && self->machine.IsQuiet(Unpack(self->previous_tick_vector));
+  });
+  DosSetVector(in, kTickVector, entry);
 }
 
 void UnhookSpeakerTick(Interpreter& in) {

@@ -21,6 +21,12 @@ struct GraphicsLayout {
   uint16_t segment;
   uint16_t page_bytes;  // the size of one screen, as the BIOS data area gives it
   uint32_t colours() const { return 1u << bits_per_pixel; }
+  // The bytes of the frame buffer the CPU sees (one plane of a planar mode).
+  uint32_t frame_bytes() const {
+    if (kind == Kind::kCgaInterleaved) return 0x4000;
+    if (kind == Kind::kLinear) return uint32_t(width) * height;
+    return uint32_t(width / 8) * height;
+  }
 };
 
 constexpr uint16_t kCgaFrameSegment = 0xB800;

@@ -9,15 +9,8 @@ namespace pc {
 namespace {
 constexpr uint16_t kCgaOddRows = 0x2000;
 constexpr uint16_t kCgaRowBytes = 80;
-constexpr uint32_t kCgaFrameBytes = 0x4000;
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kTextAttribute = 0x07;
-
-uint32_t FrameBytes(const GraphicsLayout& g) {
-  if (g.kind == GraphicsLayout::Kind::kCgaInterleaved) return kCgaFrameBytes;
-  if (g.kind == GraphicsLayout::Kind::kLinear) return uint32_t(g.width) * g.height;
-  return uint32_t(g.width / 8) * g.height;
-}
 }  // namespace
 
 GraphicsScreen::GraphicsScreen(Memory& memory) : memory_(memory) {
@@ -30,7 +23,7 @@ void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
   memory_.Write16(bda::kSegment, bda::kPageSize, g.page_bytes);
   if (keep_memory) return;
   const uint32_t base = Linear(g.segment, 0);
-  for (uint32_t i = 0; i < FrameBytes(g); ++i) memory_.Write8(base + i, 0);
+  for (uint32_t i = 0; i < g.frame_bytes(); ++i) memory_.Write8(base + i, 0);
   for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
   const uint32_t text = Linear(mode.segment, 0);
   for (uint32_t i = 0; i < uint32_t(mode.page_bytes) * mode.pages; i += 2) {
@@ -85,6 +78,35 @@ void GraphicsScreen::WriteAt(const GraphicsLayout& g, Place p, uint32_t colour) 
   memory_.Write8(address, put(memory_.Read8(address), colour, 1));
   for (int plane = 0; plane < kPrivatePlanes; ++plane)
     planes_[plane][p.offset] = put(planes_[plane][p.offset], colour >> (plane + 1), 1);
+}
+
+void GraphicsScreen::DecodeRow(const GraphicsLayout& g, int y, uint8_t* out) const {
+  const uint8_t* frame = memory_.data() + Linear(g.segment, 0);
+  const uint32_t row = PlaceOf(g, 0, y).offset;
+  switch (g.kind) {
+    case GraphicsLayout::Kind::kLinear:
+      std::copy_n(frame + row, g.width, out);
+      return;
+    case GraphicsLayout::Kind::kCgaInterleaved: {
+      const int bits = g.bits_per_pixel, per_byte = 8 / bits;
+      const uint8_t mask = uint8_t(g.colours() - 1);
+      for (int x = 0; x < g.width; x += per_byte) {
+        const uint8_t byte = frame[row + uint32_t(x / per_byte)];
+        for (int i = 0; i < per_byte; ++i) out[x + i] = uint8_t(byte >> ((per_byte - 1 - i) * bits)) & mask;
+      }
+      return;
+    }
+    case GraphicsLayout::Kind::kPlanar:
+      for (int x = 0; x < g.width; x += 8) {
+        const uint32_t at = row + uint32_t(x / 8);
+        const uint8_t p0 = frame[at], p1 = planes_[0][at], p2 = planes_[1][at], p3 = planes_[2][at];
+        for (int i = 0; i < 8; ++i) {
+          const int s = 7 - i;
+          out[x + i] = uint8_t(((p0 >> s) & 1) | ((p1 >> s) & 1) << 1 | ((p2 >> s) & 1) << 2 | ((p3 >> s) & 1) << 3);
+        }
+      }
+      return;
+  }
 }
 
 int GraphicsScreen::Read(int x, int y) const {

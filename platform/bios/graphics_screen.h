@@ -28,6 +28,11 @@ class GraphicsScreen {
   // colour is taken modulo the mode's colours; with exclusive_or it is
   // combined with the pixel's colour by XOR, as INT 10h 0Ch does for bit 7.
   void Write(int x, int y, uint32_t colour, bool exclusive_or = false);
+  // The colours of row y, left to right, into out (the layout's width of
+  // them): what a display reads out of the frame buffer.
+  void DecodeRow(const GraphicsLayout& g, int y, uint8_t* out) const;
+  // Planes 1-3 of the planar modes, which only the adapter sees.
+  const std::vector<uint8_t>& private_plane(int plane) const { return planes_[plane]; }
   // The pixel becomes combine(its colour), when it is on the screen.
   template <typename Combine>
   void Update(int x, int y, Combine combine) {

@@ -37,6 +37,16 @@ bool KeyboardServices::Store(uint16_t key) {
   return true;
 }
 
+std::vector<uint16_t> KeyboardServices::TakeAll() {
+  std::vector<uint16_t> keys;
+  Memory& m = machine_.memory();
+  for (uint16_t head = m.Read16(bda::kSegment, bda::kKeyBufferHead);
+       head != m.Read16(bda::kSegment, bda::kKeyBufferTail); head = Next(head))
+    keys.push_back(m.Read16(bda::kSegment, head));
+  m.Write16(bda::kSegment, bda::kKeyBufferHead, m.Read16(bda::kSegment, bda::kKeyBufferTail));
+  return keys;
+}
+
 std::optional<uint16_t> KeyboardServices::PeekKey() const {
   const Memory& m = machine_.memory();
   const uint16_t head = m.Read16(bda::kSegment, bda::kKeyBufferHead);
@@ -77,7 +87,7 @@ void KeyboardServices::KeyboardInterrupt(Registers& r) {
     return;
   }
   const KeyEvent key = controller_.current();
-  Store(uint16_t(scan << 8 | key.ascii));  // a full buffer drops the key (the PC beeps)
+  Store(uint16_t(key.scan << 8 | key.ascii));  // a full buffer drops the key (the PC beeps)
 }
 
 void KeyboardServices::Dispatch(Registers& r) {

@@ -4,6 +4,7 @@
 // reads that buffer (00h/10h wait for a key, 01h/11h look, 02h shift flags).
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/devices/keyboard_controller.h"
 #include "platform/machine/machine.h"
@@ -29,6 +30,8 @@ class KeyboardServices {
   // no key can come any more.
   uint16_t WaitKey();
   bool Store(uint16_t key);
+  // Empties the key buffer, oldest key first (SHELL lends them to its child).
+  std::vector<uint16_t> TakeAll();
   // Throws EndOfInput when the buffer is empty and no key can come any more.
   void ThrowIfInputEnded() const;  // false when the buffer is full
 

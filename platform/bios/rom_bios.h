@@ -19,6 +19,7 @@ class RomBios {
 
   VideoServices& video() { return video_; }
   KeyboardServices& keyboard() { return keyboard_; }
+  TimerTick& tick() { return tick_; }
 
  private:
   VideoServices video_;

@@ -4,6 +4,7 @@
 // tick interrupt 1Ch, whose default does nothing.
 #include <cstdint>
 
+#include "platform/devices/timer.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -17,8 +18,13 @@ class TimerTick {
   // Ticks since local midnight by the host's wall clock.
   static uint32_t TicksSinceLocalMidnight();
 
+  // For the timer: while INT 08h is this handler and INT 1Ch is quiet, a
+  // tick only counts, so ticks can be counted many at once.
+  Timer::QuietTicks QuietTicks();
+
  private:
   void Tick(Registers& r);
+  void Count(uint64_t ticks);
 
   Machine& machine_;
 };

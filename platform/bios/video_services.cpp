@@ -1,6 +1,7 @@
 #include "platform/bios/video_services.h"
 
 #include "platform/bios/bios_data_area.h"
+#include "platform/bios/graphics_text.h"
 
 namespace pc {
 
@@ -72,7 +73,9 @@ void VideoServices::Dispatch(Registers& r) {
                                                   graphics_.layout()->bits_per_pixel < 8);
       break;
     case 0x0D: {
-      const int colour = graphics_.Read(r.cx(), r.dx());
+      // What is shown there: the text printed over the pixels first.
+      const int text = TextPixel(screen_, screen_.mode(), r.cx(), r.dx());
+      const int colour = text >= 0 ? text : graphics_.Read(r.cx(), r.dx());
       r.al() = colour == GraphicsScreen::kNoPixel ? 0xFF : uint8_t(colour);
       break;
     }

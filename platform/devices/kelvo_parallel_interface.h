@@ -2,9 +2,10 @@
 // The Kelvo card's 8255-type parallel interface: ports A, B, C and the
 // control register. The generator hangs on port A (data) and the top two
 // bits of port C (bus control).
-#include <array>
 #include <cstdint>
 #include <functional>
+
+#include "platform/devices/kelvo_card_state.h"
 
 namespace pc {
 
@@ -18,6 +19,9 @@ class KelvoParallelInterface {
   // Asked for port A's value when port A is an input.
   using PortAInput = std::function<uint8_t()>;
 
+  // The latches and the control word live in the card's state.
+  explicit KelvoParallelInterface(KelvoCardState::Parallel& state) : s_(state) {}
+
   void SetPortCListener(PortCListener l) { on_port_c_ = std::move(l); }
   void SetPortAInput(PortAInput in) { port_a_input_ = std::move(in); }
 
@@ -29,8 +33,7 @@ class KelvoParallelInterface {
   void ControlWord(uint8_t value);
   void SetPortC(uint8_t value);
 
-  uint8_t control_ = 0x9B;  // after reset every port is an input
-  std::array<uint8_t, 3> latch_{};
+  KelvoCardState::Parallel& s_;
   PortCListener on_port_c_;
   PortAInput port_a_input_;
 };

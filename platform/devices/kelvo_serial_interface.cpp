@@ -1,6 +1,5 @@
 #include "platform/devices/kelvo_serial_interface.h"
 
-#include <algorithm>
 #include <array>
 
 namespace pc {
@@ -14,24 +13,25 @@ constexpr std::array<uint32_t, 8> kFrameBits = {11, 11, 10, 10, 11, 10, 11, 11};
 }  // namespace
 
 uint8_t KelvoSerialInterface::ReadStatus(uint64_t now_ns) const {
-  return now_ns >= busy_until_ns_ ? kTransmitEmpty : 0;
+  return now_ns >= s_.busy_until_ns ? kTransmitEmpty : 0;
 }
 
 void KelvoSerialInterface::WriteControl(uint8_t value) {
   if ((value & kMasterReset) == kMasterReset) {
-    busy_until_ns_ = 0;
+    s_.busy_until_ns = 0;
     return;
   }
-  control_ = value;
+  s_.control = value;
 }
 
 uint64_t KelvoSerialInterface::FrameTimeNs() const {
-  const uint64_t bits = kFrameBits[(control_ >> 2) & 7];
-  return bits * kClockDivide[control_ & 3] * 1000000000ull / kClockHz;
+  const uint64_t bits = kFrameBits[(s_.control >> 2) & 7];
+  return bits * kClockDivide[s_.control & 3] * 1000000000ull / kClockHz;
 }
 
 void KelvoSerialInterface::WriteData(uint8_t value, uint64_t now_ns) {
-  busy_until_ns_ = std::max(now_ns, busy_until_ns_) + FrameTimeNs();
+  if (now_ns < s_.busy_until_ns) return;  // overrun: the byte is lost
+  s_.busy_until_ns = now_ns + FrameTimeNs();
   if (on_byte_) on_byte_(value, now_ns);
 }
 

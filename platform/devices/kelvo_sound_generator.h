@@ -1,12 +1,11 @@
 #pragma once
-// The Kelvo card's sound generator, an AY-3-8910-type chip: three square-wave
-// tone voices and one noise source, a mixer (register 7, a clear bit enables)
-// and 16 logarithmic amplitude levels, clocked at 2 MHz. Tone period p gives
-// 2 MHz / 16 / p Hz, so period 480 is middle C.
-#include <array>
+// The Kelvo card's sound generator, an AY-3-8910-type chip, as the bus sees
+// it: sixteen registers written and read through its bus lines. Its sound
+// is made by KelvoSoundRenderer from the writes.
 #include <cstdint>
 #include <functional>
-#include <span>
+
+#include "platform/devices/kelvo_card_state.h"
 
 namespace pc {
 
@@ -15,6 +14,10 @@ class KelvoSoundGenerator {
   static constexpr uint32_t kClockHz = 2000000;
   static constexpr int kRegisters = 16;
   enum Register : uint8_t { kMixer = 7, kAmplitudeA = 8, kNoisePeriod = 6 };
+  enum class BusState : uint8_t { kInactive, kRead, kWrite, kLatch };
+
+  // The registers and the bus lines live in the card's state.
+  explicit KelvoSoundGenerator(KelvoCardState::Generator& state) : s_(state) {}
 
   using WriteObserver = std::function<void(uint8_t reg, uint8_t value)>;
   void SetWriteObserver(WriteObserver o) { on_write_ = std::move(o); }
@@ -24,33 +27,16 @@ class KelvoSoundGenerator {
   // reads it. The chip acts when the lines enter a state.
   void Bus(bool bdir, bool bc1, uint8_t data);
   // What the chip drives onto the data lines while it is being read.
-  uint8_t DataOut() const { return registers_[latched_]; }
+  uint8_t DataOut() const { return s_.registers[s_.latched & 0x0F]; }
 
   void WriteRegister(uint8_t reg, uint8_t value);
-  uint8_t ReadRegister(uint8_t reg) const { return registers_[reg & 0x0F]; }
+  uint8_t ReadRegister(uint8_t reg) const { return s_.registers[reg & 0x0F]; }
 
-  // Fills `out` with the next samples of the mixed output, centred on 0.
-  void Render(std::span<int16_t> out, uint32_t sample_rate);
+  // The bits of each register the chip keeps.
+  static uint8_t Masked(uint8_t reg, uint8_t value);
 
  private:
-  struct Voice {
-    double position = 0;  // in counter steps (clock / 8) into the half wave
-    bool high = false;
-  };
-  enum class BusState : uint8_t { kInactive, kRead, kWrite, kLatch };
-
-  uint16_t TonePeriod(int voice) const;
-  double ToneLevel(Voice& voice, uint16_t period, double steps);
-  bool NoiseBit(double steps);
-  double MixSample(double steps);
-
-  std::array<uint8_t, kRegisters> registers_{};
-  uint8_t latched_ = 0;
-  BusState bus_ = BusState::kInactive;
-  std::array<Voice, 3> voices_{};
-  double noise_position_ = 0;
-  uint32_t noise_shift_ = 1;
-  double dc_in_ = 0, dc_out_ = 0;  // DC blocker: the chip's output is unipolar
+  KelvoCardState::Generator& s_;
   WriteObserver on_write_;
 };
 

@@ -2,6 +2,20 @@
 
 namespace pc {
 
+namespace {
+// What port 60h shows for a key: its make code. The BIOS scan codes from 80h
+// up belong to no key of their own but to a combination (F11 and F12 with
+// or without Shift, Ctrl or Alt; Alt with a key of the top row); the port
+// shows that key's code. A code from 80h up that names no combination (a
+// piped 00h and any byte) shows 00h, which no handler takes for a key.
+uint8_t MakeCode(uint8_t scan) {
+  if (scan < 0x80) return scan;
+  if (scan >= 0x85 && scan <= 0x8C) return (scan - 0x85) % 2 ? 0x58 : 0x57;  // F12 : F11
+  if (scan >= 0x78 && scan <= 0x83) return uint8_t(scan - 0x76);           // Alt-1 .. Alt-=
+  return 0x00;
+}
+}  // namespace
+
 KeyboardController::KeyboardController(Machine& machine) : machine_(machine) {
   machine_.ports().Map(
       kDataPort, 1,
@@ -29,7 +43,8 @@ void KeyboardController::PressCtrlBreak(bool urgent) {
 void KeyboardController::Deliver(const Pending& p) {
   current_ = p.key;
   current_ctrl_break_ = p.ctrl_break;
-  for (uint8_t code : {p.key.scan, uint8_t(p.key.scan | kBreakBit)}) {
+  const uint8_t make = MakeCode(p.key.scan);
+  for (uint8_t code : {make, uint8_t(make | kBreakBit)}) {
     data_ = code;
     output_full_ = true;
     Registers r;
@@ -42,6 +57,13 @@ bool KeyboardController::CanDeliver(const Pending& p) const {
   const bool interrupts = p.ctrl_break || p.key.scan == kEscapeScan;
   if (interrupts && consumer_empty_) return consumer_empty_();
   return !accepts_ || accepts_();
+}
+
+std::vector<KeyboardController::Undelivered> KeyboardController::TakePending() {
+  std::vector<Undelivered> taken;
+  for (const Pending& p : pending_) taken.push_back({p.key, p.ctrl_break});
+  pending_.clear();
+  return taken;
 }
 
 void KeyboardController::DeliverPending() {

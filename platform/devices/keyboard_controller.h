@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/machine/machine.h"
 
@@ -40,8 +41,9 @@ class KeyboardController {
   bool input_ended() const { return input_ended_; }
   bool idle() const { return pending_.empty(); }
 
-  // What the BIOS keyboard interrupt reads beside port 60h: the character the
-  // host decoded for the key being delivered, and whether it is Ctrl-Break.
+  // What the BIOS keyboard interrupt reads beside port 60h: the character and
+  // scan code the host decoded for the key being delivered (the port shows
+  // only the key's make code), and whether it is Ctrl-Break.
   uint8_t data() const { return data_; }
   KeyEvent current() const { return current_; }
   bool current_is_ctrl_break() const { return current_ctrl_break_; }
@@ -56,6 +58,13 @@ class KeyboardController {
   void SetConsumerEmpty(std::function<bool()> empty) { consumer_empty_ = std::move(empty); }
   void DeliverPending();
   static constexpr size_t kMaxPending = 4096;
+  // The key events not delivered yet, taken away (SHELL lends them to its
+  // child): Ctrl-Break as the flag beside its scan code.
+  struct Undelivered {
+    KeyEvent key;
+    bool ctrl_break;
+  };
+  std::vector<Undelivered> TakePending();
 
  private:
   struct Pending {

@@ -15,7 +15,7 @@ Timer::Timer(Machine& machine) : machine_(machine) {
   machine_.ports().Map(
       kFirstPort, 4, [this](uint16_t p) { return Read(p); }, [this](uint16_t p, uint8_t v) { Write(p, v); });
   machine_.AddPollHook([this] { DeliverDueTicks(); });
-  machine_.AddDeadlineSource([this] { return NextTickDue(); });
+  machine_.AddDeadlineSource([this] { return Quiet() ? Machine::kNever : NextTickDue(); });
 }
 
 uint64_t Timer::TickTime(uint64_t n) const {
@@ -32,6 +32,11 @@ void Timer::DeliverDueTicks() {
   const uint64_t elapsed = now - channels_[0].start_ns;
   const unsigned __int128 clocks = (unsigned __int128)elapsed * kInputHz / kNsPerSecond;
   const uint64_t due = uint64_t(clocks / channels_[0].divisor);
+  if (Quiet()) {
+    quiet_.count(due - ticks_delivered_);
+    ticks_delivered_ = due;
+    return;
+  }
   if (due > ticks_delivered_ + kMaxCatchUp) ticks_delivered_ = due - kMaxCatchUp;
   while (ticks_delivered_ < due) {
     ++ticks_delivered_;

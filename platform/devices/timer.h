@@ -34,6 +34,16 @@ class Timer {
   using Listener = std::function<void()>;
   void AddChannel2Listener(Listener l) { channel2_listeners_.push_back(std::move(l)); }
 
+  // The system tick's handlers, when they only count ticks: while `quiet`
+  // holds, the timer asks for no wake-up of its own (an idle machine sleeps
+  // until something else happens), and the ticks that fell due meanwhile go
+  // to `count` as one number instead of one INT 08h each.
+  struct QuietTicks {
+    std::function<bool()> quiet;
+    std::function<void(uint64_t ticks)> count;
+  };
+  void SetQuietTicks(QuietTicks quiet) { quiet_ = std::move(quiet); }
+
   // Clock time when the next tick is due.
   uint64_t NextTickDue() const;
   // Clock time when the tick being delivered fell due (between deliveries,
@@ -62,12 +72,14 @@ class Timer {
   void Load(int index, uint16_t value);
   uint16_t CurrentCount(int index) const;
   uint64_t TickTime(uint64_t n) const;  // clock time of tick n since the reload
+  bool Quiet() const { return quiet_.quiet && quiet_.quiet(); }
 
   Machine& machine_;
   std::array<Channel, 3> channels_{};
   bool gate2_ = false;
   uint64_t ticks_delivered_ = 0;  // since channel 0 was last loaded
   std::vector<Listener> channel2_listeners_;
+  QuietTicks quiet_;
 };
 
 }  // namespace pc

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dos/dos_paths.h"
-#include "platform/host/host_files.h"
 
 namespace pc {
 namespace {
@@ -24,16 +22,9 @@ std::string UpperName(const std::string& name) {
   return upper;
 }
 
-// A link is listed as what it leads to, and only when that is inside the drive.
-bool DescribeEntry(const std::string& root, const std::string& path, const std::string& name, FoundEntry& found) {
-  host::EntryInfo info;
-  if (host::StatNoFollow(path, info) != 0) return false;
-  if (info.is_symlink) {
-    std::string real;
-    if (host::RealPath(path, real) != 0 || !IsInsideRoot(root, real) || host::StatNoFollow(real, info) != 0)
-      return false;
-  }
-  if (!info.is_directory && !info.is_regular) return false;  // pipes and devices are not DOS files
+// Pipes and devices are not DOS files.
+bool DescribeEntry(const std::string& name, const host::EntryInfo& info, FoundEntry& found) {
+  if (!info.is_directory && !info.is_regular) return false;
   found.name = name;
   found.attributes = info.is_directory ? attribute::kDirectory
                                        : uint8_t(attribute::kArchive | (info.writable ? 0 : attribute::kReadOnly));
@@ -59,29 +50,24 @@ void DosTimestamp(int64_t seconds, uint16_t& time, uint16_t& date) {
   date = uint16_t((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-DosResult<FoundEntry> DirectorySearch::First(const std::string& root, const std::string& directory,
+DosResult<FoundEntry> DirectorySearch::First(const std::vector<std::string>& names, const EntryDescriber& describe,
                                              const FcbName& pattern, uint8_t attributes, SearchState& state) {
-  std::vector<std::string> names;
-  int err = host::ListDirectory(directory, names);
-  if (err != 0) return {DosErrorFromHost(err, DosError::PathNotFound), {}};
-  if (directory != root) names.insert(names.end(), {".", ".."});
-
   std::vector<FoundEntry> entries;
   for (const std::string& name : names) {
     std::optional<FcbName> fields = FcbNameOf(name);
     if (!fields || !MatchesPattern(pattern, *fields)) continue;
+    host::EntryInfo info;
     FoundEntry found;
-    std::string path = name == "." || name == ".." ? directory : JoinHostPath(directory, name);
-    if (DescribeEntry(root, path, name, found)) entries.push_back(std::move(found));
+    if (describe(name, info) && DescribeEntry(name, info, found)) entries.push_back(std::move(found));
   }
   const bool wild = std::find(pattern.begin(), pattern.end(), '?') != pattern.end();
   return Start(std::move(entries), pattern, attributes, wild, state);
 }
 
-DosResult<FoundEntry> DirectorySearch::FirstNamed(const std::string& root, const std::string& directory,
-                                                  const std::string& name, uint8_t attributes, SearchState& state) {
+DosResult<FoundEntry> DirectorySearch::FirstNamed(const std::string& name, const host::EntryInfo& info,
+                                                  uint8_t attributes, SearchState& state) {
   std::vector<FoundEntry> entries(1);
-  if (!DescribeEntry(root, JoinHostPath(directory, name), name, entries[0])) entries.clear();
+  if (!DescribeEntry(name, info, entries[0])) entries.clear();
   FcbName pattern = ParseFcbName(name, false).fields;
   return Start(std::move(entries), pattern, attributes, false, state);
 }

@@ -6,11 +6,13 @@
 // can run at once with different transfer areas, as on DOS.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/fcb_name.h"
+#include "platform/host/host_files.h"
 
 namespace pc {
 
@@ -34,17 +36,21 @@ struct FoundEntry {
 // The 21 reserved bytes at the start of the transfer area.
 using SearchState = std::array<uint8_t, 21>;
 
+// What a listed name is, links followed (as the paths layer follows them);
+// false for a name DOS would not list (a link that leads out of the drive).
+using EntryDescriber = std::function<bool(const std::string& name, host::EntryInfo& info)>;
+
 class DirectorySearch {
  public:
-  // Starts a search of directory, a host path inside the drive whose root
-  // is given (a directory other than the root also lists "." and ".."), and
+  // Starts a search of a directory's names (a directory other than a
+  // drive's root also lists "." and "..", which the caller includes) and
   // returns its first entry.
-  DosResult<FoundEntry> First(const std::string& root, const std::string& directory, const FcbName& pattern,
-                              uint8_t attributes, SearchState& state);
+  DosResult<FoundEntry> First(const std::vector<std::string>& names, const EntryDescriber& describe,
+                              const FcbName& pattern, uint8_t attributes, SearchState& state);
   // A name without wildcards: the one entry it names, found as opening it
   // would find it (ignoring case, whatever its length), by its host name.
-  DosResult<FoundEntry> FirstNamed(const std::string& root, const std::string& directory, const std::string& name,
-                                   uint8_t attributes, SearchState& state);
+  DosResult<FoundEntry> FirstNamed(const std::string& name, const host::EntryInfo& info, uint8_t attributes,
+                                   SearchState& state);
   DosResult<FoundEntry> Next(SearchState& state);
 
  private:

@@ -14,10 +14,13 @@ enum class DosError : uint16_t {
   AccessDenied = 5,
   InvalidHandle = 6,
   InvalidAccessCode = 12,
+  WriteFault = 29,
+  DiskFull = 39,  // "insufficient disk space" (a replacement that cannot take its name)
   InvalidDrive = 15,
   CurrentDirectory = 16,
   NotSameDevice = 17,
   NoMoreFiles = 18,
+  FileExists = 80,
 };
 
 // A result or the error that stopped it.

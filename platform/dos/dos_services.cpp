@@ -21,7 +21,7 @@ void Fail(Registers& r, uint16_t error) {
 bool DosServices::IsFileFunction(uint8_t ah) {
   switch (ah) {
     case 0x0D: case 0x0E: case 0x19: case 0x1A: case 0x29: case 0x2F: case 0x47:
-    case 0x4E: case 0x4F: case 0x56:
+    case 0x4E: case 0x4F: case 0x56: case 0x6C:
       return true;
     default:
       return ah >= 0x39 && ah <= 0x43;

@@ -38,11 +38,13 @@ DriveMap DriveMap::FromEnvironment() {
 void DriveMap::Map(int drive, const std::string& host_directory) {
   std::string real;
   host::EntryInfo info;
+  host::Descriptor root;
   if (drive < 0 || drive >= kDriveCount || host::RealPath(host_directory, real) != 0 ||
-      host::StatNoFollow(real, info) != 0 || !info.is_directory)
+      host::StatNoFollow(real, info) != 0 || !info.is_directory || host::OpenDirectory(real, root) != 0)
     throw std::invalid_argument("drive " + std::string(1, char('A' + (drive < 0 ? 0 : drive))) +
                                 ": \"" + host_directory + "\" is not a directory");
   roots_[size_t(drive)] = real;
+  root_descriptors_[size_t(drive)] = std::make_shared<const host::Descriptor>(std::move(root));
 }
 
 bool DriveMap::IsMapped(int drive) const {
@@ -52,6 +54,11 @@ bool DriveMap::IsMapped(int drive) const {
 const std::string& DriveMap::Root(int drive) const {
   static const std::string kNone;
   return IsMapped(drive) ? roots_[size_t(drive)] : kNone;
+}
+
+const host::SharedDescriptor& DriveMap::RootDescriptor(int drive) const {
+  static const host::SharedDescriptor kNone;
+  return IsMapped(drive) ? root_descriptors_[size_t(drive)] : kNone;
 }
 
 int DriveMap::LastDrive() const {

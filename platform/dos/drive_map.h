@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/host_files.h"
+
 namespace pc {
 
 class DriveMap {
@@ -29,12 +31,16 @@ class DriveMap {
   bool IsMapped(int drive) const;
   // Canonical host path of the drive's root; empty when unmapped.
   const std::string& Root(int drive) const;
+  // The root held open since the drive was mapped: every name in the drive
+  // is looked up from it.
+  const host::SharedDescriptor& RootDescriptor(int drive) const;
   // The number of drive letters DOS reports (0Eh): at least five, as DOS's
   // default LASTDRIVE, and enough to cover every mapped drive.
   int LastDrive() const;
 
  private:
   std::array<std::string, kDriveCount> roots_;
+  std::array<host::SharedDescriptor, kDriveCount> root_descriptors_;
 };
 
 }  // namespace pc

@@ -82,6 +82,17 @@ bool MatchesPattern(const FcbName& pattern, const FcbName& name) {
 
 bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+std::string ShortNameOf(std::string_view name) {
+  const size_t dot = name.find('.');
+  if (dot == 0) return std::string(name);
+  std::string_view base = name.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  extension = extension.substr(0, extension.find('.'));
+  std::string cut(base.substr(0, 8));
+  if (!extension.empty()) cut += "." + std::string(extension.substr(0, 3));
+  return cut;
+}
+
 bool IsValidNewName(std::string_view name) {
   // No DOS name starts with a dot; on the host such a file would be hidden.
   if (name.empty() || name[0] == '.') return false;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pc {
@@ -36,5 +37,10 @@ bool MatchesPattern(const FcbName& pattern, const FcbName& name);
 bool HasWildcards(std::string_view name);
 // Characters that DOS never accepts in a name it creates, and a leading dot.
 bool IsValidNewName(std::string_view name);
+// The name DOS gives a longer one, case kept: the part before the first dot
+// cut to eight characters and the part after it to three, up to a second
+// dot ("VeryLongName.Text" is "VeryLong.Tex"). A name that has an 8.3 form
+// keeps it.
+std::string ShortNameOf(std::string_view name);
 
 }  // namespace pc

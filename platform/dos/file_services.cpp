@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/fcb_name.h"
 #include "platform/dos/handle_table.h"
+#include "platform/host/file_replacement.h"
 #include "platform/host/host_files.h"
 
 namespace pc {
@@ -66,6 +68,7 @@ class FileServicesState {
   bool Dispatch(Registers& r);
   const DosPaths& paths() const { return paths_; }
   void CloseAllHandles() { handles_.Reset(); }
+  std::string HostPathOf(uint16_t handle) const { return handles_.PathOf(handle); }
 
  private:
   Memory& memory_;
@@ -94,6 +97,7 @@ class FileServicesState {
   void ChangeDirectory(Registers& r);
   void Create(Registers& r);
   void Open(Registers& r);
+  void ExtendedOpen(Registers& r);
   void Close(Registers& r);
   void Read(Registers& r);
   void Write(Registers& r);
@@ -119,8 +123,11 @@ class FileServicesState {
 
   DosResult<std::string> ReadPathName(uint16_t segment, uint16_t offset) const;
   DosResult<ResolvedPath> ResolvePathName(uint16_t segment, uint16_t offset) const;
-  DosResult<uint16_t> OpenResolved(const ResolvedPath& path, host::Access access);
-  void OpenDeviceOr(Registers& r, const ResolvedPath& path, host::Access access, bool create);
+  // Where a DOS name leads for opening it: a device, a file that is there
+  // (how = Open), or one to create or replace (the other ways).
+  enum class How : uint8_t { Open, Create, Replace };
+  DosResult<uint16_t> OpenNamed(const std::string& dos_name, How how, host::Access access);
+  DosResult<uint16_t> OpenEntry(const ResolvedPath& path, How how, host::Access access, int& host_error);
   void WriteFoundEntry(Registers& r, const DosResult<FoundEntry>& found, const SearchState& state);
 };
 
@@ -135,7 +142,7 @@ const FileServicesState::Entry FileServicesState::kServices[] = {
     {0x41, &FileServicesState::Delete},          {0x42, &FileServicesState::Seek},
     {0x43, &FileServicesState::Attributes},      {0x47, &FileServicesState::CurrentDirectory},
     {0x4E, &FileServicesState::FindFirst},       {0x4F, &FileServicesState::FindNext},
-    {0x56, &FileServicesState::Rename},
+    {0x56, &FileServicesState::Rename},          {0x6C, &FileServicesState::ExtendedOpen},
 };
 
 bool FileServicesState::Dispatch(Registers& r) {
@@ -190,18 +197,17 @@ void FileServicesState::MakeDirectory(Registers& r) {
   if (!p.ok()) return Fail(r, p.error);
   if (p.value.exists) return Fail(r, DosError::AccessDenied);
   if (!IsValidNewName(p.value.name)) return Fail(r, DosError::PathNotFound);
-  Check(r, DosErrorFromHost(host::MakeDirectory(p.value.HostPath()), DosError::PathNotFound));
+  Check(r, DosErrorFromHost(host::MakeDirectoryAt(p.value.directory.get(), p.value.name), DosError::PathNotFound));
 }
 
 void FileServicesState::RemoveDirectory(Registers& r) {
   DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
   if (!p.ok()) return Fail(r, p.error);
-  if (!p.value.exists) return Fail(r, DosError::PathNotFound);
-  std::string path = p.value.HostPath();
-  host::EntryInfo info;
-  if (host::StatNoFollow(path, info) != 0 || !info.is_directory) return Fail(r, DosError::PathNotFound);
+  const ResolvedPath& path = p.value;
+  if (!path.exists || !path.info.is_directory) return Fail(r, DosError::PathNotFound);
   if (paths_.IsCurrentDirectory(path)) return Fail(r, DosError::CurrentDirectory);
-  Check(r, DosErrorFromHost(host::RemoveDirectory(path), DosError::PathNotFound));
+  if (path.name.empty()) return Fail(r, DosError::AccessDenied);  // a drive's root
+  Check(r, DosErrorFromHost(host::RemoveDirectoryAt(path.directory.get(), path.name), DosError::PathNotFound));
 }
 
 void FileServicesState::ChangeDirectory(Registers& r) {
@@ -210,59 +216,100 @@ void FileServicesState::ChangeDirectory(Registers& r) {
   Check(r, paths_.ChangeDirectory(name.value));
 }
 
-DosResult<uint16_t> FileServicesState::OpenResolved(const ResolvedPath& path, host::Access access) {
+DosResult<uint16_t> FileServicesState::OpenEntry(const ResolvedPath& path, How how, host::Access access,
+                                                 int& host_error) {
   if (!handles_.HasFreeHandle()) return {DosError::TooManyOpenFiles, 0};
+  const std::string host_path = paths_.HostPath(path.directory, path.name);
   int fd = -1;
-  int err = path.exists ? host::OpenExisting(path.HostPath(), access, fd) : host::CreateTruncated(path.HostPath(), fd);
-  if (err != 0) return {DosErrorFromHost(err, path.exists ? DosError::FileNotFound : DosError::PathNotFound), 0};
-  return handles_.AddFile(fd, access);
+  switch (how) {
+    case How::Open: host_error = host::OpenFileAt(path.directory.get(), path.name, access, fd); break;
+    case How::Create: host_error = host::CreateFileAt(path.directory.get(), path.name, fd); break;
+    case How::Replace: {
+      std::unique_ptr<host::FileReplacement> replacement;
+      host_error = host::FileReplacement::Begin(path.directory.fd, path.name, replacement);
+      if (host_error != 0) break;
+      return handles_.AddReplacement(std::move(replacement), access, host_path);
+    }
+  }
+  if (host_error != 0) return {DosErrorFromHost(host_error, path.exists ? DosError::FileNotFound : DosError::PathNotFound), 0};
+  return handles_.AddFile(fd, access, host_path);
+}
+
+// A name that turns into a link between the look and the open (ELOOP: the
+// open never follows one) is looked up again, so that what is opened is
+// always what the paths layer judged.
+DosResult<uint16_t> FileServicesState::OpenNamed(const std::string& dos_name, How how, host::Access access) {
+  constexpr int kLookAgain = 8;
+  for (int look = 0;; ++look) {
+    DosResult<ResolvedPath> p = paths_.Resolve(dos_name);
+    if (!p.ok()) return {p.error, 0};
+    const ResolvedPath& path = p.value;
+    if (std::optional<HandleDevice> device = DeviceOf(path.name)) return handles_.AddDevice(*device);
+    if (how == How::Open) {
+      if (HasWildcards(path.name) || !path.exists) return {DosError::FileNotFound, 0};
+      // Pipes and devices of the host have no place on a DOS disk (and could
+      // block the open for ever).
+      if (path.name.empty() || !path.info.is_regular) return {DosError::AccessDenied, 0};
+    } else if (path.name.empty()) {
+      return {DosError::AccessDenied, 0};
+    } else if (path.exists) {
+      if (!path.info.is_regular || !path.info.writable) return {DosError::AccessDenied, 0};
+    } else if (!IsValidNewName(path.name)) {
+      return {DosError::PathNotFound, 0};
+    }
+    int host_error = 0;
+    DosResult<uint16_t> h = OpenEntry(path, how, access, host_error);
+    if (host_error != ELOOP || look == kLookAgain) return h;
+  }
 }
 
 void FileServicesState::Create(Registers& r) {
-  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
-  if (!p.ok()) return Fail(r, p.error);
-  const ResolvedPath& path = p.value;
   if (r.cx() & (attribute::kDirectory | attribute::kVolume)) return Fail(r, DosError::AccessDenied);
-  if (std::optional<HandleDevice> device = DeviceOf(path.name)) {
-    DosResult<uint16_t> h = handles_.AddDevice(*device);
-    if (Check(r, h.error)) r.ax() = h.value;
-    return;
-  }
-  if (path.name.empty()) return Fail(r, DosError::AccessDenied);
-  if (path.exists) {
-    host::EntryInfo info;
-    if (host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular || !info.writable)
-      return Fail(r, DosError::AccessDenied);
-  } else if (!IsValidNewName(path.name)) {
-    return Fail(r, DosError::PathNotFound);
-  }
-  DosResult<uint16_t> h = OpenResolved(ResolvedPath{path.drive, path.directory, path.name, false, path.written},
-                                       host::Access::ReadWrite);
+  DosResult<std::string> name = ReadPathName(r.ds, r.dx());
+  if (!name.ok()) return Fail(r, name.error);
+  DosResult<uint16_t> h = OpenNamed(name.value, How::Create, host::Access::ReadWrite);
   if (!Check(r, h.error)) return;
   r.ax() = h.value;
-  if (r.cx() & attribute::kReadOnly) host::SetWritable(path.HostPath(), false);
+  if (r.cx() & attribute::kReadOnly) handles_.MakeReadOnly(h.value);
 }
 
 void FileServicesState::Open(Registers& r) {
   uint8_t mode = r.al() & 0x07;
   if (mode > 2) return Fail(r, DosError::InvalidAccessCode);
-  DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
-  if (!p.ok()) return Fail(r, p.error);
-  const ResolvedPath& path = p.value;
-  if (std::optional<HandleDevice> device = DeviceOf(path.name)) {
-    DosResult<uint16_t> h = handles_.AddDevice(*device);
-    if (Check(r, h.error)) r.ax() = h.value;
-    return;
-  }
-  if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
-  host::EntryInfo info;
-  // Pipes and devices of the host have no place on a DOS disk (and could
-  // block the open for ever).
-  if (path.name.empty() || host::StatNoFollow(path.HostPath(), info) != 0 || !info.is_regular)
-    return Fail(r, DosError::AccessDenied);
+  DosResult<std::string> name = ReadPathName(r.ds, r.dx());
+  if (!name.ok()) return Fail(r, name.error);
   const host::Access access[] = {host::Access::Read, host::Access::Write, host::Access::ReadWrite};
-  DosResult<uint16_t> h = OpenResolved(path, access[mode]);
+  DosResult<uint16_t> h = OpenNamed(name.value, How::Open, access[mode]);
   if (Check(r, h.error)) r.ax() = h.value;
+}
+
+// 6Ch, DOS's open-or-create (AL 0, BL the access mode, CX the attributes,
+// DL what to do: low nibble for a file that is there, 0 fail, 1 open,
+// 2 replace; high nibble for one that is not, 0 fail, 1 create; DS:SI the
+// name). A file it creates or replaces is a replacement: it takes the name,
+// whole, when its handle is closed, and not at all when a write to it
+// failed, so the old file is never lost half-way.
+void FileServicesState::ExtendedOpen(Registers& r) {
+  if (r.al() != 0) return Fail(r, DosError::InvalidFunction);
+  const uint8_t mode = r.bl() & 0x07;
+  const uint8_t if_there = r.dl() & 0x0F, if_missing = r.dl() >> 4;
+  if (mode > 2) return Fail(r, DosError::InvalidAccessCode);
+  if (if_there > 2 || if_missing > 1 || (r.cx() & (attribute::kDirectory | attribute::kVolume)))
+    return Fail(r, DosError::InvalidFunction);
+  DosResult<std::string> name = ReadPathName(r.ds, r.si);
+  if (!name.ok()) return Fail(r, name.error);
+  DosResult<ResolvedPath> p = paths_.Resolve(name.value);
+  if (!p.ok()) return Fail(r, p.error);
+  const bool there = p.value.exists || DeviceOf(p.value.name);
+  if (there && if_there == 0) return Fail(r, DosError::FileExists);
+  if (!there && if_missing == 0) return Fail(r, DosError::FileNotFound);
+  const host::Access access[] = {host::Access::Read, host::Access::Write, host::Access::ReadWrite};
+  const How how = there && if_there == 1 ? How::Open : How::Replace;
+  DosResult<uint16_t> h = OpenNamed(name.value, how, access[mode]);
+  if (!Check(r, h.error)) return;
+  if (!there && (r.cx() & attribute::kReadOnly)) handles_.MakeReadOnly(h.value);
+  r.ax() = h.value;
+  r.cx() = how == How::Open ? 1 : there ? 3 : 2;  // opened, replaced, created
 }
 
 void FileServicesState::Close(Registers& r) { Check(r, handles_.Close(r.bx())); }
@@ -283,12 +330,10 @@ void FileServicesState::Write(Registers& r) {
 void FileServicesState::Delete(Registers& r) {
   DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
   if (!p.ok()) return Fail(r, p.error);
-  if (HasWildcards(p.value.name) || !p.value.exists) return Fail(r, DosError::FileNotFound);
-  host::EntryInfo info;
-  std::string path = p.value.HostPath();
-  if (p.value.name.empty() || host::StatNoFollow(path, info) != 0 || info.is_directory || !info.writable)
-    return Fail(r, DosError::AccessDenied);
-  Check(r, DosErrorFromHost(host::RemoveFile(path)));
+  const ResolvedPath& path = p.value;
+  if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
+  if (path.name.empty() || path.info.is_directory || !path.info.writable) return Fail(r, DosError::AccessDenied);
+  Check(r, DosErrorFromHost(host::RemoveFileAt(path.directory.get(), path.name)));
 }
 
 void FileServicesState::Seek(Registers& r) {
@@ -303,19 +348,18 @@ void FileServicesState::Attributes(Registers& r) {
   if (r.al() > 1) return Fail(r, DosError::InvalidFunction);
   DosResult<ResolvedPath> p = ResolvePathName(r.ds, r.dx());
   if (!p.ok()) return Fail(r, p.error);
-  if (HasWildcards(p.value.name) || !p.value.exists) return Fail(r, DosError::FileNotFound);
-  std::string path = p.value.HostPath();
-  host::EntryInfo info;
-  if (host::StatNoFollow(path, info) != 0) return Fail(r, DosError::FileNotFound);
+  const ResolvedPath& path = p.value;
+  if (HasWildcards(path.name) || !path.exists) return Fail(r, DosError::FileNotFound);
+  const host::EntryInfo& info = path.info;
   if (r.al() == 0) {
     Succeed(r);
     r.cx() = info.is_directory ? attribute::kDirectory
                                : uint16_t(attribute::kArchive | (info.writable ? 0 : attribute::kReadOnly));
     return;
   }
-  if (info.is_directory || (r.cx() & (attribute::kDirectory | attribute::kVolume)))
+  if (info.is_directory || path.name.empty() || (r.cx() & (attribute::kDirectory | attribute::kVolume)))
     return Fail(r, DosError::AccessDenied);
-  Check(r, DosErrorFromHost(host::SetWritable(path, !(r.cx() & attribute::kReadOnly))));
+  Check(r, DosErrorFromHost(host::SetWritableAt(path.directory.get(), path.name, !(r.cx() & attribute::kReadOnly))));
 }
 
 void FileServicesState::CurrentDirectory(Registers& r) {
@@ -350,21 +394,22 @@ void FileServicesState::FindFirst(Registers& r) {
   if (split == std::string_view::npos) split = text.size() >= 2 && text[1] == ':' ? 1 : std::string_view::npos;
   std::string directory_part(split == std::string_view::npos ? "" : text.substr(0, split + 1));
   std::string_view pattern_part = split == std::string_view::npos ? text : text.substr(split + 1);
-  DosResult<std::string> directory = paths_.ResolveDirectory(directory_part);
-  if (!directory.ok()) return Fail(r, DosError::PathNotFound);
-  int drive = directory_part.size() >= 2 && directory_part[1] == ':'
-                  ? DriveMap::DriveOfLetter(directory_part[0])
-                  : paths_.current_drive();
-  const std::string& root = paths_.drives().Root(drive);
   SearchState state{};
   DosResult<FoundEntry> found;
   if (HasWildcards(pattern_part)) {
-    found = search_.First(root, directory.value, ParseFcbName(pattern_part, false).fields, uint8_t(r.cx()), state);
+    DosResult<DriveDirectory> directory = paths_.ResolveDirectory(directory_part);
+    if (!directory.ok()) return Fail(r, DosError::PathNotFound);
+    const DriveDirectory& dir = directory.value;
+    std::vector<std::string> names;
+    if (paths_.List(dir, names) != DosError::None) return Fail(r, DosError::PathNotFound);
+    if (!dir.parts.empty()) names.insert(names.end(), {".", ".."});
+    auto describe = [&](const std::string& entry, host::EntryInfo& info) { return paths_.Describe(dir, entry, info); };
+    found = search_.First(names, describe, ParseFcbName(pattern_part, false).fields, uint8_t(r.cx()), state);
   } else {
     // A plain name finds what opening it would find.
     DosResult<ResolvedPath> named = paths_.Resolve(text);
     found = named.ok() && named.value.exists && !named.value.name.empty()
-                ? search_.FirstNamed(root, named.value.directory, named.value.name, uint8_t(r.cx()), state)
+                ? search_.FirstNamed(named.value.name, named.value.info, uint8_t(r.cx()), state)
                 : DosResult<FoundEntry>{DosError::FileNotFound, {}};
   }
   WriteFoundEntry(r, found, state);
@@ -377,19 +422,25 @@ void FileServicesState::FindNext(Registers& r) {
   WriteFoundEntry(r, found, state);
 }
 
+// The new name takes its 8.3 form; a name that is there already is refused,
+// unless it is the same entry written in another case.
 void FileServicesState::Rename(Registers& r) {
   DosResult<ResolvedPath> from = ResolvePathName(r.ds, r.dx());
   if (!from.ok()) return Fail(r, from.error);
   DosResult<ResolvedPath> to = ResolvePathName(r.es, r.di);
   if (!to.ok()) return Fail(r, to.error);
-  if (from.value.drive != to.value.drive) return Fail(r, DosError::NotSameDevice);
-  if (HasWildcards(from.value.name) || !from.value.exists) return Fail(r, DosError::FileNotFound);
-  std::string old_path = from.value.HostPath(), new_path = to.value.HostPath();
-  if (from.value.name.empty() || paths_.HoldsCurrentDirectory(old_path)) return Fail(r, DosError::AccessDenied);
-  if (to.value.exists && new_path != old_path) return Fail(r, DosError::AccessDenied);
-  if (!to.value.exists && !IsValidNewName(to.value.name)) return Fail(r, DosError::PathNotFound);
-  if (to.value.exists) new_path = JoinHostPath(to.value.directory, to.value.written);  // a change of case
-  Check(r, DosErrorFromHost(host::RenameEntry(old_path, new_path), DosError::PathNotFound));
+  const ResolvedPath &old_entry = from.value, &new_entry = to.value;
+  if (old_entry.drive() != new_entry.drive()) return Fail(r, DosError::NotSameDevice);
+  if (HasWildcards(old_entry.name) || !old_entry.exists) return Fail(r, DosError::FileNotFound);
+  if (old_entry.name.empty() || paths_.HoldsCurrentDirectory(old_entry)) return Fail(r, DosError::AccessDenied);
+  const bool same = paths_.HostPath(old_entry.directory, old_entry.name) ==
+                    paths_.HostPath(new_entry.directory, new_entry.name);
+  if (new_entry.exists && !same) return Fail(r, DosError::AccessDenied);
+  const std::string& new_name = new_entry.exists ? new_entry.written : new_entry.name;  // a change of case
+  if (!IsValidNewName(new_name)) return Fail(r, DosError::PathNotFound);
+  if (same && new_name == old_entry.name) return Succeed(r);
+  Check(r, DosErrorFromHost(host::RenameAt(old_entry.directory.get(), old_entry.name, new_entry.directory.get(), new_name),
+                            DosError::PathNotFound));
 }
 
 FileServices::FileServices(Memory& memory, DriveMap drives, StandardDevices& devices)
@@ -404,6 +455,8 @@ void FileServices::CloseAllHandles() { state_->CloseAllHandles(); }
 const DriveMap& FileServices::drives() const { return state_->paths().drives(); }
 
 int FileServices::current_drive() const { return state_->paths().current_drive(); }
+
+std::string FileServices::HostPathOf(uint16_t handle) const { return state_->HostPathOf(handle); }
 
 std::string FileServices::CurrentHostDirectory() const {
   return state_->paths().CurrentHostDirectory(state_->paths().current_drive());

@@ -1,6 +1,6 @@
 #pragma once
 // INT 21h file, directory and drive services on mapped host directories:
-// 0Dh, 0Eh, 19h, 1Ah, 2Fh, 29h, 39h-43h, 47h, 4Eh, 4Fh, 56h. The per-process
+// 0Dh, 0Eh, 19h, 1Ah, 2Fh, 29h, 39h-43h, 47h, 4Eh, 4Fh, 56h, 6Ch. The per-process
 // handle table of 20 lives here (0-4 the standard devices), so the first file
 // opened is handle 5. Every failure sets the carry flag with the DOS error
 // code in AX, as DOS does.
@@ -38,6 +38,9 @@ class FileServices {
   // Host path of the current directory of the current drive (where a SHELL
   // child should start).
   std::string CurrentHostDirectory() const;
+  // The host path of the file open on a handle, to name it to the user;
+  // empty for a device or a free handle.
+  std::string HostPathOf(uint16_t handle) const;
 
  private:
   std::unique_ptr<FileServicesState> state_;

@@ -13,19 +13,38 @@ constexpr uint8_t kCtrlZ = 0x1A;
 
 HandleTable::HandleTable(StandardDevices& devices) : devices_(devices) { Reset(); }
 
+// A process that ends closes its handles, as DOS closes them: a replacement
+// takes its name then.
 HandleTable::~HandleTable() {
-  for (Entry& e : entries_)
-    if (e.open && e.device == HandleDevice::File) host::CloseFile(e.fd);
+  for (Entry& e : entries_) Release(e);
+}
+
+DosError HandleTable::Release(Entry& e) {
+  DosError error = DosError::None;
+  if (e.open && e.device == HandleDevice::File) {
+    if (!e.replacement) {
+      host::CloseFile(e.fd);
+    } else if (!e.write_failed) {
+      const int err = e.replacement->Commit();
+      error = err == ENOSPC || err == EDQUOT || err == EFBIG ? DosError::DiskFull
+              : err == EIO                                   ? DosError::WriteFault
+                                                             : DosErrorFromHost(err);
+    }
+  }
+  e = Entry{};
+  return error;
 }
 
 void HandleTable::Reset() {
-  for (Entry& e : entries_) {
-    if (e.open && e.device == HandleDevice::File) host::CloseFile(e.fd);
-    e = Entry{};
-  }
+  for (Entry& e : entries_) Release(e);
   const HandleDevice standard[] = {HandleDevice::Console, HandleDevice::Console, HandleDevice::Console,
                                    HandleDevice::Auxiliary, HandleDevice::Printer};
-  for (size_t h = 0; h < 5; ++h) entries_[h] = Entry{true, standard[h], -1, true, true};
+  for (size_t h = 0; h < 5; ++h) {
+    Entry& e = entries_[h];
+    e.open = true;
+    e.device = standard[h];
+    e.readable = e.writable = true;
+  }
   console_line_.clear();
   console_next_ = 0;
 }
@@ -36,25 +55,54 @@ bool HandleTable::HasFreeHandle() const {
   return false;
 }
 
-DosResult<uint16_t> HandleTable::Add(const Entry& entry) {
+DosResult<uint16_t> HandleTable::Add(Entry entry) {
   for (size_t h = 0; h < entries_.size(); ++h) {
     if (!entries_[h].open) {
-      entries_[h] = entry;
+      entries_[h] = std::move(entry);
       return {DosError::None, uint16_t(h)};
     }
   }
   return {DosError::TooManyOpenFiles, 0};
 }
 
-DosResult<uint16_t> HandleTable::AddFile(int fd, host::Access access) {
-  DosResult<uint16_t> r = Add(Entry{true, HandleDevice::File, fd, access != host::Access::Write,
-                                    access != host::Access::Read});
-  if (!r.ok()) host::CloseFile(fd);
-  return r;
+DosResult<uint16_t> HandleTable::AddFile(int fd, host::Access access, std::string path) {
+  if (!HasFreeHandle()) {
+    host::CloseFile(fd);
+    return {DosError::TooManyOpenFiles, 0};
+  }
+  Entry e;
+  e.open = true;
+  e.fd = fd;
+  e.readable = access != host::Access::Write;
+  e.writable = access != host::Access::Read;
+  e.path = std::move(path);
+  return Add(std::move(e));
+}
+
+DosResult<uint16_t> HandleTable::AddReplacement(std::unique_ptr<host::FileReplacement> file, host::Access access,
+                                                std::string path) {
+  if (!HasFreeHandle()) return {DosError::TooManyOpenFiles, 0};  // the replacement is dropped, the old file kept
+  Entry e;
+  e.open = true;
+  e.fd = file->fd();
+  e.replacement = std::move(file);
+  e.readable = access != host::Access::Write;
+  e.writable = access != host::Access::Read;
+  e.path = std::move(path);
+  return Add(std::move(e));
 }
 
 DosResult<uint16_t> HandleTable::AddDevice(HandleDevice device) {
-  return Add(Entry{true, device, -1, true, true});
+  Entry e;
+  e.open = true;
+  e.device = device;
+  e.readable = e.writable = true;
+  return Add(std::move(e));
+}
+
+void HandleTable::MakeReadOnly(uint16_t handle) {
+  Entry* e = Open(handle);
+  if (e && e->device == HandleDevice::File) host::MakeReadOnly(e->fd);
 }
 
 HandleTable::Entry* HandleTable::Open(uint16_t handle) {
@@ -65,9 +113,11 @@ HandleTable::Entry* HandleTable::Open(uint16_t handle) {
 DosError HandleTable::Close(uint16_t handle) {
   Entry* e = Open(handle);
   if (!e) return DosError::InvalidHandle;
-  if (e->device == HandleDevice::File) host::CloseFile(e->fd);
-  *e = Entry{};
-  return DosError::None;
+  return Release(*e);
+}
+
+std::string HandleTable::PathOf(uint16_t handle) const {
+  return handle < entries_.size() && entries_[handle].open ? entries_[handle].path : std::string();
 }
 
 void HandleTable::ReadConsoleLine() {
@@ -155,6 +205,7 @@ DosResult<uint16_t> HandleTable::Write(uint16_t handle, const uint8_t* buffer, u
       }
       size_t done = 0;
       int err = host::WriteFile(e->fd, buffer, count, done);
+      if (err != 0 || done < count) e->write_failed = true;
       if (err != 0 && err != ENOSPC && err != EDQUOT && err != EFBIG) return {DosErrorFromHost(err), 0};
       return {DosError::None, uint16_t(done)};
     }

@@ -5,10 +5,12 @@
 // without buffering of our own, so nothing is held back from the disk.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/standard_devices.h"
+#include "platform/host/file_replacement.h"
 #include "platform/host/host_files.h"
 
 namespace pc {
@@ -29,10 +31,21 @@ class HandleTable {
 
   bool HasFreeHandle() const;
   // Takes ownership of fd; too many open files when the table is full.
-  DosResult<uint16_t> AddFile(int fd, host::Access access);
+  // `path` names the file to the user (the host path).
+  DosResult<uint16_t> AddFile(int fd, host::Access access, std::string path);
+  // A file that takes its name when the handle is closed, unless a write to
+  // it failed: then the name keeps the file it had.
+  DosResult<uint16_t> AddReplacement(std::unique_ptr<host::FileReplacement> file, host::Access access,
+                                     std::string path);
+  // A file just created that is to be read-only once closed.
+  void MakeReadOnly(uint16_t handle);
   DosResult<uint16_t> AddDevice(HandleDevice device);
 
+  // A replacement that cannot take its name fails with disk full or write
+  // fault; the old file stays.
   DosError Close(uint16_t handle);
+  // The host path of an open file; empty for a device or a free handle.
+  std::string PathOf(uint16_t handle) const;
   DosResult<uint16_t> Read(uint16_t handle, uint8_t* buffer, uint16_t count);
   // A count of 0 cuts or extends a file to its current position, as DOS does.
   // A full disk is a short count, not an error.
@@ -47,9 +60,13 @@ class HandleTable {
     int fd = -1;
     bool readable = false;
     bool writable = false;
+    std::string path;
+    std::unique_ptr<host::FileReplacement> replacement;  // fd is its file
+    bool write_failed = false;
   };
   Entry* Open(uint16_t handle);
-  DosResult<uint16_t> Add(const Entry& entry);
+  DosResult<uint16_t> Add(Entry entry);
+  static DosError Release(Entry& entry);
   uint16_t ReadConsole(uint8_t* buffer, uint16_t count);
   void ReadConsoleLine();
 

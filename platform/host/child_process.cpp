@@ -6,10 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/host/signals.h"
+
 namespace pc {
 
 ChildResult RunChildProcess(const std::string& path, const std::vector<std::string>& arguments,
-                            const std::string& working_directory) {
+                            const std::string& working_directory, int input_fd) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -17,9 +19,11 @@ ChildResult RunChildProcess(const std::string& path, const std::vector<std::stri
   const pid_t pid = fork();
   if (pid < 0) return ChildResult{};
   if (pid == 0) {
-    // The child gets the signals' ordinary actions back.
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH}) signal(s, SIG_DFL);
+    // The child gets the signals' ordinary actions back (an ignored one
+    // would stay ignored across exec).
+    RestoreDefaultSignals();
     if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) _exit(127);
+    if (input_fd >= 0 && dup2(input_fd, STDIN_FILENO) < 0) _exit(127);
     execv(path.c_str(), argv.data());
     _exit(127);
   }

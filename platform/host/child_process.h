@@ -11,8 +11,9 @@ struct ChildResult {
   int exit_code = 0;  // 128 + signal when a signal ended it
 };
 
+// input_fd, when not -1, is the child's standard input instead of ours.
 ChildResult RunChildProcess(const std::string& path, const std::vector<std::string>& arguments,
-                            const std::string& working_directory);
+                            const std::string& working_directory, int input_fd = -1);
 
 // DOS command tail text split at blanks and tabs.
 std::vector<std::string> SplitCommandTail(const std::string& tail);

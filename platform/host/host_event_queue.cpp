@@ -41,7 +41,8 @@ size_t HostEventQueue::size() {
 void HostEventQueue::WaitUntil(Clock& clock, uint64_t deadline_ns) {
   std::unique_lock lock(mutex_);
   if (!events_.empty()) return;
-  if (clock.IsVirtual()) {
+  // With nothing due at all, only an event can end the wait, whatever the clock.
+  if (clock.IsVirtual() && deadline_ns != UINT64_MAX) {
     lock.unlock();
     clock.SleepUntil(deadline_ns);
     return;

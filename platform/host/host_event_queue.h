@@ -15,21 +15,42 @@
 
 namespace pc {
 
+// The mouse as a terminal or the window reports it: the cell (or pixel of
+// the picture) under the pointer, counted from 0, and the PC buttons held
+// down. The window also tells the picture's size; a terminal leaves it 0,
+// and the terminal's renderer knows where its cells show the screen.
+struct MouseReport {
+  int column = 0;
+  int row = 0;
+  uint8_t buttons = 0;
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const MouseReport&) const = default;
+};
+
 struct HostEvent {
-  enum class Kind : uint8_t { kKey, kCtrlBreak, kEndOfInput, kSignal, kResize };
+  // kRefusedKey: a key that types nothing the PC could hold (a character
+  // outside its code page); it rings the bell.
+  // kTerminalAnswer: the terminal told what it can do (sixel images: signal 1).
+  // kClose: the window was closed.
+  enum class Kind : uint8_t {
+    kKey, kCtrlBreak, kEndOfInput, kSignal, kResize, kRefusedKey, kMouse, kTerminalAnswer, kClose
+  };
   Kind kind = Kind::kKey;
   KeyEvent key;
   int signal = 0;
   // Taken ahead of the events queued before it: the Esc key and Ctrl-Break
   // typed on a terminal, signals, a resize. Piped input is never urgent.
   bool urgent = false;
+  MouseReport mouse;
 
   static HostEvent Key(uint8_t ascii, uint8_t scan, bool urgent = false) {
-    return HostEvent{Kind::kKey, KeyEvent{ascii, scan}, 0, urgent};
+    return HostEvent{Kind::kKey, KeyEvent{ascii, scan}, 0, urgent, MouseReport{}};
   }
   static HostEvent Of(Kind kind, int signal = 0, bool urgent = false) {
-    return HostEvent{kind, KeyEvent{}, signal, urgent};
+    return HostEvent{kind, KeyEvent{}, signal, urgent, MouseReport{}};
   }
+  static HostEvent Mouse(MouseReport report) { return HostEvent{Kind::kMouse, KeyEvent{}, 0, false, report}; }
   bool operator==(const HostEvent&) const = default;
 };
 
@@ -44,7 +65,8 @@ class HostEventQueue {
   void TakeUrgent(std::vector<HostEvent>& out);
   size_t size();
   // Main thread, idle: returns once an event is queued or the clock reaches
-  // deadline_ns. A virtual clock jumps to the deadline when nothing is queued.
+  // deadline_ns (UINT64_MAX: never). A virtual clock jumps to the deadline
+  // when nothing is queued.
   void WaitUntil(Clock& clock, uint64_t deadline_ns);
 
   // Reader thread: brackets taking bytes from the input and queuing what

@@ -1,5 +1,6 @@
 #include "platform/host/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -9,7 +10,8 @@ namespace pc {
 
 namespace {
 constexpr uint8_t kEsc = 0x1B;
-constexpr size_t kMaxSequence = 16;
+// Long enough for a terminal's answer to the attributes request.
+constexpr size_t kMaxSequence = 64;
 
 // Scan codes by character for the printable keys, unshifted and shifted.
 constexpr const char* kRows[] = {
@@ -136,15 +138,60 @@ void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
       if (--utf8_left_ == 0) {
         state_ = State::kIdle;
-        if (auto ch = UnicodeToCp437(code_point_)) out.push_back(HostEvent::Key(*ch, 0));
+        if (auto ch = UnicodeToCp437(code_point_)) {
+          out.push_back(HostEvent::Key(*ch, 0));
+        } else {
+          out.push_back(HostEvent::Of(HostEvent::Kind::kRefusedKey));
+        }
       }
       return;
   }
 }
 
+// Numbers separated by ';', as many as there are (a missing one is 0).
+std::vector<int> Parameters(std::string_view text) {
+  std::vector<int> values(1, 0);
+  for (char c : text) {
+    if (c == ';') {
+      values.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      values.back() = std::min(values.back() * 10 + (c - '0'), 99999);
+    }
+  }
+  return values;
+}
+
+void TerminalKeyDecoder::MouseSequence(std::vector<HostEvent>& out) {
+  const std::vector<int> p = Parameters(std::string_view(body_).substr(1, body_.size() - 2));
+  if (p.size() != 3 || p[1] < 1 || p[2] < 1) return;
+  const int code = p[0];
+  if (!(code & 64)) {  // the wheel moves nothing here
+    // The terminal's left, middle, right as the PC's bits 0, 2, 1.
+    static constexpr uint8_t kButtonBits[4] = {1, 4, 2, 0};
+    const uint8_t bit = kButtonBits[code & 3];
+    if (body_.back() == 'm' || (code & 3) == 3) {
+      mouse_buttons_ = (code & 3) == 3 ? 0 : uint8_t(mouse_buttons_ & ~bit);
+    } else if (!(code & 32)) {
+      mouse_buttons_ |= bit;
+    }
+  }
+  out.push_back(HostEvent::Mouse(MouseReport{p[1] - 1, p[2] - 1, mouse_buttons_}));
+}
+
+void TerminalKeyDecoder::AttributesAnswer(std::vector<HostEvent>& out) {
+  const std::vector<int> p = Parameters(std::string_view(body_).substr(1, body_.size() - 2));
+  bool sixel = false;
+  for (size_t i = 1; i < p.size(); ++i) sixel = sixel || p[i] == 4;
+  out.push_back(HostEvent::Of(HostEvent::Kind::kTerminalAnswer, sixel ? 1 : 0));
+}
+
 void TerminalKeyDecoder::FinishSequence(std::vector<HostEvent>& out) {
   state_ = State::kIdle;
-  if (auto key = KeyForSequence(introducer_, body_)) out.push_back(HostEvent{HostEvent::Kind::kKey, *key, 0});
+  if (introducer_ == '[' && body_.size() >= 2) {
+    if (body_[0] == '<' && (body_.back() == 'M' || body_.back() == 'm')) return MouseSequence(out);
+    if (body_[0] == '?' && body_.back() == 'c') return AttributesAnswer(out);
+  }
+  if (auto key = KeyForSequence(introducer_, body_)) out.push_back(HostEvent::Key(key->ascii, key->scan));
 }
 
 void TerminalKeyDecoder::Timeout(std::vector<HostEvent>& out) {
@@ -152,7 +199,29 @@ void TerminalKeyDecoder::Timeout(std::vector<HostEvent>& out) {
   state_ = State::kIdle;  // a sequence cut short, or a broken character, is dropped
 }
 
+void AppendPipeBytes(KeyEvent key, bool ctrl_break, std::string& bytes) {
+  if (ctrl_break) {
+    bytes += '\x03';
+  } else if (key.ascii == 0x0D && key.scan == 0x1C) {
+    bytes += '\n';
+  } else if (key.ascii == 0) {
+    bytes += '\0';
+    bytes += char(key.scan);
+  } else {
+    bytes += char(key.ascii);
+  }
+}
+
 void PipeKeyDecoder::Feed(uint8_t byte, std::vector<HostEvent>& out) {
+  if (after_nul_) {
+    after_nul_ = after_cr_ = false;
+    out.push_back(HostEvent::Key(0x00, byte));
+    return;
+  }
+  if (byte == 0x00) {
+    after_nul_ = true;
+    return;
+  }
   const bool lf_after_cr = byte == 0x0A && after_cr_;
   after_cr_ = byte == 0x0D;
   if (lf_after_cr) return;

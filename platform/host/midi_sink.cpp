@@ -53,7 +53,7 @@ std::unique_ptr<MidiSink> OpenMidiSink(std::string_view spec) {
 }
 
 MidiStream::MidiStream(std::unique_ptr<MidiSink> sink)
-    : sink_(std::move(sink)), assembler_([this](const MidiMessage& m) { sink_->Message(m); }) {}
+    : sink_(sink ? std::move(sink) : std::make_unique<DroppingSink>()), assembler_([this](const MidiMessage& m) { sink_->Message(m); }) {}
 
 void MidiStream::Byte(uint8_t byte, uint64_t time_ns, uint64_t tick) { assembler_.Byte(byte, {time_ns, tick}); }
 

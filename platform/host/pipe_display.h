@@ -39,6 +39,12 @@ class PipeDisplay final : public DisplaySink {
   bool reported_ = false;
 };
 
+// Display output that nobody reads (the screen is shown elsewhere).
+class DiscardedDisplay final : public DisplaySink {
+ public:
+  void Display(uint8_t) override {}
+};
+
 // Display output kept in memory (tests, and a console that has no host).
 class CapturedDisplay final : public DisplaySink {
  public:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/host/file_appearance_watch.h"
 #include "platform/host/user_notice.h"
 
 namespace pc {
@@ -42,6 +43,16 @@ void TellIfSilent(Outcome outcome) {
   if (outcome != Outcome::kSilent || g_silence_told) return;
   g_silence_told = true;
   TellUser("the resident sound handler does not answer; SOUND and ENVELOPE go on without it");
+}
+
+// Once for the run as well: a handler that serves all the callers it can
+// holds no call of ours, and SOUND would otherwise do nothing without a word.
+bool g_refusal_told = false;
+
+void TellRefused() {
+  if (g_refusal_told) return;
+  g_refusal_told = true;
+  TellUser("the resident sound handler serves as many callers as it can; SOUND and ENVELOPE do nothing");
 }
 
 int64_t NowMs() {
@@ -102,40 +113,62 @@ class LinkedService {
   uint32_t divisor_ = 0;
 };
 
-// Points vector 80h at the link once a handler listens, looking again every
-// second for one that starts later (from a SHELL, say), but only while the
-// vector is still what it was: a program that took it over keeps it.
+// Points vector 80h at the link while a handler listens, and back at what it
+// was once the handler has gone, but only while the vector is still the
+// link's or what it was: a program that took it over keeps it. The socket's
+// comings and goings are learnt from the file system at the machine's polls,
+// so an idle machine does no work for them.
 class LinkWatch {
  public:
   LinkWatch(Machine& machine, std::function<bool()> interrupted)
-      : machine_(machine), interrupted_(std::move(interrupted)), vector_before_(machine.Vector(0x80)) {}
+      : machine_(machine),
+        interrupted_(std::move(interrupted)),
+        vector_before_(machine.Vector(0x80)),
+        socket_(resident_link::SocketPath()) {}
 
   bool TryInstall() {
     Outcome outcome = Outcome::kGone;
     auto client = ResidentLinkClient::Connect({}, &outcome);
     TellIfSilent(outcome);
     if (!client) return false;
-    auto service = std::make_shared<LinkedService>(machine_, std::move(client), interrupted_);
-    machine_.SetVector(0x80, machine_.AddNativeEntry([service](Registers& r) { service->Call(r); }, "QK"));
-    installed_ = true;
+    service_ = std::make_shared<LinkedService>(machine_, std::move(client), interrupted_);
+    // One entry for every handler that comes: the ROM is not used up.
+    if (!entry_) entry_ = machine_.AddNativeEntry([this](Registers& r) { Call(r); }, "QK");
+    machine_.SetVector(0x80, *entry_);
     return true;
   }
 
   void Poll() {
-    if (installed_) return;
     const uint64_t now = machine_.clock().NowNs();
     if (now < next_look_ns_) return;
     next_look_ns_ = now + kLookEveryNs;
-    if (machine_.Vector(0x80) == vector_before_) TryInstall();
+    if (!socket_.Changed()) return;
+    const FarPointer vector = machine_.Vector(0x80);
+    if (entry_ && vector == *entry_) {
+      // Gone, or another handler in its place (which is connected anew).
+      if (!TryInstall()) {
+        service_.reset();
+        machine_.SetVector(0x80, vector_before_);
+      }
+    } else if (vector == vector_before_) {
+      TryInstall();
+    }
   }
 
  private:
-  static constexpr uint64_t kLookEveryNs = 1'000'000'000;
+  // While the socket comes and goes, a poll looks at most this often.
+  static constexpr uint64_t kLookEveryNs = 200'000'000;
+
+  void Call(Registers& r) {
+    if (auto service = service_) service->Call(r);  // the call may end the link
+  }
 
   Machine& machine_;
   std::function<bool()> interrupted_;
   FarPointer vector_before_;
-  bool installed_ = false;
+  FileAppearanceWatch socket_;  // made before the first look, so that nothing is missed
+  std::shared_ptr<LinkedService> service_;
+  std::optional<FarPointer> entry_;
   uint64_t next_look_ns_ = 0;
 };
 
@@ -167,6 +200,15 @@ std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect(const Waiting& w
   hello.kind = Kind::kHello;
   Reply reply;
   why = client->Exchange(hello, reply, waiting);
+  // A handler that cannot take another caller says so and hangs up at once,
+  // perhaps before the greeting reaches it: its answer is still there to read.
+  if (why == Outcome::kGone && recv(fd, &reply, sizeof reply, MSG_DONTWAIT) == ssize_t(sizeof reply) &&
+      reply.magic == resident_link::kMagic)
+    why = Outcome::kAnswered;
+  if (why == Outcome::kAnswered && reply.status == Status::kRefused) {
+    TellRefused();
+    why = Outcome::kGone;
+  }
   return why == Outcome::kAnswered ? std::move(client) : nullptr;
 }
 

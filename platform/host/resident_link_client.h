@@ -3,10 +3,11 @@
 //
 // lumbasic's DOS layer calls InstallResidentLinkIfListening once its virtual
 // PC is up: whenever a handler listens on the socket (now, or later: the
-// machine's poll looks again every second while vector 80h is untouched),
-// vector 80h is pointed at a native entry preceded by "QK" (so SOUND and
-// ENVELOPE find it as they found the DOS handler), and the timer is set to
-// the handler's published rate. A
+// machine's polls learn from the file system when the socket appears or
+// goes), vector 80h is pointed at a native entry preceded by "QK" (so SOUND
+// and ENVELOPE find it as they found the DOS handler), and the timer is set
+// to the handler's published rate; once the handler has gone, the vector is
+// put back. A
 // call that the handler holds (a full queue, the beat wait) keeps the
 // caller's machine polled, so its ticks and keys go on; when `interrupted`
 // says so (Escape pressed), the call is given up at once and the handler
@@ -46,7 +47,8 @@ class ResidentLinkClient {
   };
 
   // nullptr when no handler of this user listens, or the one there is known
-  // to be silent or does not answer; `outcome` then says which.
+  // to be silent or does not answer, or it turns us away (it serves as many
+  // callers as it can; said once on standard error); `outcome` then says which.
   static std::unique_ptr<ResidentLinkClient> Connect(const Waiting& waiting = {}, Outcome* outcome = nullptr);
   // Asks a listening handler to end and waits (a short while) until it has.
   // False when none was listening.

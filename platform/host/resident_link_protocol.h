@@ -22,8 +22,10 @@ enum class Kind : uint8_t {
 };
 
 // kHeld is no answer: it says that the handler is still there and holds the
-// call (a full queue, the beat wait); the answer follows later.
-enum class Status : uint8_t { kDone = 0, kCancelled = 1, kStopping = 2, kHeld = 3 };
+// call (a full queue, the beat wait); the answer follows later. kRefused
+// answers a caller the handler cannot take (it serves as many as it may
+// hold descriptors for); the handler hangs up after it.
+enum class Status : uint8_t { kDone = 0, kCancelled = 1, kStopping = 2, kHeld = 3, kRefused = 4 };
 
 // A caller gives a handler this long to answer, or to say it holds the call,
 // before it takes it for gone; a handler says so this often.

@@ -1,6 +1,8 @@
 #include "platform/host/resident_link_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,8 +23,20 @@ using resident_link::Kind;
 using resident_link::Request;
 using resident_link::Status;
 
-// Enough for every lumbasic a user runs; more are turned away.
-constexpr size_t kMaxClients = 64;
+// Far more callers than a user runs lumbasics, each of them holding its
+// connection for its whole life; the descriptor limit may lower it. More
+// are told no (and lumbasic says so once).
+constexpr size_t kMaxClients = 4096;
+// Descriptors kept for everything else the handler opens (the card's
+// outputs, the sound device, the sequencer).
+constexpr size_t kDescriptorsKept = 64;
+
+size_t ClientLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxClients;
+  return limit.rlim_cur > 2 * kDescriptorsKept ? std::min<size_t>(kMaxClients, limit.rlim_cur - kDescriptorsKept)
+                                                : kDescriptorsKept;
+}
 // Requests taken from one client per round, so that a flood cannot starve
 // the ticks or the other callers.
 constexpr int kRequestsPerRound = 16;
@@ -69,13 +83,19 @@ std::unique_ptr<ResidentLinkServer> ResidentLinkServer::Listen(std::string& erro
 }
 
 ResidentLinkServer::ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino)
-    : listen_fd_(fd), path_(std::move(path)), dev_(dev), ino_(ino) {}
+    : listen_fd_(fd),
+      spare_fd_(open("/dev/null", O_RDONLY | O_CLOEXEC)),
+      max_clients_(ClientLimit()),
+      path_(std::move(path)),
+      dev_(dev),
+      ino_(ino) {}
 
 // The name goes first: a new handler waiting for this one to hang up its
 // callers renames its own socket into place only after that.
 ResidentLinkServer::~ResidentLinkServer() {
   if (!Superseded()) unlink(path_.c_str());
   close(listen_fd_);
+  if (spare_fd_ >= 0) close(spare_fd_);
   for (auto& [fd, client] : clients_) close(fd);
 }
 
@@ -100,14 +120,30 @@ void ResidentLinkServer::Serve(uint64_t timeout_ns) {
 
 void ResidentLinkServer::Accept() {
   for (;;) {
-    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && spare_fd_ >= 0) {
+      close(spare_fd_);
+      fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd >= 0) Refuse(fd);
+      spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      continue;
+    }
     if (fd < 0) return;
-    if (!resident_link::PeerIsSameUser(fd) || clients_.size() >= kMaxClients) {
+    if (!resident_link::PeerIsSameUser(fd)) {
       close(fd);
+      continue;
+    }
+    if (clients_.size() >= max_clients_) {
+      Refuse(fd);
       continue;
     }
     clients_[fd];
   }
+}
+
+void ResidentLinkServer::Refuse(int fd) {
+  Reply(fd, Kind::kHello, Status::kRefused);
+  close(fd);
 }
 
 // False when the client is to be dropped (gone, or speaking garbage).

@@ -58,6 +58,7 @@ class ResidentLinkServer {
 
   ResidentLinkServer(int fd, std::string path, dev_t dev, ino_t ino);
   void Accept();
+  void Refuse(int fd);
   bool ReadRequests(int fd);
   bool Handle(int fd, Client& client, std::unique_ptr<resident_link::Request> request);
   bool Reply(int fd, resident_link::Kind kind, resident_link::Status status,
@@ -65,6 +66,11 @@ class ResidentLinkServer {
   void Drop(int fd);
 
   int listen_fd_;
+  // Held back for the moment the process runs out of descriptors, so that a
+  // caller waiting in the backlog can still be told no (else it would keep
+  // the listening socket readable, and the handler spinning).
+  int spare_fd_;
+  size_t max_clients_;
   std::string path_;
   dev_t dev_;
   ino_t ino_;

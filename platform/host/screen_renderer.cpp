@@ -29,6 +29,7 @@ void ScreenRenderer::ForgetShown() {
   shown_attribute_ = -1;
   shown_cursor_row_ = -1;
   out_ += "\x1b[0m\x1b[2J";
+  if (graphics_) graphics_->Forget();
 }
 
 std::string ScreenRenderer::AttributeSequence(uint8_t attribute) {
@@ -48,10 +49,13 @@ void ScreenRenderer::AppendMove(int row, int column) {
 void ScreenRenderer::Draw() {
   const VideoMode& mode = screen_.mode();
   const uint8_t columns = screen_.columns(), rows = screen_.rows();
-  // A graphics mode, its text included, is not drawn on the terminal, which
-  // goes on showing the last text screen.
-  if (!mode.text) return;
-  if (columns != shown_columns_ || shown_.size() != size_t(columns) * rows) {
+  if (!mode.text && graphics_ && graphics_->enabled()) {
+    DrawGraphics();
+    return;
+  }
+  if (!mode.text) return;  // the terminal goes on showing the last text screen
+  if (showing_graphics_ || columns != shown_columns_ || shown_.size() != size_t(columns) * rows) {
+    showing_graphics_ = false;
     shown_columns_ = columns;
     shown_.assign(size_t(columns) * rows, kUnknown);
   }
@@ -92,14 +96,45 @@ void ScreenRenderer::Draw() {
     shown_cursor_column_ = c.column;
     shown_cursor_visible_ = visible;
   }
+  WriteOut();
+}
+
+void ScreenRenderer::DrawGraphics() {
+  if (!showing_graphics_) {
+    showing_graphics_ = true;
+    graphics_->Forget();
+    shown_cursor_visible_ = false;
+    shown_cursor_row_ = -1;
+    out_ += "\x1b[?25l";
+  }
+  const size_t start = out_.size();
+  const TerminalSize terminal = view_.terminal_size();
+  graphics_->Draw(terminal.columns, terminal.rows, out_);
+  // A frame is many cells: as one update on the terminals that hold the
+  // screen until its end (others ignore the two sequences).
+  if (out_.size() > start) {
+    out_.insert(start, "\x1b[?2026h");
+    out_ += "\x1b[?2026l";
+  }
+  WriteOut();
+}
+
+void ScreenRenderer::WriteOut() {
   if (bell_pending_) {
     out_ += '\a';
     bell_pending_ = false;
   }
-  if (!out_.empty()) {
-    writer_.Write(out_.data(), out_.size());
-    out_.clear();
-  }
+  if (out_.empty()) return;
+  writer_.Write(out_.data(), out_.size());
+  out_.clear();
+}
+
+std::pair<double, double> ScreenRenderer::ScreenPointAt(int column, int row) const {
+  if (showing_graphics_) return graphics_->ScreenPointAt(column, row);
+  // The terminal shows the view's part of the text screen.
+  const int columns = std::max<int>(screen_.columns(), 1), rows = std::max<int>(screen_.rows(), 1);
+  const int c = std::clamp(column + view_.left(), 0, columns - 1), r = std::clamp(row + view_.top(), 0, rows - 1);
+  return {(c + 0.5) / columns, (r + 0.5) / rows};
 }
 
 }  // namespace pc

@@ -4,17 +4,20 @@
 // terminal smaller than the screen shows the part around the cursor
 // (screen_view.h), and a resize redraws it. DOS display output itself
 // is not written (the screen memory already holds its effect); the
-// terminal's bell rings when the virtual PC asks for it (Bell). In a
-// graphics mode nothing is drawn: the terminal keeps the last text screen
-// it was shown.
+// terminal's bell rings when the virtual PC asks for it (Bell). A graphics
+// mode is drawn by the terminal graphics attached (terminal_graphics.h),
+// if any.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bios/text_screen.h"
 #include "platform/dos/display_sink.h"
 #include "platform/host/pipe_display.h"
 #include "platform/host/screen_view.h"
+#include "platform/host/terminal_graphics.h"
 
 namespace pc {
 
@@ -32,6 +35,10 @@ class ScreenRenderer final : public DisplaySink {
   // The next draw repaints everything, at the terminal's size as it is now
   // (after a resize or a child process).
   void Invalidate();
+  void AttachGraphics(std::unique_ptr<TerminalGraphics> graphics) { graphics_ = std::move(graphics); }
+  // Where the centre of a terminal cell shows the screen, as fractions of
+  // its width and height (for the mouse).
+  std::pair<double, double> ScreenPointAt(int column, int row) const;
 
   // The SGR sequence for a PC attribute: 16 foreground colours, 8 background.
   static std::string AttributeSequence(uint8_t attribute);
@@ -39,6 +46,8 @@ class ScreenRenderer final : public DisplaySink {
  private:
   void ForgetShown();
   void AppendMove(int row, int column);
+  void DrawGraphics();
+  void WriteOut();
 
   TextScreen& screen_;
   FdWriter writer_;
@@ -51,6 +60,8 @@ class ScreenRenderer final : public DisplaySink {
   bool shown_cursor_visible_ = false;
   bool bell_pending_ = false;
   std::string out_;
+  std::unique_ptr<TerminalGraphics> graphics_;
+  bool showing_graphics_ = false;
 };
 
 }  // namespace pc

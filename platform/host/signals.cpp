@@ -22,6 +22,17 @@ void Forward(int signal) {
 }
 
 void Crash(int signal) { DieBySignal(signal); }
+
+// Every signal whose default action ends the process, apart from the
+// faults below and the real-time signals: the main thread writes out the
+// open files, gives the terminal back and then ends by the signal.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// The process itself is at fault: only the terminal is given back.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// A closed output shows as a failed write, a write past `ulimit -f` as a
+// short one ("Disk full").
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 }  // namespace
 
 void InstallSignalHandlers() {
@@ -35,13 +46,23 @@ void InstallSignalHandlers() {
   forward.sa_handler = Forward;
   sigemptyset(&forward.sa_mask);
   forward.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(s, &forward, nullptr);
+  for (int s : kEndingSignals) sigaction(s, &forward, nullptr);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &forward, nullptr);
+  for (int s : {SIGINT, SIGWINCH}) sigaction(s, &forward, nullptr);
   struct sigaction crash {};
   crash.sa_handler = Crash;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_RESETHAND;
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  for (int s : kCrashSignals) sigaction(s, &crash, nullptr);
+  for (int s : kIgnoredSignals) signal(s, SIG_IGN);
+}
+
+void RestoreDefaultSignals() {
+  for (int s : kEndingSignals) signal(s, SIG_DFL);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signal(s, SIG_DFL);
+  for (int s : {SIGINT, SIGWINCH}) signal(s, SIG_DFL);
+  for (int s : kCrashSignals) signal(s, SIG_DFL);
+  for (int s : kIgnoredSignals) signal(s, SIG_DFL);
 }
 
 int SignalPipeFd() { return g_pipe[0]; }

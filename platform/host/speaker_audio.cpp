@@ -14,6 +14,11 @@ SpeakerAudio::SpeakerAudio(Machine& machine, SpeakerGate& speaker, OutputOpener 
   machine_.AddPollHook([self] {
     if (auto p = self.lock()) (*p)->Update();
   });
+  // While a tone sounds, an idle machine wakes for each batch of its samples.
+  machine_.AddDeadlineSource([self] {
+    auto p = self.lock();
+    return p && (*p)->pump_ && (*p)->sounding_ ? (*p)->last_update_ns_ + kBatchNs : Machine::kNever;
+  });
 }
 
 SpeakerAudio::~SpeakerAudio() { Update(true); }

@@ -14,9 +14,12 @@ namespace pc {
 namespace {
 // In: the alternate screen, no autowrap (so the last cell never scrolls),
 // cursor hidden until the first draw. Out: colours reset, autowrap and the
-// cursor back, the user's own screen again.
+// cursor back, mouse reports off, the user's own screen again.
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[H\x1b[2J";
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?1003l\x1b[?1006l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kMouseOnSequence[] = "\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOffSequence[] = "\x1b[?1003l\x1b[?1006l";
+constexpr char kAttributesRequest[] = "\x1b[c";
 
 // What the emergency restore needs, kept where a signal handler can reach it.
 struct Saved {
@@ -78,9 +81,25 @@ void TerminalSession::Enter() {
   }
   if (full_screen_) {
     WriteAll(output_fd_, kEnterSequence, sizeof kEnterSequence - 1);
+    if (mouse_reporting_) WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
     if (isatty(STDERR_FILENO)) HoldUserNotices();  // a line there would be drawn over
   }
   active_ = true;
+}
+
+void TerminalSession::SetMouseReporting(bool on) {
+  if (on == mouse_reporting_) return;
+  mouse_reporting_ = on;
+  if (!active_ || !full_screen_) return;
+  if (on) {
+    WriteAll(output_fd_, kMouseOnSequence, sizeof kMouseOnSequence - 1);
+  } else {
+    WriteAll(output_fd_, kMouseOffSequence, sizeof kMouseOffSequence - 1);
+  }
+}
+
+void TerminalSession::AskAttributes() {
+  if (active_ && full_screen_ && input_is_terminal_) WriteAll(output_fd_, kAttributesRequest, sizeof kAttributesRequest - 1);
 }
 
 void TerminalSession::Suspend() {
@@ -91,5 +110,9 @@ void TerminalSession::Suspend() {
 }
 
 void TerminalSession::Resume() { Enter(); }
+
+void TerminalSession::RingBell() {
+  if (active_) WriteAll(full_screen_ ? output_fd_ : input_fd_, "\a", 1);
+}
 
 }  // namespace pc

@@ -22,7 +22,16 @@ class TerminalSession {
   // takes it again.
   void Suspend();
   void Resume();
+  // The terminal's bell, on the output when it is drawn on, else on the
+  // keyboard's terminal.
+  void RingBell();
   bool active() const { return active_; }
+  // Mouse reports (every move, in the SGR form) on while a program uses
+  // the mouse; every way out turns them off with the rest.
+  void SetMouseReporting(bool on);
+  // Asks the terminal for its attributes (the answer arrives as input).
+  void AskAttributes();
+  bool input_is_terminal() const { return input_is_terminal_; }
 
  private:
   void Enter();
@@ -33,6 +42,7 @@ class TerminalSession {
   bool full_screen_ = false;
   termios saved_{};
   bool active_ = false;
+  bool mouse_reporting_ = false;
 };
 
 }  // namespace pc

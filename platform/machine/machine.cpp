@@ -1,14 +1,14 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 namespace pc {
 
 Machine::Machine() : Machine(std::make_unique<HostClock>()) {}
 
-Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+Machine::Machine(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)), processor_(std::make_unique<Processor>(*this)) {}
 
 Machine::~Machine() = default;
 
@@ -31,6 +31,19 @@ FarPointer Machine::AddNativeEntry(NativeHandler handler, const std::string& pre
 
 bool Machine::IsNativeEntry(FarPointer p) const { return native_by_address_.count(p.linear()) != 0; }
 
+void Machine::MarkQuiet(FarPointer entry, std::function<bool()> quiet) {
+  auto it = native_by_address_.find(entry.linear());
+  if (it == native_by_address_.end()) throw std::invalid_argument("only a native entry can be quiet");
+  quiet_[it->second] = std::move(quiet);
+}
+
+bool Machine::IsQuiet(FarPointer p) const {
+  auto it = native_by_address_.find(p.linear());
+  if (it == native_by_address_.end()) return false;
+  auto q = quiet_.find(it->second);
+  return q != quiet_.end() && q->second();
+}
+
 FarPointer Machine::Vector(uint8_t n) const {
   return FarPointer{memory_.Read16(uint32_t(n) * 4), memory_.Read16(uint32_t(n) * 4 + 2)};
 }
@@ -40,21 +53,27 @@ void Machine::SetVector(uint8_t n, FarPointer p) {
   memory_.Write16(uint32_t(n) * 4 + 2, p.segment);
 }
 
-void Machine::Interrupt(uint8_t n, Registers& r) { CallFar(Vector(n), r); }
+void Machine::Interrupt(uint8_t n, Registers& r) {
+  const FarPointer handler = Vector(n);
+  if (handler.packed() == 0) processor_->RefuseEmptyVector(n);
+  CallFar(handler, r);
+}
+
+bool Machine::RunNativeAt(FarPointer p, Registers& r) {
+  const auto it = native_by_address_.find(p.linear());
+  if (it == native_by_address_.end()) return false;
+  if (service_depth_ >= kMaxServiceDepth) processor_->RefuseNesting();
+  ++service_depth_;
+  struct Leave {
+    unsigned& depth;
+    ~Leave() { --depth; }
+  } leave{service_depth_};
+  natives_[it->second](r);
+  return true;
+}
 
 void Machine::CallFar(FarPointer p, Registers& r) {
-  auto it = native_by_address_.find(p.linear());
-  if (it != native_by_address_.end()) {
-    natives_[it->second](r);
-    return;
-  }
-  if (code_runner_) {
-    code_runner_(p, r);
-    return;
-  }
-  char where[32];
-  std::snprintf(where, sizeof where, "%04X:%04X", p.segment, p.offset);
-  throw std::runtime_error(std::string("no machine code can run at ") + where);
+  if (!RunNativeAt(p, r)) processor_->CallInterrupt(p, r);
 }
 
 void Machine::PollNow() {

@@ -12,28 +12,17 @@
 #include <vector>
 
 #include "platform/machine/clock.h"
+#include "platform/machine/far_pointer.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/port_bus.h"
+#include "platform/machine/processor.h"
 #include "platform/machine/registers.h"
 
 namespace pc {
 
-// seg:off packed as the vector table holds it: offset in the low word.
-struct FarPointer {
-  uint16_t offset = 0;
-  uint16_t segment = 0;
-  uint32_t linear() const { return Linear(segment, offset); }
-  // As four bytes of the vector table read as one number: offset low.
-  uint32_t packed() const { return uint32_t(segment) << 16 | offset; }
-  static FarPointer FromPacked(uint32_t v) { return FarPointer{uint16_t(v), uint16_t(v >> 16)}; }
-  bool operator==(const FarPointer&) const = default;
-};
-
 class Machine {
  public:
   using NativeHandler = std::function<void(Registers&)>;
-  // Machine code that is not a native entry; installed by the 8086 emulator.
-  using CodeRunner = std::function<void(FarPointer, Registers&)>;
   using PollHook = std::function<void()>;
   // Answers when the device next needs a poll (clock nanoseconds), or
   // kNever when it waits for nothing.
@@ -65,21 +54,36 @@ class Machine {
   Memory& memory() { return memory_; }
   PortBus& ports() { return ports_; }
   Clock& clock() { return *clock_; }
+  Processor& processor() { return *processor_; }
 
   // Adds a C++ service at a fresh ROM address. `prefix` bytes are placed
   // directly before the entry (for instance "QK").
   FarPointer AddNativeEntry(NativeHandler handler, const std::string& prefix = "");
   bool IsNativeEntry(FarPointer p) const;
+  // Runs the service of the native entry at p; false when p is none. A
+  // service may call interrupts, and a program may point one at a service
+  // that calls it again: past kMaxServiceDepth services inside each other
+  // that is a fault, not an endless descent of the host's stack.
+  bool RunNativeAt(FarPointer p, Registers& r);
+  static constexpr unsigned kMaxServiceDepth = 64;
+  // Marks a native interrupt handler as quiet while `quiet` says so: called
+  // then, it would change nothing a program or the user could see but what
+  // its own callers count (the timer tick's handlers, say, when no note is
+  // playing). Lets a chain of such handlers be run less often while idle.
+  void MarkQuiet(FarPointer entry, std::function<bool()> quiet);
+  // Whether a call to p is quiet now: a native entry marked so whose
+  // predicate holds. Machine code never is.
+  bool IsQuiet(FarPointer p) const;
 
   FarPointer Vector(uint8_t n) const;
   void SetVector(uint8_t n, FarPointer p);
 
   // INT n: through the vector table, as a program would see it.
   void Interrupt(uint8_t n, Registers& r);
-  // A far call to p: native entries run their handler; anything else goes to
-  // the code runner, or fails with std::runtime_error when there is none.
+  // A call of p as an interrupt handler (flags pushed, far call): native
+  // entries run their service; anything else is machine code for the
+  // processor.
   void CallFar(FarPointer p, Registers& r);
-  void SetCodeRunner(CodeRunner runner) { code_runner_ = std::move(runner); }
 
   // Poll point: delivers due timer ticks (INT 08h) and pending key events
   // (INT 09h). Called before every statement, so the common case is a
@@ -89,6 +93,8 @@ class Machine {
     if ((++poll_counter_ & (kPollStride - 1)) == 0 || attention_.load(std::memory_order_relaxed)) PollNow();
   }
   void PollNow();
+  // True while the poll delivers an event (hardware interrupts do not nest).
+  bool in_poll() const { return in_poll_; }
   // Thread-safe: a host thread that queued an event asks for the next poll.
   void RequestAttention() { attention_.store(true, std::memory_order_relaxed); }
 
@@ -119,6 +125,7 @@ class Machine {
   PortBus ports_;
   std::unique_ptr<Clock> clock_;
   std::deque<NativeHandler> natives_;  // a deque: entries stay put while a handler adds more
+  std::unordered_map<uint16_t, std::function<bool()>> quiet_;  // by native index
   std::unordered_map<uint32_t, uint16_t> native_by_address_;
   uint16_t next_native_offset_ = 0x0100;
   std::vector<PollHook> poll_hooks_;
@@ -126,10 +133,11 @@ class Machine {
   std::vector<PollHook> idle_hooks_;
   IdleWaiter idle_waiter_;
   ArrivalWaiter arrival_waiter_;
-  CodeRunner code_runner_;
+  std::unique_ptr<Processor> processor_;
   uint32_t poll_counter_ = 0;
   std::atomic<bool> attention_{false};
   bool in_poll_ = false;  // hardware interrupts do not nest
+  unsigned service_depth_ = 0;
 };
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 // The processor's I/O port space. Devices claim port ranges; a port nobody
 // claims reads FFh and ignores writes, as an open bus does.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -14,7 +15,8 @@ class PortBus {
 
   PortBus();
 
-  // The last device mapped on a port wins.
+  // The last device mapped on a port wins. A device may map another from
+  // within an access (a card fitted at its first use): the devices stay put.
   void Map(uint16_t first, uint16_t count, Reader reader, Writer writer);
 
   uint8_t In(uint16_t port);
@@ -31,7 +33,7 @@ class PortBus {
     Writer writer;
   };
   std::vector<uint16_t> owner_;  // per port: index into devices_, 0 = none
-  std::vector<Device> devices_;
+  std::deque<Device> devices_;
 };
 
 }  // namespace pc

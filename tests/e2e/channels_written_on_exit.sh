@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Bytes still in a channel's buffer reach the file on every way out of the
-# interpreter: BYE, *BYE, *DOS, the end of piped input, a SIGTERM or SIGHUP, and
-# standard output closed by its reader.
+# interpreter: BYE, *BYE, *DOS, the end of piped input, every signal whose
+# default action ends a process (which then ends it as that signal would),
+# and standard output closed by its reader.
 set -u
 lumbasic=$1
 work=$(mktemp -d)
@@ -26,11 +27,15 @@ for way in BYE "*BYE" "*DOS" ""; do
   expect_file OUT.LUM "$expected" "${way:-end of input}"
 done
 
-for signal in TERM HUP; do
+# The signal goes to lumbasic itself (timeout would take some for its own);
+# a watchdog ends a run that hangs.
+for signal in TERM HUP QUIT USR1 USR2 ALRM XCPU VTALRM PROF RTMIN; do
   rm -f SIG.LUM keys out
   mkfifo keys
-  timeout 30 "$lumbasic" <keys >out 2>&1 &
+  "$lumbasic" <keys >out 2>&1 &
   pid=$!
+  (sleep 30 && kill -9 "$pid") >/dev/null 2>&1 &
+  watchdog=$!
   exec 3>keys
   # READY is printed after both bytes are in the buffer: the signal must
   # not come sooner, however slowly a loaded machine runs the line.
@@ -38,8 +43,15 @@ for signal in TERM HUP; do
   for _ in $(seq 1 200); do grep -q '^READY' out && break; sleep 0.1; done
   kill -s "$signal" "$pid"
   wait "$pid" 2>/dev/null
+  rc=$?
+  kill "$watchdog" 2>/dev/null
   exec 3>&-
   expect_file SIG.LUM "AB" "SIG$signal"
+  number=$(kill -l "$signal")
+  if [ "$rc" -ne $((128 + number)) ]; then
+    echo "SIG$signal: exit code $rc, expected $((128 + number))"
+    status=1
+  fi
 done
 # Standard output fails while the program prints (its reader went away), and
 # at the last write after BYE (a program run from the command line writes

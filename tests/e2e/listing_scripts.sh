@@ -115,6 +115,9 @@ check "--exit-status IMG" 1 'IMG\r\n\r\nDivision by zero at line 10\r\n' \
   'lumbasic: IMG: Division by zero at line 10 (error 18)'
 run '' --exit-status missing
 check "--exit-status missing" 1 '\r\nFile not found\r\n' 'lumbasic: missing: File not found (error 49)'
+printf '\x0d\x0a\x00\xf1\x0e\x00\xff\xff' >DAMAGED.LUM
+run '' --exit-status DAMAGED
+check "--exit-status DAMAGED" 1 'Bad program\r\n' 'lumbasic: DAMAGED: Bad program'
 # Without it the codes stay DOS's: 28, whatever happened.
 run '' missing
 check "missing" 28 '\r\nFile not found\r\n>' ''

@@ -12,22 +12,12 @@ soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
 command -v fluidsynth >/dev/null && command -v sox >/dev/null && [ -r "$soundfont" ] ||
   { echo "SKIP: fluidsynth, fluid-soundfont-gm and sox are needed"; exit 77; }
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run  # a handler of our own; the user's is left alone
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/e2e_lib.sh"  # a handler of our own; the user's is left alone
 cleanup() {
   "$midires" --stop >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
-wait_for() {  # condition... (up to 30 s: a loaded machine is slow to tick)
-  for _ in $(seq 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 KELVO_MIDI=smf:$work/song.mid KELVO_AUDIO=none "$midires" >/dev/null || { echo "FAIL: midires did not install"; exit 1; }
 # Clock on, a program change, three notes of 10, 10 and 20 beats; the

@@ -9,11 +9,7 @@ set -u
 lumbasic=$1
 midires=$2
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run   # a socket of our own: a handler the user runs is left alone
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-socket=$XDG_RUNTIME_DIR/lumbasic/midires.sock
+. "$(dirname "$0")/e2e_lib.sh"  # a socket of our own: a handler the user runs is left alone
 foreground_pid=
 cleanup() {
   "$midires" --stop >/dev/null 2>&1
@@ -21,22 +17,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_eq() {  # what, actual, expected
-  [ "$2" == "$3" ] || fail "$1: got [$2], expected [$3]"
-}
-wait_for() {  # condition... (up to 15 s: a loaded machine is slow to tick)
-  for _ in $(seq 150); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 banner=$'MIDI/SOUND Resident Handler Ver 1.02\r\nKelvo card sound and MIDI service on INT 80h\r\n'
 
 # --- no card: the message with its bell, exit code 0, nothing resident ------
@@ -199,8 +179,7 @@ sleep 2
 expect_eq "idle recording size" "$(stat -c %s "$work/idle.wav")" 80
 
 out=$("$midires" --bogus 2>&1; echo "rc=$?")
-[[ "$out" == *"unknown argument '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"
+[[ "$out" == *"unrecognized option '--bogus'"*"rc=2" ]] || fail "unknown argument: $out"
 expect_eq "--version" "$("$midires" --version)" "midires 1.02"
 
-[ "$failures" -eq 0 ] && echo "resident handler end to end: all checks passed"
-exit $((failures > 0))
+finish "resident handler end to end"

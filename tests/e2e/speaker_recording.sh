@@ -7,11 +7,8 @@
 set -u
 lumbasic=$(realpath "$1")
 
-work=$(mktemp -d)
+. "$(dirname "$0")/e2e_lib.sh"  # no resident handler of the user's is found
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/run  # no resident handler of the user's is found
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 
 # A value it does not know is told on standard error; the program runs on, silent.
 out=$(printf 'PRINT 6*7\n' | (cd "$work" && LUMBASIC_AUDIO=speakers timeout 30 "$lumbasic" 2>&1 >/dev/null; echo "rc=$?"))
@@ -25,11 +22,6 @@ rc=28"
 [ "$out" == "$expected" ] || { echo "FAIL: unwritable LUMBASIC_AUDIO: got [$out]"; exit 1; }
 
 command -v sox >/dev/null || { echo "SKIP: sox is needed to read the recordings"; exit 77; }
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 record() {  # file, BASIC lines...
   local file=$1
   shift
@@ -74,5 +66,4 @@ read -r seconds hz < <(tone beep.wav)
 near "BEEP length" "$seconds" 0.5 0.06
 near "BEEP pitch" "$hz" 896 6
 
-[ "$failures" -eq 0 ] && echo "speaker recordings: all checks passed"
-exit $((failures > 0))
+finish "speaker recordings"

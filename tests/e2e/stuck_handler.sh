@@ -8,12 +8,8 @@ set -u
 lumbasic=$1
 midires=$2
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run  # a handler of our own; the user's is left alone
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/e2e_lib.sh"  # a handler of our own; the user's is left alone
 export KELVO_AUDIO=none KELVO_MIDI=none
-socket=$XDG_RUNTIME_DIR/lumbasic/midires.sock
 handler=
 basic=
 cleanup() {
@@ -24,18 +20,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-wait_for() {  # condition... (up to 30 s)
-  for _ in $(seq 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 below() { awk -v v="$1" -v l="$2" 'BEGIN { exit !(v < l) }'; }
@@ -138,5 +122,4 @@ out=$(printf 'SOUND 1,-15,53,2\nPRINT "fr";"esh"\n' | timeout 30 "$lumbasic" 2>&
 took=$(elapsed "$start")
 below "$took" 1.5 || fail "a fresh lumbasic after the kill took $took s"
 
-[ "$failures" -eq 0 ] && echo "stuck handler: all checks passed"
-exit $((failures > 0))
+finish "stuck handler"

@@ -8,10 +8,14 @@
 // every input gets a budget of poll points: once it is spent, Escape is
 // pressed at every poll point, and if the program still runs (ON ERROR
 // takes the Escape and loops), the run is ended by BudgetSpent, which only
-// the target catches.
+// the target catches. A loop that raises an error at every statement costs
+// far more than one that does not, so the budget has a time limit as well,
+// well below the fuzzer's own: a run that never reaches a poll point is
+// still the fuzzer's timeout.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,11 +81,12 @@ struct BudgetSpent {};
 
 // About two thousand statements pass between two polls of the machine.
 inline void SetBudget(pc::Machine& machine, lum::Interpreter& in, unsigned polls) {
+  constexpr auto kLongest = std::chrono::milliseconds(250);
   auto spent = std::make_shared<unsigned>(0);
-  machine.AddPollHook([spent, polls, &in] {
-    if (++*spent < polls) return;
-    in.escape_flag = 0xFF;
-    if (*spent > 4 * polls) throw BudgetSpent{};
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  machine.AddPollHook([spent, polls, until, &in] {
+    if (++*spent > 2 * polls || std::chrono::steady_clock::now() > until) throw BudgetSpent{};
+    if (*spent >= polls) in.escape_flag = 0xFF;
   });
 }
 

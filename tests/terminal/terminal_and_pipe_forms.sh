@@ -7,8 +7,16 @@
 lumbasic=$1
 term_start "$lumbasic"  # also skips an unfinished build
 
-# 1. Both terminals: full-screen, on the alternate screen.
+# 1. Both terminals: full-screen, on the alternate screen. A character the
+# PC's code page lacks is refused with the bell; the others are typed.
 [ "$(term_alternate)" = 1 ] || term_fail "the full-screen console is not on the alternate screen"
+term_type "A"
+term_wait_for '^>A$' 10
+[ "$(term_bell)" = 0 ] || term_fail "the bell rang before anything was refused"
+term_type "€B"
+term_wait_for '^>AB$' 10
+term_wait_until "the bell for the euro sign" eval '[ "$(term_bell)" = 1 ]'
+term_keys C-x
 term_type "BYE"
 term_keys Enter
 rc=$(term_wait_exit)
@@ -34,6 +42,10 @@ term_wait_for '^>$' 10
 term_type 'PRINT "A"+"B"'
 term_keys Enter
 term_wait_for '^AB$' 10
+# The bell for a refused character rings on the keyboard's terminal, not
+# in the output.
+term_type "😀"
+term_wait_until "the bell for an emoji" eval '[ "$(term_bell)" = 1 ]'
 term_type "JUNK"
 term_keys Escape
 term_wait_for '^Escape$' 10
@@ -48,7 +60,7 @@ term_type "BYE"
 term_keys Enter
 term_wait_until "lumbasic's end" test -s "$TERM_WORK/lumbasic-rc"
 [ "$(cat "$TERM_WORK/lumbasic-rc")" = 28 ] || term_fail "BYE ended with $(cat "$TERM_WORK/lumbasic-rc")"
-if grep -q $'\e' "$TERM_WORK/out.txt"; then term_fail "screen drawing in the piped output"; fi
+if grep -q $'[\e\a]' "$TERM_WORK/out.txt"; then term_fail "screen drawing or a bell in the piped output"; fi
 grep -q $'^>BYE\r$' "$TERM_WORK/out.txt" || term_fail "the typed line was not echoed into the output"
 term_stop
 

@@ -11,6 +11,7 @@
 #   term_screen                           the screen as text
 #   term_cursor                           "column row" of the terminal's cursor
 #   term_alternate                        1 while the alternate screen is on, else 0
+#   term_bell                             1 once the bell has rung in the session, else 0
 #   term_wait_exit [SECONDS]              the exit code, once lumbasic has ended
 #   term_fail MESSAGE                     report with the screen and exit 1
 set -u
@@ -52,6 +53,7 @@ term_screen() { tmux -L "$TERM_SOCKET" capture-pane -t "$TERM_SESSION" -p; }
 term_screen_colours() { tmux -L "$TERM_SOCKET" capture-pane -t "$TERM_SESSION" -p -e; }
 term_cursor() { tmux -L "$TERM_SOCKET" display-message -t "$TERM_SESSION" -p '#{cursor_x} #{cursor_y}'; }
 term_alternate() { tmux -L "$TERM_SOCKET" display-message -t "$TERM_SESSION" -p '#{alternate_on}'; }
+term_bell() { tmux -L "$TERM_SOCKET" display-message -t "$TERM_SESSION" -p '#{window_bell_flag}'; }
 
 term_fail() {
   echo "FAIL: $1"

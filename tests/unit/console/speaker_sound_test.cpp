@@ -64,9 +64,19 @@ class SpeakerSound : public StatementTest {
   void WaitForSilence() {
     while (pc().speaker().sounding()) pc().machine().Idle();
   }
+  // Time passes event by event, and tick by tick while nothing is due (an
+  // idle machine would sleep through them), so that a note starts on a tick.
   void WaitSeconds(double seconds) {
-    const uint64_t until = pc().machine().clock().NowNs() + uint64_t(seconds * 1e9);
-    while (pc().machine().clock().NowNs() < until) pc().machine().Idle();
+    pc::Machine& machine = pc().machine();
+    const uint64_t until = machine.clock().NowNs() + uint64_t(seconds * 1e9);
+    while (machine.clock().NowNs() < until) {
+      if (machine.NextDeadline() == pc::Machine::kNever) {
+        machine.clock().SleepUntil(pc().timer().NextTickDue());
+        machine.PollNow();
+      } else {
+        machine.Idle();
+      }
+    }
   }
   // The recording is complete once the PC is gone.
   std::vector<int16_t> Recording() {

@@ -192,7 +192,7 @@ class TypedLineGenerator {
       case 3: return "X" + std::to_string(Pick(0, 99)) + "$";
       case 4: return std::to_string(Pick(0, 100000));
       case 5: return "&" + std::string(1, "0123456789ABCDEFG"[Pick(0, 16)]) + "F";
-      case 6: return "GOTO " + std::to_string(Pick(0, 70000));
+      case 6: return "GOTO " + std::to_string(Pick(0, 3) == 0 ? 0 : Pick(1, 70000)) + (Pick(0, 1) ? "," : " ");
       case 7: {
         std::string s = Text(12);
         std::erase(s, '"');
@@ -223,7 +223,7 @@ TEST(Conversion, ListThenTokeniseGivesTheSameBytes) {
     for (uint8_t listo : {1, 3, 7, 15}) {
       const Conversion listing = ListProgram(Bytes(image.output), listo);
       ASSERT_TRUE(listing.problems.empty());
-      EXPECT_TRUE(listing.warnings.empty()) << "seed " << seed << " line " << listing.warnings.front().file_line;
+      EXPECT_TRUE(listing.warnings.empty()) << "seed " << seed << ", typed:\n" << typed;
       const Conversion again = TokeniseProgram(Bytes(listing.output));
       ASSERT_TRUE(again.problems.empty()) << seed << ":" << again.problems.front().file_line << ": "
                                           << again.problems.front().text;
@@ -245,6 +245,18 @@ TEST(Conversion, ListingIsWhatListPrints) {
             "   60 REM caf\x82 \x8D\n");
   // The listing of a listing is the listing: --list also tidies text.
   EXPECT_EQ(ListProgram(Bytes("20 P.\n10   END\n"), 1).output, "   10 END\n   20 PRINT\n");
+}
+
+// A line number 0 after GOTO and its kin is read and dropped, and digits
+// after it stay digits: the listing puts a 0 back where it changes nothing
+// else.
+TEST(Conversion, PutsBackALineNumberZeroTheTokeniserDropped) {
+  const Conversion image = TokeniseProgram(Bytes("10 GOTO0 10\n20 ON X GOTO 10,0, 20\n30 RESTORE 0 30\n"));
+  ASSERT_TRUE(image.problems.empty());
+  const Conversion listing = ListProgram(Bytes(image.output), 1);
+  EXPECT_TRUE(listing.warnings.empty());
+  EXPECT_EQ(listing.output, "   10 GOTO0 10\n   20 ON X GOTO 10,,0 20\n   30 RESTORE 0 30\n");
+  EXPECT_EQ(TokeniseProgram(Bytes(listing.output)).output, image.output);
 }
 
 TEST(Conversion, ProblemsOfTheInput) {

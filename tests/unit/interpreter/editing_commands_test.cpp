@@ -265,8 +265,12 @@ TEST_F(Editing, HelpOnOneKeyword) {
   EXPECT_EQ(Run("HELP DIV"),
             "Displaying help on keyword DIV\n\r"
             "Operator giving result of integer division\n\rSyntax : <relational> DIV <relational>\n\r");
-  EXPECT_EQ(Run("HELP PRINT"), "Displaying help on keyword PRINT\n\r\n\r");
-  EXPECT_EQ(Run("HELP WHILE"), "Displaying help on keyword WHILE\n\r\n\r");
+  EXPECT_EQ(Run("HELP PRINT"),
+            "Displaying help on keyword PRINT\n\r"
+            "Prints numbers and strings on the screen, or to a file with #\n\r"
+            "Syntax : PRINT [<item>][;|,|'<item>...] or PRINT#<channel>,<item>...\n\r");
+  EXPECT_EQ(Run("HELP WHILE").substr(0, 65),
+            "Displaying help on keyword WHILE\n\rBegins a loop that runs while a");
   EXPECT_EQ(Run("HELP FOO"), "\r\nKeyword not defined\r\n");
   EXPECT_EQ(Run("HELP print"), "\r\nKeyword not defined\r\n");
   EXPECT_EQ(Eval("ERR"), "255");
@@ -275,7 +279,7 @@ TEST_F(Editing, HelpOnOneKeyword) {
 // Only the end of the line lists the keywords: a separator after HELP is an
 // argument like any other.
 TEST_F(Editing, HelpBeforeASeparator) {
-  EXPECT_EQ(Run("HELP ELSE"), "Displaying help on keyword ELSE\n\r\n\r");
+  EXPECT_EQ(Run("HELP ELSE").substr(0, 58), "Displaying help on keyword ELSE\n\rGives what to do when the");
   EXPECT_EQ(Run("HELP:PRINT \"not reached\""), "\r\nKeyword not defined\r\n");
   EXPECT_EQ(Run("HELP :"), "\r\nKeyword not defined\r\n");
   EXPECT_EQ(Eval("ERR"), "255");

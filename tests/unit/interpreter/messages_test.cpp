@@ -100,26 +100,58 @@ TEST(Raising, CarriesTheNumberAndItsMessage) {
   EXPECT_EQ(MessageText(ErrorMessageOffset(255)), "DOS error");
 }
 
-TEST(HelpTexts, ThreeTextsAndTheRestEmpty) {
+TEST(HelpTexts, EveryKeywordHelpListsHasOne) {
+  // The three of the original stay as they were.
   EXPECT_EQ(MessageText(HelpTextOffset(0x80, false)),
             "Operator giving logical or bitwise AND\n\rSyntax : <relational> AND <relational>");
   EXPECT_EQ(MessageText(HelpTextOffset(0x81, false)),
             "Operator giving result of integer division\n\rSyntax : <relational> DIV <relational>");
   EXPECT_EQ(MessageText(HelpTextOffset(0xC1, true)),
             "Gives list of keywords or help on a keyword\n\rSyntax : HELP or HELP <keyword>");
-  int non_empty = 0;
-  for (int t = 0x80; t <= 0xFF; ++t)
-    for (bool ext : {false, true}) non_empty += !MessageText(HelpTextOffset(uint8_t(t), ext)).empty();
-  EXPECT_EQ(non_empty, 3);
-  EXPECT_EQ(MessageText(HelpTextOffset(0xC1, false)), "");  // main token 0xC1 is MID$(
+  // What HELP lists: the main tokens but the line-number token, and the two
+  // runs of extension keywords. Each text is what it does, then its syntax,
+  // each line short enough for a row of the screen.
+  auto listed = [](unsigned t, bool ext) {
+    return ext ? (t <= 0x89 || (t >= 0xC0 && t <= 0xD4)) : (t != 0x8D && t != 0xFF);
+  };
+  int with_text = 0;
+  for (unsigned t = 0x80; t <= 0xFF; ++t) {
+    for (bool ext : {false, true}) {
+      const std::string text = MessageText(HelpTextOffset(uint8_t(t), ext));
+      if (!listed(t, ext)) {
+        EXPECT_EQ(text, "") << std::hex << t << " " << ext;
+        continue;
+      }
+      ++with_text;
+      const size_t parting = text.find("\n\r");
+      ASSERT_NE(parting, std::string::npos) << std::hex << t << " " << ext << ": " << text;
+      const std::string what = text.substr(0, parting), syntax = text.substr(parting + 2);
+      EXPECT_FALSE(what.empty()) << text;
+      EXPECT_EQ(syntax.rfind("Syntax : ", 0), 0u) << text;
+      EXPECT_EQ(syntax.find_first_of("\n\r"), std::string::npos) << text;
+      EXPECT_LT(what.size(), 80u) << text;
+      EXPECT_LT(syntax.size(), 80u) << text;
+    }
+  }
+  EXPECT_EQ(with_text, 157);
+  EXPECT_LE(CodeImage().size(), code::kRoomBytes);
 }
 
 TEST(CodeImage, EntryTablesSitAtTheirFixedOffsets) {
   const std::span<const uint8_t> image = CodeImage();
-  for (uint16_t at : {code::kProcessEntry, code::kExitToDos, code::kColdStart, code::kChannelClose})
-    EXPECT_EQ(image[at], 0xCC) << at;
-  EXPECT_EQ(image[code::kReturnA], 0xCB);
-  EXPECT_EQ(image[code::kReturnB], 0xCB);
+  // Each service entry jumps to PUSHF; CALL FAR (filled in when attached); RET.
+  for (uint16_t at : {code::kProcessEntry, code::kExitToDos, code::kColdStart, code::kChannelClose}) {
+    ASSERT_EQ(image[at], 0xE9) << at;
+    const auto stub = uint16_t(at + 3 + (image[at + 1] | image[at + 2] << 8));
+    EXPECT_LT(stub, code::kCodeSegmentWord) << at;
+    EXPECT_EQ(image[stub], 0x9C) << at;
+    EXPECT_EQ(image[stub + 1], 0x9A) << at;
+    EXPECT_EQ(image[stub + 6], 0xC3) << at;
+  }
+  EXPECT_EQ(image[code::kReturnA], 0xC3);
+  EXPECT_EQ(image[code::kReturnB], 0xC3);
+  EXPECT_EQ(image[code::kMachineCodeReturn], 0xF1);
+  EXPECT_LE(image.size(), code::kFreeCodeStart);
   EXPECT_EQ(image[code::kCodeSegmentWord], 0);
   const std::span<const uint8_t> keywords = KeywordTableBytes();
   EXPECT_TRUE(std::equal(keywords.begin(), keywords.end(), image.begin() + KeywordTableOffset()));

@@ -140,6 +140,17 @@ TEST_F(SoundStatements, TheTickHandlerPassesEveryTickOn) {
   EXPECT_EQ(seen, before + 1);
 }
 
+// Without a note to count down the speaker's tick handler only passes ticks
+// on, so an idle machine need not wake for them; a note needs every tick.
+TEST_F(SoundStatements, TheTickHandlerIsQuietUnlessANoteIsPlaying) {
+  HookSpeakerTick(in);
+  EXPECT_EQ(machine.NextDeadline(), pc::Machine::kNever);
+  Run("PLAY 440, 3");
+  EXPECT_LE(machine.NextDeadline(), pc.timer().NextTickDue());
+  while (pc.speaker().sounding()) machine.Idle();
+  EXPECT_EQ(machine.NextDeadline(), pc::Machine::kNever);
+}
+
 TEST_F(SoundStatements, BeepAndAdval) {
   in.ws.SetByte(ws::kCount, 3);
   EXPECT_EQ(Run("BEEP"), "\x07");

@@ -3,13 +3,17 @@
 #include "platform/dos/file_services.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pc {
@@ -468,6 +472,134 @@ TEST_F(FileServicesTest, RenameDeleteAndDirectories) {
   EXPECT_EQ(OnName(0x3A, "SUB"), -5);  // not empty
   EXPECT_EQ(OnName(0x3A, "newdir"), 0);
   EXPECT_FALSE(fs::exists(root_ / "c/NewDir"));
+}
+
+// A process of the user's own that swaps a directory of the drive for a link
+// out of it (absolute or relative) and back, as fast as it can, never gets an
+// open or a create through to the outside: each name is walked from the
+// drive's root one step at a time, and no step follows a link the walk has
+// not judged.
+TEST_F(FileServicesTest, SwappingADirectoryForALinkNeverLeadsOut) {
+  Put("c/SUB/DATA.TXT", "inside");
+  Put("outside/DATA.TXT", "outside");
+  const std::string sub = (root_ / "c/SUB").string(), moved = (root_ / "c/SUB.OLD").string();
+  const std::string outside = (root_ / "outside").string();
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    for (unsigned n = 0; !stop; ++n) {
+      if (::rename(sub.c_str(), moved.c_str()) != 0) continue;
+      if (::symlink(n % 2 ? outside.c_str() : "../outside", sub.c_str()) == 0) ::unlink(sub.c_str());
+      ::rename(moved.c_str(), sub.c_str());
+    }
+  });
+  int inside = 0, outside_at = -1;
+  constexpr int kTries = 100000;
+  for (int i = 0; i < kTries && outside_at < 0; ++i) {
+    const int h = Open("SUB\\DATA.TXT");
+    if (h > 0) {
+      const std::string got = Read(h, 20);
+      OnHandle(0x3E, h);
+      if (got == "outside") outside_at = i;
+      inside += got == "inside";
+    }
+    if (i % 8 == 0) {
+      const int c = Create("SUB\\NEW.TXT");
+      if (c > 0) OnHandle(0x3E, c);
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(outside_at, -1) << "the file outside the drive was read";
+  EXPECT_FALSE(fs::exists(root_ / "outside/NEW.TXT"));
+  EXPECT_EQ(Get("outside/DATA.TXT"), "outside");
+  EXPECT_GT(inside, 0);
+}
+
+// New files, directories and renamed entries take the 8.3 form DOS gives a
+// longer name (its base cut to eight characters, its extension to three), so
+// that a catalogue lists them and their short name finds them; the long name
+// finds them too, as DOS cuts it the same way. Long names already on the
+// host are found as they are.
+TEST_F(FileServicesTest, NewNamesTakeTheirEightThreeForm) {
+  int h = Create("VeryLongName.Lum");
+  ASSERT_EQ(h, 5);
+  EXPECT_EQ(OnHandle(0x3E, h), 0);
+  EXPECT_TRUE(fs::exists(root_ / "c/VeryLong.Lum"));
+  for (const char* name : {"VERYLONG.LUM", "verylongname.lum", "VERYLONGNAMES.LUMP"}) {
+    h = Open(name);
+    EXPECT_EQ(h, 5) << name;
+    OnHandle(0x3E, h);
+  }
+  using V = std::vector<std::string>;
+  EXPECT_EQ(FindAll("*.LUM", 0), (V{"VeryLong.Lum", "end 18"}));
+  EXPECT_EQ(OnName(0x39, "LongDirectory.Names"), 0);
+  EXPECT_TRUE(fs::is_directory(root_ / "c/LongDire.Nam"));
+  EXPECT_EQ(OnName(0x3B, "LONGDIRECTORY.NAMES"), 0);
+  EXPECT_EQ(CurrentDirectory(), "LongDire.Nam");
+  EXPECT_EQ(OnName(0x3B, "\\"), 0);
+  EXPECT_EQ(Rename("VERYLONG.LUM", "AnotherLongName.Text.Old"), 0);
+  EXPECT_TRUE(fs::exists(root_ / "c/AnotherL.Tex"));
+  Put("c/a-long-host-name.text", "kept");
+  h = Open("A-LONG-HOST-NAME.TEXT");
+  ASSERT_EQ(h, 5);
+  EXPECT_EQ(Read(h, 10), "kept");
+}
+
+// DOS's open-or-create (6Ch). What it creates or replaces takes the name
+// whole when the handle is closed; a write that fails on the way keeps the
+// old file as it was.
+TEST_F(FileServicesTest, ExtendedOpenReplacesAFileWholeOrNotAtAll) {
+  auto extended = [&](const std::string& name, uint8_t mode, uint8_t action, uint16_t& status) {
+    SetName(kName, name);
+    Registers r;
+    r.ax() = 0x6C00;
+    r.bl() = mode;
+    r.dl() = action;
+    r.ds = kSeg;
+    r.si = kName;
+    Call(r);
+    status = r.cx();
+    return r.carry() ? -int(r.ax()) : int(r.ax());
+  };
+  Put("c/OLD.LUM", "old");
+  uint16_t status = 0;
+  EXPECT_EQ(extended("OLD.LUM", 1, 0x10, status), -80);  // it is there, and "fail" was asked
+  EXPECT_EQ(extended("NEW.LUM", 1, 0x02, status), -2);
+  int h = extended("old.lum", 1, 0x12, status);
+  ASSERT_EQ(h, 5);
+  EXPECT_EQ(status, 3);  // replaced
+  EXPECT_EQ(Write(h, "new"), 3);
+  EXPECT_EQ(Get("c/OLD.LUM"), "old");
+  EXPECT_EQ(OnHandle(0x3E, h), 0);
+  EXPECT_EQ(Get("c/OLD.LUM"), "new");
+  h = extended("NEW.LUM", 2, 0x12, status);
+  EXPECT_EQ(status, 2);  // created
+  EXPECT_FALSE(fs::exists(root_ / "c/NEW.LUM"));
+  EXPECT_EQ(OnHandle(0x3E, h), 0);
+  EXPECT_EQ(Get("c/NEW.LUM"), "");
+  h = extended("NEW.LUM", 0, 0x01, status);
+  EXPECT_EQ(status, 1);  // opened
+  EXPECT_EQ(OnHandle(0x3E, h), 0);
+
+  // A write past the host's file size limit comes back short ("disk full"):
+  // closing the handle then keeps the old file.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  struct rlimit small = saved;
+  small.rlim_cur = 2;
+  h = extended("OLD.LUM", 1, 0x12, status);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int written = Write(h, "longer");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(OnHandle(0x3E, h), 0);
+  EXPECT_EQ(Get("c/OLD.LUM"), "new");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(FindAll("*.*", 0), (V{"NEW.LUM", "OLD.LUM", "end 18"}));  // no file left beside them
 }
 
 TEST_F(FileServicesTest, OtherFunctionsAreLeftToTheirOwners) {

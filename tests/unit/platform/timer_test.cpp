@@ -16,9 +16,12 @@ struct TimerRig {
   TimerTick tick;
   int user_ticks = 0;
 
-  explicit TimerRig(uint32_t initial_ticks = 0)
+  // A rig with a user tick handler of its own, which counts its calls; else
+  // the BIOS's quiet default, with the timer told of quiet ticks.
+  explicit TimerRig(uint32_t initial_ticks = 0, bool own_user_tick = true)
       : clock(new VirtualClock), machine(std::unique_ptr<Clock>(clock)), timer(machine), tick(machine, initial_ticks) {
-    machine.SetVector(0x1C, machine.AddNativeEntry([this](Registers&) { ++user_ticks; }));
+    timer.SetQuietTicks(tick.QuietTicks());
+    if (own_user_tick) machine.SetVector(0x1C, machine.AddNativeEntry([this](Registers&) { ++user_ticks; }));
   }
   uint32_t count() { return machine.memory().Read32(Linear(bda::kSegment, bda::kTickCount)); }
   void Run(uint64_t ns) {
@@ -54,6 +57,30 @@ TEST(Timer, TickCountRollsOverAtMidnightAndSetsTheFlag) {
   rig.Run(3 * 54'925'494);  // three ticks
   EXPECT_EQ(rig.count(), 1u);
   EXPECT_EQ(rig.machine.memory().Read8(bda::kSegment, bda::kMidnightFlag), 1);
+}
+
+// While the tick handlers only count, an idle machine is not woken for each
+// tick: the ticks of an hour are counted in one go when it next polls, none
+// lost, midnight included.
+TEST(Timer, QuietTicksAskForNoWakeUpAndAreCountedInOneGo) {
+  TimerRig rig(bda::kTicksPerDay - 65000, false);
+  EXPECT_EQ(rig.machine.NextDeadline(), Machine::kNever);
+  rig.Run(3600'000'000'000);  // an hour: 65543.4 ticks
+  EXPECT_EQ(rig.count(), 543u);
+  EXPECT_EQ(rig.machine.memory().Read8(bda::kSegment, bda::kMidnightFlag), 1);
+  // A handler that is not quiet (a program's own) brings the ticks back one
+  // by one, on time.
+  int seen = 0;
+  rig.machine.SetVector(0x1C, rig.machine.AddNativeEntry([&](Registers&) { ++seen; }));
+  EXPECT_EQ(rig.machine.NextDeadline(), rig.timer.NextTickDue());
+  rig.Run(1'000'000'000);
+  EXPECT_EQ(seen, int(rig.count()) - 543);
+  // Marked quiet while it says so, it is left out again.
+  bool quiet = false;
+  rig.machine.MarkQuiet(rig.machine.Vector(0x1C), [&] { return quiet; });
+  EXPECT_NE(rig.machine.NextDeadline(), Machine::kNever);
+  quiet = true;
+  EXPECT_EQ(rig.machine.NextDeadline(), Machine::kNever);
 }
 
 TEST(Timer, ChannelTwoAndTheGateAreKeptForTheSpeaker) {

@@ -1,10 +1,16 @@
 // The emulated Kelvo card as the resident handler drives it: the parallel
 // interface's bus protocol, the serial interface's timing, and the sound that
 // comes out.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "platform/host/audio_output.h"
+#include "resident/card_outputs.h"
 #include "resident/generator_bus.h"
 #include "resident_fixture.h"
 
@@ -16,7 +22,7 @@ class KelvoCard : public ResidentTest {};
 TEST_F(KelvoCard, RegisterWriteProtocolLatchesThenWrites) {
   WriteGeneratorRegister(pc_.machine().ports(), 9, 0x0C);
   EXPECT_EQ(TakeWrites(), (std::vector<RegisterWrite>{{0, 9, 0x0C}}));
-  EXPECT_EQ(pc_.card()->generator().ReadRegister(9), 0x0C);
+  EXPECT_EQ(pc_.card()->GeneratorRegister(9), 0x0C);
   EXPECT_EQ(pc_.machine().ports().In(0x286) & 0xC0, 0);  // the bus is left idle
 }
 
@@ -25,7 +31,7 @@ TEST_F(KelvoCard, OtherBitsOfPortCSurviveTheStrobes) {
   ports.Out(0x286, 0x05);
   WriteGeneratorRegister(ports, 2, 0x77);
   EXPECT_EQ(ports.In(0x286), 0x05);
-  EXPECT_EQ(pc_.card()->generator().ReadRegister(2), 0x77);
+  EXPECT_EQ(pc_.card()->GeneratorRegister(2), 0x77);
 }
 
 TEST_F(KelvoCard, GeneratorIgnoresDataWithoutAStrobe) {
@@ -46,7 +52,7 @@ TEST_F(KelvoCard, SerialStatusClearsForOneFrameAfterEachByte) {
   EXPECT_EQ(ports.In(0x288), 0x00);
   clock().SleepUntil(sent + 320'000);
   EXPECT_EQ(ports.In(0x288), 0x02);
-  EXPECT_EQ(pc_.card()->serial().FrameTimeNs(), 320'000u);
+  EXPECT_EQ(pc_.card()->SerialFrameTimeNs(), 320'000u);
 }
 
 TEST_F(KelvoCard, PortsOfAnEmptySlotReadFF) {
@@ -75,26 +81,64 @@ double Power(const std::vector<int16_t>& x, size_t from, size_t to, double hz) {
   return s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
 }
 
-TEST_F(KelvoCard, MiddleCSoundsNear260Hz) {
-  CapturedAudio audio;
-  pc::AudioPump pump(
-      audio, [this](std::span<int16_t> out) { pc_.card()->generator().Render(out, pc::AudioOutput::kSampleRate); },
-      clock().NowNs());
-  pc_.handler().SetBeforeTick([&] { pump.AdvanceTo(clock().NowNs()); });
-  Call(0x0001, 0xFFF1, 53, 20);  // SOUND 1,-15,53,20
-  Beat(30);
-  const auto& x = audio.samples;
-  ASSERT_GT(x.size(), 44100u);
-  // A second from the note's start: the strongest line is the fundamental.
-  const size_t from = 3000, to = from + 22050;
+// The strongest line of a second of samples, between 100 and 600 Hz.
+double Fundamental(const std::vector<int16_t>& x, size_t from) {
+  const size_t to = from + 22050;
   double best_hz = 0, best = 0;
   for (double hz = 100; hz <= 600; hz += 0.5) {
     const double p = Power(x, from, to, hz);
     if (p > best) best = p, best_hz = hz;
   }
-  EXPECT_NEAR(best_hz, 2e6 / 16 / 480, 2.0);
+  return best_hz;
+}
+
+TEST_F(KelvoCard, MiddleCSoundsNear260Hz) {
+  auto audio = std::make_unique<CapturedAudio>();
+  const std::vector<int16_t>& x = audio->samples;
+  CardOutputs outputs(pc_, CardOutputs::Sinks{nullptr, nullptr, std::move(audio)});
+  Call(0x0001, 0xFFF1, 53, 20);  // SOUND 1,-15,53,20
+  Beat(30);
+  ASSERT_GT(x.size(), 44100u);
+  // A second from the note's start: the strongest line is the fundamental.
+  const double hz = Fundamental(x, 3000);
+  EXPECT_NEAR(hz, 2e6 / 16 / 480, 2.0);
   // And after the note's twenty beats, silence.
-  EXPECT_LT(Power(x, x.size() - 4410, x.size(), best_hz), best * 1e-6);
+  EXPECT_LT(Power(x, x.size() - 4410, x.size(), hz), Power(x, 3000, 3000 + 22050, hz) * 1e-6);
+}
+
+// Another machine with the same card on its bus (a BASIC program's PUT in
+// lumbasic): its register writes are heard with the handler's, at their
+// times, and logged with the handler's tick.
+TEST_F(KelvoCard, AnotherMachinesWritesOnTheSameCardAreHeard) {
+  auto audio = std::make_unique<CapturedAudio>();
+  const std::vector<int16_t>& x = audio->samples;
+  const std::string log_path = ::testing::TempDir() + "/lumcard" + std::to_string(getpid()) + ".log";
+  CardOutputs outputs(pc_, CardOutputs::Sinks{nullptr, pc::GeneratorRegisterLog::Open(log_path), std::move(audio)});
+  pc::Machine other(std::make_unique<pc::VirtualClock>(clock().NowNs()));
+  pc::KelvoCard other_card(other, card_memory_);
+  Tick(3);
+  // Voice B at period 240 (an octave above middle C), full level, its tone on.
+  for (auto [reg, value] : {std::pair{2, 0xF0}, {3, 0x00}, {9, 0x0F}, {7, 0x3D}})
+    WriteGeneratorRegister(other.ports(), uint8_t(reg), uint8_t(value));
+  Tick(120);
+  EXPECT_EQ(pc_.card()->GeneratorRegister(2), 0xF0);  // one card: the handler's bus sees the write
+  ASSERT_GT(x.size(), 44100u);
+  EXPECT_NEAR(Fundamental(x, 3000), 2e6 / 16 / 240, 2.0);
+  std::ifstream log(log_path);
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(text, "3 R02=F0\n3 R03=00\n3 R09=0F\n3 R07=3D\n");
+  std::remove(log_path.c_str());
+}
+
+// The handler and the other machine take turns at the one serial
+// interface: a byte the other sent keeps transmit empty clear for both.
+TEST_F(KelvoCard, TheSerialInterfaceIsBusyForEveryoneOnTheBus) {
+  pc::Machine other(std::make_unique<pc::VirtualClock>(clock().NowNs()));
+  pc::KelvoCard other_card(other, card_memory_);
+  other.ports().Out(0x289, 0xF8);
+  EXPECT_EQ(pc_.machine().ports().In(0x288), 0x00);
+  clock().SleepUntil(clock().NowNs() + 330'000);
+  EXPECT_EQ(pc_.machine().ports().In(0x288), 0x02);
 }
 
 }  // namespace

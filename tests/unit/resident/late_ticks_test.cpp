@@ -18,8 +18,8 @@ namespace {
 class RecordedHandler {
  public:
   RecordedHandler() : pc_(std::make_unique<pc::VirtualClock>(1'000'000'000)) {
-    pc_.card()->generator().SetWriteObserver([this](uint8_t reg, uint8_t value) { Log("R%02X=%02X", reg, value); });
-    pc_.card()->serial().SetByteObserver([this](uint8_t byte, uint64_t time_ns) {
+    pc_.card()->SetRegisterObserver([this](uint8_t reg, uint8_t value) { Log("R%02X=%02X", reg, value); });
+    pc_.card()->SetMidiObserver([this](uint8_t byte, uint64_t time_ns) {
       Log("MIDI %02X at %llu ns", byte, static_cast<unsigned long long>(time_ns));
     });
     EXPECT_TRUE(pc_.handler().Install([](std::string_view) {}));

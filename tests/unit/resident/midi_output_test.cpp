@@ -100,7 +100,7 @@ TEST_F(MidiOutput, ClockByteComesJustBeforeTheBeatPass) {
 
 TEST_F(MidiOutput, BytesAreSpacedByTheSerialInterfacesFrameTime) {
   std::vector<uint64_t> times;
-  pc_.card()->serial().SetByteObserver([&](uint8_t, uint64_t t) { times.push_back(t); });
+  pc_.card()->SetMidiObserver([&](uint8_t, uint64_t t) { times.push_back(t); });
   Call(0x2000, 100, 60, 1);
   Beat();
   ASSERT_EQ(times.size(), 3u);

@@ -107,6 +107,28 @@ TEST(MidiSinks, StandardMidiFileKeepsTimeByTheClocksTempo) {
   EXPECT_EQ(Bytes(bytes.begin() + 22, bytes.end()), events);
 }
 
+// Two days without a message is more than one delta time can say: the gap
+// is bridged by restating the tempo, and the times still add up.
+TEST(MidiSinks, AGapLongerThanADeltaIsBridged) {
+  TempFile smf(".mid");
+  {
+    pc::MidiStream stream(pc::OpenMidiSink("smf:" + smf.path()));
+    constexpr uint64_t kSecond = 1'000'000'000;
+    stream.ClockPeriod(500'000'000.0 / 24, 0);  // 120 quarters a minute: 1920 ticks a second
+    for (uint8_t b : {0x90, 0x3C, 0x64}) stream.Byte(b, kSecond, 0);
+    for (uint8_t b : {0x80, 0x3C, 0x00}) stream.Byte(b, kSecond + 2 * 86400 * kSecond, 0);
+  }
+  const std::string file = smf.Text();
+  const Bytes bytes(file.begin() + 22, file.end());
+  // After the name and the note on: the longest delta and a tempo, then the rest.
+  const Bytes tail = {0x00, 0x90, 0x3C, 0x64,
+                      0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+                      0x9E, 0x9A, 0x80, 0x01, 0x80, 0x3C, 0x00,
+                      0x00, 0xFF, 0x2F, 0x00};
+  ASSERT_GT(bytes.size(), tail.size());
+  EXPECT_EQ(Bytes(bytes.end() - long(tail.size()), bytes.end()), tail);
+}
+
 TEST(MidiSinks, UnopenableOrMissingSinksDropQuietly) {
   for (const char* spec : {"log:/nonexistent/dir/x.log", "smf:/nonexistent/x.mid", "alsa:NoSuchSynth", "bogus"}) {
     pc::MidiStream stream(pc::OpenMidiSink(spec));

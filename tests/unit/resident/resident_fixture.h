@@ -23,11 +23,11 @@ inline void PrintTo(const RegisterWrite& w, std::ostream* os) {
 
 class ResidentTest : public ::testing::Test {
  protected:
-  ResidentTest() : pc_(std::make_unique<pc::VirtualClock>(1'000'000'000)) {
-    pc_.card()->generator().SetWriteObserver([this](uint8_t reg, uint8_t value) {
+  ResidentTest() : pc_(std::make_unique<pc::VirtualClock>(1'000'000'000), card_memory_) {
+    pc_.card()->SetRegisterObserver([this](uint8_t reg, uint8_t value) {
       writes_.push_back({ticks(), reg, value});
     });
-    pc_.card()->serial().SetByteObserver([this](uint8_t byte, uint64_t) {
+    pc_.card()->SetMidiObserver([this](uint8_t byte, uint64_t) {
       midi_.push_back(byte);
       midi_ticks_.push_back(ticks());
     });
@@ -72,6 +72,7 @@ class ResidentTest : public ::testing::Test {
     return std::exchange(midi_, {});
   }
 
+  std::shared_ptr<pc::KelvoCardMemory> card_memory_ = pc::KelvoCardMemory::Private();
   ResidentPc pc_;
   bool installed_ = false;
   std::string printed_;

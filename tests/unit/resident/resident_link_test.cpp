@@ -89,6 +89,21 @@ struct Caller {
     machine.Interrupt(0x80, r);
     return r;
   }
+  // Polls, as a running program does, until `done` (5 s at most); then
+  // vector 80h.
+  template <typename Done>
+  pc::FarPointer PollUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done(machine.Vector(0x80)) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      machine.PollNow();
+    }
+    return machine.Vector(0x80);
+  }
+  bool SignedEntry() {
+    const pc::FarPointer entry = machine.Vector(0x80);
+    return machine.memory().Read16(entry.segment, uint16_t(entry.offset - 2)) == ('Q' | ('K' << 8));
+  }
 };
 
 class ResidentLink : public ::testing::Test {
@@ -109,17 +124,23 @@ TEST_F(ResidentLink, CallerFindsTheSignatureAndTheHandlersRate) {
   EXPECT_EQ(caller.timer.divisor(0), 5950u);
 }
 
-TEST_F(ResidentLink, HandlerStartedLaterIsFoundByThePoll) {
+// The handler's socket coming and going is learnt at the polls (from the
+// file system): the vector follows it, back to what it was in between, and
+// one entry serves every handler that comes.
+TEST_F(ResidentLink, TheVectorFollowsHandlersComingAndGoing) {
   Caller caller;
+  const pc::FarPointer before = caller.machine.Vector(0x80);
   ASSERT_FALSE(pc::InstallResidentLinkIfListening(caller.machine));
-  HandlerThread handler;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (caller.machine.Vector(0x80) == pc::FarPointer{} && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    caller.machine.PollNow();
-  }
-  const pc::FarPointer entry = caller.machine.Vector(0x80);
-  EXPECT_EQ(caller.machine.memory().Read16(entry.segment, uint16_t(entry.offset - 2)), 'Q' | ('K' << 8));
+  auto handler = std::make_unique<HandlerThread>();
+  const pc::FarPointer entry = caller.PollUntil([&](pc::FarPointer v) { return v != before; });
+  ASSERT_NE(entry, before);
+  EXPECT_TRUE(caller.SignedEntry());
+  handler.reset();
+  EXPECT_EQ(caller.PollUntil([&](pc::FarPointer v) { return v == before; }), before);
+  handler = std::make_unique<HandlerThread>();
+  EXPECT_EQ(caller.PollUntil([&](pc::FarPointer v) { return v == entry; }), entry);
+  caller.Int80(0x4000, 100);
+  EXPECT_EQ(caller.timer.divisor(0), 5950u);
 }
 
 TEST_F(ResidentLink, ProgramsOwnVectorIsLeftAlone) {
@@ -154,7 +175,7 @@ TEST_F(ResidentLink, CallReadLateComesAfterTheTicksThatFellDueBeforeIt) {
   ASSERT_TRUE(server) << error;
   LinkedResident linked(pc, *server);
   std::vector<uint64_t> note_on_ticks;
-  pc.card()->serial().SetByteObserver([&](uint8_t byte, uint64_t) {
+  pc.card()->SetMidiObserver([&](uint8_t byte, uint64_t) {
     if (byte == 0x91) note_on_ticks.push_back(pc.handler().tick_handler().ticks());
   });
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
@@ -269,7 +290,7 @@ TEST_F(ResidentLink, ASilentHandlerIsGivenUpAtTheDeadlineAndToldOnce) {
   const double first = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
   const double second = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_GE(first, link::kAnswerDeadlineMs / 1000.0);
+  EXPECT_GE(first, link::kAnswerDeadlineMs / 1000.0 - 0.01);  // counted in whole milliseconds
   EXPECT_LT(first, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
   EXPECT_LT(second, 0.5);  // the silent handler is not tried again
   EXPECT_EQ(told, "resident_tests: the resident sound handler does not answer; SOUND and ENVELOPE go on without it\n");

@@ -1,0 +1,125 @@
+#include "platform/host/png_writer.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/host_files.h"
+
+#if LUM_HAVE_PNG
+#include <png.h>
+#endif
+
+namespace pc {
+
+namespace {
+constexpr int kScreenshotSlots = 100;
+
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+#if LUM_HAVE_PNG
+// libpng reports its errors by a longjmp back to the setjmp below, through
+// its own C frames only.
+bool Encode(const ScreenPicture& p, FILE* file, std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  const int width = p.width * p.stretch_x, height = p.height * p.stretch_y;
+  std::vector<png_byte> row(static_cast<size_t>(width));
+  int used = 1;
+  for (uint8_t v : p.pixels) used = std::max(used, v + 1);
+  png_color colours[256];
+  for (int i = 0; i < used; ++i) colours[i] = png_color{p.palette[i].r, p.palette[i].g, p.palette[i].b};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "the picture could not be encoded";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, used);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* from = &p.pixels[size_t(y / p.stretch_y) * p.width];
+    for (int x = 0; x < width; ++x) row[size_t(x)] = from[x / p.stretch_x];
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+#endif
+}  // namespace
+
+bool WritePng(const ScreenPicture& picture, const std::string& path, std::string& error) {
+#if LUM_HAVE_PNG
+  if (picture.width <= 0 || picture.height <= 0) {
+    error = "there is no picture";
+    return false;
+  }
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  fchmod(fd, 0666 & ~CurrentUmask());  // as a file the user creates, not mkstemp's 0600
+  FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    close(fd);
+    unlink(temporary.c_str());
+    return false;
+  }
+  bool ok = Encode(picture, file, error);
+  if (std::fflush(file) != 0 || fsync(fd) != 0) {
+    if (ok) error = std::strerror(errno);
+    ok = false;
+  }
+  if (std::fclose(file) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+#else
+  (void)picture;
+  (void)path;
+  error = "this lumbasic was built without libpng";
+  return false;
+#endif
+}
+
+std::string NextScreenshotPath(const std::string& directory) {
+  std::vector<std::string> names;
+  host::ListDirectory(directory, names);
+  for (int n = 0; n < kScreenshotSlots; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
+    bool taken = false;
+    for (const std::string& existing : names) taken = taken || strcasecmp(existing.c_str(), name) == 0;
+    if (!taken) return directory + "/" + name;
+  }
+  return "";
+}
+
+}  // namespace pc
