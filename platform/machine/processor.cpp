@@ -23,6 +23,8 @@ constexpr uint16_t kStatusFlags = 0x08D5;  // OF SF ZF AF PF CF
 constexpr uint16_t kReservedOne = 0x0002;  // always set in the flags register
 // F1 (the trap), the entry's index word, then IRET.
 constexpr uint16_t kNativeTrapSize = 3;
+// The slowest the timer ticks (divisor 65536 of 1 193 182 Hz).
+constexpr uint64_t kLongestTickNs = 54'925'494;
 
 std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t offset, uint8_t vector,
                      bool in_code) {
@@ -492,7 +494,9 @@ void Processor::Halt(Level& level) {
   const bool interrupts_on = level.cpu().R_FLG & Registers::kInterrupt;
   if (!interrupts_on || level.in_interrupt)
     Fault(MachineCodeFault::Kind::kHalted, FarPointer{uint16_t(after.offset - 1), after.segment});
-  machine_.Idle();
+  // At the latest when a tick would come: ticks that only count ask for no
+  // wake-up, but the code may be waiting for the count to move.
+  machine_.Idle(machine_.clock().NowNs() + kLongestTickNs);
   slices_with_interrupts_off_ = 0;
   if (poll_point_) poll_point_();
 }
