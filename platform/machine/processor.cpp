@@ -315,10 +315,11 @@ void Processor::StoreToMemory(uint32_t linear, uint32_t value, unsigned bytes) {
   } else {
     for (unsigned i = 0; i < bytes; ++i) m[(linear + i) & (kMemorySize - 1)] = uint8_t(value >> (8 * i));
   }
-  if (write_observer_) {
-    const CoreExitsAway cpp_code;
-    write_observer_(linear, bytes);
-  }
+  // The memory's own observer (the interpreter's write funnel) hears of it
+  // as of any other write; then this processor's, which hears only its own.
+  const CoreExitsAway cpp_code;
+  machine_.memory().NoteWritten(linear, bytes);
+  if (write_observer_) write_observer_(linear, bytes);
 }
 
 Processor::Level& Processor::Enter() {
