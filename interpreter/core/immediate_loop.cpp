@@ -83,6 +83,7 @@ void WarmStartSteps(Interpreter& in) {
     OutputChar(in, ws.Byte(uint16_t(a)));
   }
   ws.SetByte(ws::kOptions, uint8_t((ws.Byte(ws::kOptions) & 0x0F) | 0x30));
+  in.funnel.OptionsWritten();
   ws.SetWord(ws::kOnErrorPosition, 0);
   ws.SetWord(ws::kStatementPosition, 0);
 }

@@ -78,6 +78,7 @@ void ColdStartAgain(Interpreter& in, pc::Registers&) {
   w.SetWord(ws::kPage, ws::kDefaultPage);
   w.SetWord(ws::kAtPercent, uint16_t(kDefaultAtPercent));
   w.SetByte(ws::kOptions, 0xFF);
+  in.funnel.OptionsWritten();
   w.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
   New(in);
   ClearScreen(in);
