@@ -306,6 +306,57 @@ TEST_F(ResidentLink, EscapeFreesAWaitOnASilentHandlerAtOnce) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // given up, not gone silent
 }
 
+// A stopped handler whose queue of callers is full: it takes no more
+// connections, and a blocking connect would wait for ever.
+class HandlerTakingNoCallers {
+ public:
+  HandlerTakingNoCallers() {
+    std::string error;
+    EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
+    listen_fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address;
+    EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
+    EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listen_fd_, 0), 0);
+    for (int i = 0; i < 64; ++i) {
+      const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        break;
+      }
+      waiting_.push_back(fd);
+    }
+  }
+  ~HandlerTakingNoCallers() {
+    for (int fd : waiting_) close(fd);
+    close(listen_fd_);
+    unlink(link::SocketPath().c_str());
+  }
+
+ private:
+  int listen_fd_ = -1;
+  std::vector<int> waiting_;
+};
+
+TEST_F(ResidentLink, AHandlerTakingNoCallersIsGivenUpAtTheDeadlineOrAtEscape) {
+  HandlerTakingNoCallers stopped;
+  using Outcome = pc::ResidentLinkClient::Outcome;
+  Outcome outcome = Outcome::kAnswered;
+  int polls = 0;
+  EXPECT_LT(SecondsFor([&] {
+              EXPECT_EQ(pc::ResidentLinkClient::Connect({{}, [&polls] { return ++polls > 10; }}, &outcome), nullptr);
+            }),
+            1.0);
+  EXPECT_EQ(outcome, Outcome::kInterrupted);
+  const double waited = SecondsFor([&] { EXPECT_EQ(pc::ResidentLinkClient::Connect({}, &outcome), nullptr); });
+  EXPECT_EQ(outcome, Outcome::kSilent);
+  EXPECT_GE(waited, link::kAnswerDeadlineMs / 1000.0 - 0.01);
+  EXPECT_LT(waited, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
+  // Known to be silent now: not waited for again.
+  EXPECT_LT(SecondsFor([&] { EXPECT_EQ(pc::ResidentLinkClient::Connect({}, &outcome), nullptr); }), 0.5);
+  EXPECT_EQ(outcome, Outcome::kSilent);
+}
+
 // The handler holds the eleventh note for the first one's 70 beats, longer
 // than the deadline, and says so meanwhile: the caller waits it out.
 TEST_F(ResidentLink, AHeldCallOutlastsTheDeadlineWhileTheHandlerSaysSo) {
