@@ -238,18 +238,24 @@ TEST_F(ResidentLink, InterruptedWaitIsGivenUpAndTheHandlerGoesOn) {
   EXPECT_EQ(handler.state().sound_queues[2].count, 1);
 }
 
+// A socket where the handler's would be, taking callers into a queue of
+// this length and accepting none of them unless the test does.
+int ListenOnTheHandlersSocket(int backlog) {
+  std::string error;
+  EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un address;
+  EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(listen(fd, backlog), 0);
+  return fd;
+}
+
 // A handler that answers the hello and then nothing more, as a stopped
 // midires does once the caller is connected.
 class SilentHandler {
  public:
-  SilentHandler() {
-    std::string error;
-    EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
-    listen_fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    sockaddr_un address;
-    EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
-    EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listen_fd_, 4), 0);
+  SilentHandler() : listen_fd_(ListenOnTheHandlersSocket(4)) {
     thread_ = std::thread([this] {
       const int fd = accept(listen_fd_, nullptr, nullptr);
       link::Request request;
@@ -310,14 +316,9 @@ TEST_F(ResidentLink, EscapeFreesAWaitOnASilentHandlerAtOnce) {
 // connections, and a blocking connect would wait for ever.
 class HandlerTakingNoCallers {
  public:
-  HandlerTakingNoCallers() {
-    std::string error;
-    EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
-    listen_fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  HandlerTakingNoCallers() : listen_fd_(ListenOnTheHandlersSocket(0)) {
     sockaddr_un address;
     EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
-    EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listen_fd_, 0), 0);
     for (int i = 0; i < 64; ++i) {
       const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
       if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
