@@ -20,12 +20,17 @@ BENCH_TIMEOUT=${BENCH_TIMEOUT:-120}
 # EXTRA_LINES are typed after the listing, before RUN: a line with the
 # number of one in the listing replaces it (the small sizes of check.sh).
 run_lumbasic() {
-  local extra=${4:-}
+  local extra=${4:-} status=0 clean=28  # the end of piped input ends as BYE does
   if [ "$LUM_LISTING" = file ] && [ -z "$extra" ]; then
-    timeout "$BENCH_TIMEOUT" "$1" "$2" >"$3" 2>&1 </dev/null || true
+    clean=0
+    timeout "$BENCH_TIMEOUT" "$1" "$2" >"$3" 2>&1 </dev/null || status=$?
   else
-    { cat "$2"; [ -z "$extra" ] || printf '%s\n' "$extra"; echo RUN; } | timeout "$BENCH_TIMEOUT" "$1" >"$3" 2>&1 || true
+    { cat "$2"; [ -z "$extra" ] || printf '%s\n' "$extra"; echo RUN; } | timeout "$BENCH_TIMEOUT" "$1" >"$3" 2>&1 || status=$?
   fi
+  # A run cut short (the time limit, a signal from outside, a crash) says so
+  # at the end of its output, where the comparison with the twin shows why:
+  # its output alone looks like a program that printed nothing.
+  [ "$status" = "$clean" ] || echo "lumbasic: exit status $status" >>"$3"
 }
 
 # lumbasic_output RAW: the program's own output, from a run_lumbasic file.

@@ -110,23 +110,36 @@ std::vector<uint16_t> Suspects(const Attempt& a) {
   return suspects;
 }
 
-// Printed all as bytes, a line is what the tokeniser was given but for the
-// line numbers 0 it dropped. Which of the places that look like one really
-// were is settled from left to right: the tokeniser reads a place's text
-// alone, so each choice is judged by the text up to the next place (each is
-// a blank or a comma, which no keyword or number runs across), without the
-// zero first, then with it.
+// Printed all as bytes, with its line numbers as numbers, a line is what
+// the tokeniser was given but for the line numbers 0 it dropped. Which of
+// the places that look like one really were, and which 8Dh bytes are line
+// numbers rather than characters (in a REM, say), is settled from left to
+// right: the tokeniser reads each place's text alone, so each choice is
+// judged by the text up to the next place (a blank or comma, or an 8Dh byte,
+// which no keyword or number runs across).
 std::optional<Attempt> AllAsBytes(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                   const ListingDepth& depth, const std::vector<uint16_t>& zeros) {
+  struct Place {
+    uint16_t offset;
+    bool line_number;  // an 8Dh group; else a place for a dropped zero
+  };
+  std::vector<Place> places;
   Choices all;
-  for (size_t i = 0; i < text.size(); ++i) all.raw.push_back(uint16_t(i));
-  for (size_t z = 0; z < zeros.size(); ++z) {
-    const size_t upto = z + 1 < zeros.size() ? zeros[z + 1] : text.size();
-    const std::span<const uint8_t> part = text.first(upto);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == token::kLineNumber && i + kLineNumberGroupSize <= text.size()) {
+      places.push_back({uint16_t(i), true});
+    } else {
+      all.raw.push_back(uint16_t(i));
+    }
+    if (Has(zeros, uint16_t(i))) places.push_back({uint16_t(i), false});
+  }
+  for (size_t p = 0; p < places.size(); ++p) {
+    const size_t upto = p + 1 < places.size() ? places[p + 1].offset : text.size();
+    const std::span<const uint8_t> part = text.first(std::max<size_t>(upto, places[p].offset + 1));
     bool settled = false;
-    for (bool with_zero : {false, true}) {
+    for (bool changed : {false, true}) {
       Choices trial = all;
-      if (with_zero) Add(trial.zeros, zeros[z]);
+      if (changed) Add(places[p].line_number ? trial.raw : trial.zeros, places[p].offset);
       ListingDepth scratch = depth;
       const std::string listed = ListedLine(number, part, listo, scratch, {trial.raw, trial.zeros, nullptr});
       if (ReadBack(listed, number, part).same) {
