@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link listing)
+[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link listing machine_code)
 cxx=${CXX:-clang++}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
@@ -26,6 +26,7 @@ max_len() {
   case $1 in
     tokenise|evaluate) echo 300 ;;
     execute|resident_link) echo 2048 ;;
+    machine_code) echo 1024 ;;
     *) echo 4096 ;;
   esac
 }

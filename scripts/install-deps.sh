@@ -10,6 +10,7 @@ if [ "${1:-}" = --strict ]; then
   shift
 fi
 # clang and its runtime libraries build the fuzz targets (scripts/fuzz.sh);
+# nasm checks that the machine-code fixtures' bytes match their sources;
 # mido, fluidsynth with its General MIDI sounds, and sox read what the
 # end-to-end tests record; libpng writes screenshots, SDL2 opens the window,
 # and the tests show the window on xvfb, type and click in it with xdotool,
@@ -17,7 +18,7 @@ fi
 # reads the sixel images; man checks the manual pages, readelf that the
 # installed programs are stripped.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev libx86emu-dev tmux clang libclang-rt-dev
+          libasound2-dev libx86emu-dev tmux clang libclang-rt-dev nasm
           python3-mido fluidsynth fluid-soundfont-gm sox
           libpng-dev libsdl2-dev xvfb xauth imagemagick xdotool libx11-dev libsixel-bin man-db binutils)
 [ $# -eq 0 ] || packages=("$@")

@@ -6,25 +6,29 @@
 #include <algorithm>
 #include <stdexcept>
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/keyword_tables.h"
 #include "interpreter/core/message_texts.h"
 #include "interpreter/core/messages.h"
+#include "interpreter/exec/machine_code.h"
 #include "platform/machine/machine.h"
 
 namespace lum {
 
 namespace {
 
-// The entries are reached natively (the runtime attaches a service to each
-// address); their bytes only matter to code that reads or runs them. An
-// entry that is run as 8086 code without a service behind it stops at a
-// breakpoint rather than running on into its neighbour; the two entries that
-// return at once hold a far return.
-constexpr std::array<uint8_t, code::kEntrySize> kServiceEntry{0xCC, 0x90, 0x90};  // INT 3, NOP, NOP
-constexpr std::array<uint8_t, code::kEntrySize> kReturnEntry{0xCB, 0x90, 0x90};   // RETF, NOP, NOP
+// Every service entry jumps to a stub that calls its native entry as an
+// interrupt handler (flags pushed, far call) and returns to the caller:
+//   PUSHF; CALL FAR ssss:oooo; RET
+// The two entries that return at once hold a near return.
+constexpr uint8_t kJumpNear = 0xE9, kPushFlags = 0x9C, kCallFar = 0x9A, kReturnNear = 0xC3, kNop = 0x90;
+constexpr std::array<uint8_t, 7> kServiceStub{kPushFlags, kCallFar, 0, 0, 0, 0, kReturnNear};
+constexpr std::array<uint8_t, code::kEntrySize> kReturnEntry{kReturnNear, kNop, kNop};
+constexpr uint16_t kFirstStub = 0x0020;
+constexpr uint8_t kTrapOpcode = 0xF1;  // the virtual PC's trap (pc::Machine::kNativeEntryOpcode)
 
 constexpr std::array<uint16_t, 8> kOsVectorServices{
     code::kProcessEntry, code::kClearScreen, code::kSetCursor, code::kGetCursor,
@@ -44,25 +48,43 @@ struct Layout {
   uint16_t empty_text = 0;
 
   Layout() : image(kTablesStart, 0) {
-    for (uint16_t at : kOsVectorServices) PutEntry(at, kServiceEntry);
+    image[code::kMachineCodeReturn] = kTrapOpcode;
+    uint16_t stub = kFirstStub;
+    for (uint16_t at : kOsVectorServices) PutServiceEntry(at, stub);
     PutEntry(code::kReturnA, kReturnEntry);
     PutEntry(code::kReturnB, kReturnEntry);
     for (uint16_t i = 0; i < kInterpreterEntries; ++i)
-      PutEntry(uint16_t(code::kColdStart + i * code::kEntrySize), kServiceEntry);
+      PutServiceEntry(uint16_t(code::kColdStart + i * code::kEntrySize), stub);
+    if (stub > code::kCodeSegmentWord) throw std::logic_error("the entry stubs overrun the segment words");
 
     keyword_table = Append(KeywordTableBytes());
     extension_table = Append(ExtensionKeywordTableBytes());
     error_table = Here();
     for (size_t n = 0; n < errors.size(); ++n) errors[n] = AppendMessage(ErrorTableTexts()[n]);
     for (size_t m = 0; m < fixed.size(); ++m) fixed[m] = AppendMessage(FixedMessageTexts()[m]);
+    ReserveFaultText();
     AppendHelpTexts();
-    if (image.size() > code::kRoomBytes) throw std::logic_error("the code image does not fit its memory block");
+    // Below the free area, which lies inside the process's memory block.
+    if (image.size() > code::kFreeCodeStart) throw std::logic_error("the code image overruns the free code area");
   }
 
   uint16_t Here() const { return uint16_t(image.size()); }
 
   void PutEntry(uint16_t at, const std::array<uint8_t, code::kEntrySize>& bytes) {
     std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+  }
+
+  void PutServiceEntry(uint16_t at, uint16_t& stub) {
+    const auto distance = uint16_t(stub - (at + code::kEntrySize));
+    PutEntry(at, {kJumpNear, uint8_t(distance), uint8_t(distance >> 8)});
+    std::copy(kServiceStub.begin(), kServiceStub.end(), image.begin() + stub);
+    stub = uint16_t(stub + kServiceStub.size());
+  }
+
+  // The fault message is written in place when raised: room after its text.
+  void ReserveFaultText() {
+    const size_t text = FixedMessageTexts()[size_t(Msg::MachineCodeFault)].size();
+    image.resize(image.size() + kMachineCodeFaultTextMax - text, 0);
   }
 
   uint16_t Append(std::span<const uint8_t> bytes) {
@@ -136,6 +158,7 @@ void InstallCodeImage(Interpreter& in) {
   for (size_t i = 0; i < image.size(); ++i) memory.Write8(in.code_segment, uint16_t(i), image[i]);
   memory.Write16(in.code_segment, code::kCodeSegmentWord, in.code_segment);
   memory.Write16(in.code_segment, code::kWorkspaceSegmentWord, in.ws.segment());
+  AttachMachineCode(in);
 }
 
 }  // namespace lum

@@ -5,6 +5,14 @@
 // and after them the keyword tables, the ErrorTable, the fixed messages and
 // the HelpTexts. Message references everywhere (BasicError::message, the
 // Workspace's last-message word 0x04EE) are offsets into this image.
+//
+// Each service entry is a near jump to a stub between the two tables,
+// PUSHF, CALL FAR to the service's native entry, RET, so machine code can
+// CALL an entry as it would on DOS; the far addresses are filled in when the
+// services are attached (machine_code.cpp). The image ends below
+// kFreeCodeStart: from there to the end of the process's memory block the
+// code segment is free for the program's own machine code.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -47,7 +55,16 @@ constexpr uint16_t kEntrySize = 3;
 constexpr uint16_t kProcessParagraphs = 0x154F;
 constexpr uint16_t kCodeParagraphOffset = 0x1000;
 constexpr uint32_t kRoomBytes = uint32_t(kProcessParagraphs - kCodeParagraphOffset) * 16;
+// Machine code entered by CALL and USR returns here: a trap byte.
+constexpr uint16_t kMachineCodeReturn = 0x0018;
+// Free for programs: from here up to (not including) kFreeCodeEnd, where
+// the process's memory block ends.
+constexpr uint16_t kFreeCodeStart = 0x4000;
+constexpr uint16_t kFreeCodeEnd = uint16_t(kRoomBytes);
 }  // namespace code
+
+// Room for the text of Msg::MachineCodeFault, which is written when raised.
+constexpr size_t kMachineCodeFaultTextMax = 47;
 
 // The whole image from offset 0, built once. The segment words are 0 in it.
 std::span<const uint8_t> CodeImage();
@@ -61,8 +78,9 @@ uint16_t ErrorTableOffset();
 // every token below 0x80 has the empty text.
 uint16_t HelpTextOffset(uint8_t token, bool extension);
 
-// Writes the image into machine memory at in.code_segment and fills the
-// words at 0x00F6 (code segment) and 0x00F8 (Workspace segment).
+// Writes the image into machine memory at in.code_segment, fills the words
+// at 0x00F6 (code segment) and 0x00F8 (Workspace segment) and attaches the
+// services behind the entries (AttachMachineCode). Once per interpreter.
 void InstallCodeImage(Interpreter& in);
 
 }  // namespace lum

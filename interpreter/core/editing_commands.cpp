@@ -31,6 +31,7 @@ void StatementList(Interpreter& in) {
     ++in.position;
     // The warm start puts the high nibble back to 0011.
     in.ws.SetByte(ws::kOptions, uint8_t(EvaluateInteger(in)));
+    in.funnel.OptionsWritten();
     RequestWarmStart();
   }
   ListLines(in, ParseLineRange(in));

@@ -35,6 +35,7 @@ enum class Msg : uint8_t {
   BadProgram,
   UnknownError,   // error numbers beyond 65
   NotAvailable,   // a keyword whose body this build does not have yet
+  MachineCodeFault,  // rewritten when raised: what stopped machine code, and where
   HelpHeading,    // "Help is available for keywords :"
   HelpOnKeyword,  // "Displaying help on keyword "
   kCount
@@ -93,6 +94,9 @@ constexpr uint8_t kNoWhile = 46;
 constexpr uint8_t kNoEndwhile = 47;
 constexpr uint8_t kDosErrorBase = 47;  // DOS error code k raises 47 + k
 constexpr uint8_t kFileNotFound = 49;
+// Machine code that cannot go on (an invalid opcode, a halt, ...); the
+// message names what and where.
+constexpr uint8_t kMachineCodeFault = 25;
 // "Silly" (a step of 0 for AUTO and RENUMBER): the code the step parser
 // leaves behind when the command ends the line, a carriage return.
 constexpr uint8_t kSilly = 13;

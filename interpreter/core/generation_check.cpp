@@ -54,6 +54,10 @@ void NameFound(const Interpreter& in, uint16_t name, uint16_t value) {
   f = {in.funnel.serial(), text, in.funnel.layout(), value};
 }
 
+void NameEnd(uint16_t name, uint16_t compiled_end, uint16_t end) {
+  if (end != compiled_end) Disagree("compiled name's end", name, compiled_end, end);
+}
+
 void LineFound(const Interpreter& in, uint16_t number, uint16_t line) {
   // Only a walk that stayed inside the text window depends on it alone.
   const uint32_t text = in.funnel.TextGenerationAt(line, 3);

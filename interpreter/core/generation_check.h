@@ -20,6 +20,9 @@ inline bool On() { return kOn; }
 void KeptText(const Interpreter& in, uint16_t position, uint32_t generation, const uint8_t* kept, unsigned length);
 // The name at text position `name` was found at `value`.
 void NameFound(const Interpreter& in, uint16_t name, uint16_t value);
+// A name compiled to end at `compiled_end` was found to end at `end`: a
+// steady workspace holds only records whose names end where the text's do.
+void NameEnd(uint16_t name, uint16_t compiled_end, uint16_t end);
 // FindLine's walk from PAGE for line `number` ended at `line`.
 void LineFound(const Interpreter& in, uint16_t number, uint16_t line);
 

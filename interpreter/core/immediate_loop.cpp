@@ -4,10 +4,13 @@
 #include "interpreter/core/immediate_loop.h"
 
 #include <span>
+#include <stdexcept>
+#include <string>
 
 #include "interpreter/core/console.h"
 #include "interpreter/core/error_entry.h"
 #include "interpreter/core/errors.h"
+#include "interpreter/core/messages.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/warm_start.h"
@@ -80,6 +83,7 @@ void WarmStartSteps(Interpreter& in) {
     OutputChar(in, ws.Byte(uint16_t(a)));
   }
   ws.SetByte(ws::kOptions, uint8_t((ws.Byte(ws::kOptions) & 0x0F) | 0x30));
+  in.funnel.OptionsWritten();
   ws.SetWord(ws::kOnErrorPosition, 0);
   ws.SetWord(ws::kStatementPosition, 0);
 }
@@ -89,10 +93,16 @@ void ReportError(Interpreter& in, const BasicError& error) {
   try {
     EnterError(in, error);
   } catch (const BasicError& during_report) {
-    // Only the spool copy of the report can fail: stop spooling, then the
-    // second error is reported on the screen alone.
+    // The spool copy of the report can fail: stop spooling, then the second
+    // error is reported on the screen alone. When that fails too, the
+    // screen itself is broken (a program pointed DOS at machine code that
+    // faults, say), and nothing is left that could report anything.
     in.ws.SetWord(ws::kSpoolChannel, 0);
-    EnterError(in, during_report);
+    try {
+      EnterError(in, during_report);
+    } catch (const BasicError& again) {
+      throw std::runtime_error("an error could not be reported: " + MessageText(in, again.message));
+    }
   }
 }
 

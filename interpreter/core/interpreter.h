@@ -13,6 +13,7 @@
 #include "interpreter/eval/expression_cache.h"
 #include "interpreter/eval/literal_cache.h"
 #include "interpreter/eval/numeric_value.h"
+#include "interpreter/vm/code_store.h"
 
 namespace pc {
 class Machine;
@@ -67,6 +68,7 @@ struct Interpreter {
   uint32_t factor_depth = 0;    // factors being evaluated, one inside another
 
   // --- caches that no program can see (each validates itself on use) -------
+  vm::CodeStore code;           // compiled units by position, kept by generation
   LiteralCache literals;        // number literals by text position
   ExpressionCache expressions;  // compiled numeric expressions by text position
 

@@ -103,6 +103,7 @@ constexpr std::string_view kFixed[] = {
     "{Bad }program",                                                    // BadProgram
     "DOS error",                                                        // UnknownError
     "Not available",                                                    // NotAvailable
+    "Machine code fault",                                               // MachineCodeFault
     "Help is available for keywords :",                                 // HelpHeading
     "Displaying help on keyword ",                                      // HelpOnKeyword
 };

@@ -8,10 +8,21 @@
 
 namespace lum {
 
+namespace {
+// Memory keeps 64 KB of slack past its end, so a whole segment is readable.
+std::span<const uint8_t> CodeSegment(Interpreter& in) {
+  return std::span<const uint8_t>(in.machine.memory().At(in.code_segment), 0x10000);
+}
+}  // namespace
+
 void PrintMessage(Interpreter& in, uint16_t offset) {
-  // Memory keeps 64 KB of slack past its end, so a whole segment is readable.
-  const std::span<const uint8_t> segment(in.machine.memory().At(in.code_segment), 0x10000);
-  ExpandMessage(segment, offset, [&](uint8_t c) { PrintChar(in, c); });
+  ExpandMessage(CodeSegment(in), offset, [&](uint8_t c) { PrintChar(in, c); });
+}
+
+std::string MessageText(Interpreter& in, uint16_t offset) {
+  std::string text;
+  ExpandMessage(CodeSegment(in), offset, [&](uint8_t c) { text.push_back(char(c)); });
+  return text;
 }
 
 void PrintMessage(Interpreter& in, Msg m) { PrintMessage(in, MessageOffset(m)); }

@@ -32,6 +32,9 @@ void ExpandMessage(std::span<const uint8_t> segment, uint16_t offset, Sink&& sin
 // The text of a message of our own code-segment image, as it prints.
 std::string MessageText(uint16_t offset);
 
+// The same from the code segment in memory, as machine code may have left it.
+std::string MessageText(Interpreter& in, uint16_t offset);
+
 // Through the counted output (PrintChar), from the code segment in memory.
 void PrintMessage(Interpreter& in, uint16_t offset);
 void PrintMessage(Interpreter& in, Msg m);

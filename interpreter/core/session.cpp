@@ -150,6 +150,7 @@ void ResetForColdStart(Interpreter& in) {
   ws.SetWord(ws::kPage, ws::kDefaultPage);
   ws.SetWord(ws::kAtPercent, 0x090A);
   ws.SetByte(ws::kOptions, 0xFF);
+  in.funnel.OptionsWritten();
   ws.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
   New(in);
   ResetProgramStack(in);

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kLineBuffer = ws::kLineBuffer, kLineBufferEnd = ws::kLineBuffer + 0x100;
 constexpr uint32_t kChainHeads = ws::kChainHeads, kChainHeadsEnd = ws::kChainHeadsEnd;
 constexpr uint32_t kMemoryPointers = ws::kPage, kMemoryPointersEnd = ws::kHimem + 2;
-constexpr uint32_t kFixedEnd = 0x0500;  // the text must start at or above this
 
 constexpr bool Overlaps(uint32_t from, uint32_t to, uint32_t lo, uint32_t hi) { return from < hi && to > lo; }
 
@@ -25,17 +24,18 @@ uint32_t WriteFunnel::TextGenerationAt(uint16_t position, uint16_t length) const
   return 0;
 }
 
-void WriteFunnel::Wrote(uint16_t address, uint32_t length) {
+void WriteFunnel::WroteAnywhere(uint16_t address, uint32_t length) {
   if (length == 0) return;
   uint32_t from = address, to = from + std::min<uint32_t>(length, 0x10000);
   if (to > 0x10000) {
-    Wrote(0, to - 0x10000);
+    WroteAnywhere(0, to - 0x10000);
     to = 0x10000;
   }
   if (Overlaps(from, to, page_, top_)) ++text_;
   if (from < kFixedEnd) {
     if (Overlaps(from, to, kLineBuffer, kLineBufferEnd)) ++immediate_;
     if (Overlaps(from, to, kChainHeads, kChainHeadsEnd)) LayoutPoked();
+    if (Overlaps(from, to, ws::kOptions, ws::kOptions + 1)) OptionsWritten();
     if (Overlaps(from, to, kMemoryPointers, kMemoryPointersEnd)) {
       // PAGE, TOP, LOMEM, VARTOP or HIMEM: where the text ends and the next
       // record goes are no longer what the interpreter made them.
@@ -48,16 +48,14 @@ void WriteFunnel::Wrote(uint16_t address, uint32_t length) {
 
 void WriteFunnel::ProgramChanged() {
   ++text_;
-  page_ = ws_.page();
-  top_ = ws_.top();
-  steady_dirty_ = true;
+  Reconsider();
 }
 
 void WriteFunnel::VariablesCleared() {
   ++layout_;
   layout_poked_ = false;
   layout_bytes_.fill(0);
-  steady_dirty_ = true;
+  Reconsider();
 }
 
 void WriteFunnel::RecordMade(uint16_t record, uint16_t value) {
@@ -68,6 +66,14 @@ void WriteFunnel::RecordMade(uint16_t record, uint16_t value) {
 void WriteFunnel::Dimensioned() { ++layout_; }
 
 void WriteFunnel::LineBufferWritten() { ++immediate_; }
+
+void WriteFunnel::OptionsWritten() {
+  const uint8_t strict = ws_.Byte(ws::kOptions) & ws::kOptionStrictVariables;
+  if (strict == strict_names_) return;
+  strict_names_ = strict;
+  ++text_;
+  ++immediate_;
+}
 
 void WriteFunnel::MemoryWritten(uint32_t linear, uint32_t length) {
   if (ws_.base() == nullptr) return;
@@ -80,15 +86,20 @@ void WriteFunnel::MemoryWritten(uint32_t linear, uint32_t length) {
 void WriteFunnel::LayoutPoked() {
   ++layout_;
   layout_poked_ = true;
-  steady_dirty_ = true;
+  Reconsider();
 }
 
-void WriteFunnel::Reconsider() const {
-  steady_dirty_ = false;
+void WriteFunnel::Reconsider() {
+  if (ws_.base() == nullptr) return;
   page_ = ws_.page();
   top_ = ws_.top();
   const uint16_t lomem = ws_.lomem(), vartop = ws_.vartop();
-  steady_ = !layout_poked_ && page_ >= kFixedEnd && page_ <= top_ && top_ <= lomem && lomem <= vartop;
+  const bool steady = !layout_poked_ && page_ >= kFixedEnd && page_ <= top_ && top_ <= lomem && lomem <= vartop;
+  if (steady != steady_) {
+    ++text_;
+    ++immediate_;
+  }
+  steady_ = steady;
 }
 
 bool WriteFunnel::LayoutBytesIn(uint32_t from, uint32_t to) const {

@@ -5,7 +5,9 @@
 //
 //   text       advances when a byte of [PAGE, TOP) may have changed, or PAGE
 //              or TOP themselves: line entry, LOAD, CHAIN, *LOAD, RENUMBER,
-//              NEW, OLD, PAGE=, and any write told through Wrote().
+//              NEW, OLD, PAGE=, and any write told through Wrote(); also when
+//              the options byte changes whether an unknown name is an error
+//              (compiled text reads it), and when Steady() changes.
 //   immediate  the same for the LineBuffer (&0300-&03FF), which holds the
 //              line typed at the prompt while it runs.
 //   layout     advances when a name may be found elsewhere than before:
@@ -48,6 +50,10 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   uint32_t text() const { return text_; }
   uint32_t immediate() const { return immediate_; }
   uint32_t layout() const { return layout_; }
+  // Where the text and immediate generations are counted, for code that
+  // compares them often.
+  const uint32_t* text_counter() const { return &text_; }
+  const uint32_t* immediate_counter() const { return &immediate_; }
   // Tells one funnel from another (and from one made later in its place).
   uint32_t serial() const { return serial_; }
 
@@ -57,8 +63,17 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   uint32_t TextGenerationAt(uint16_t position, uint16_t length = 1) const;
 
   // The interpreter wrote `length` bytes from `address` at a program's
-  // choice (the address wraps inside the Workspace).
-  void Wrote(uint16_t address, uint32_t length);
+  // choice (the address wraps inside the Workspace). The usual writes, a
+  // few bytes above the text among no link or name, or into a resident
+  // integer, are settled here.
+  void Wrote(uint16_t address, uint32_t length) {
+    const uint32_t from = address, to = from + length;
+    if (length <= 8 && to <= 0x10000) {
+      if (from >= top_ && from >= kFixedEnd && !LayoutBytesNear(from, length)) return;
+      if (from >= ws::kResidentIntegers && to <= ws::kChainHeads) return;
+    }
+    WroteAnywhere(address, length);
+  }
   // The program as a whole, PAGE or TOP changed.
   void ProgramChanged();
   // ClearVariables or LOMEM=: no record is left.
@@ -69,21 +84,33 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   void Dimensioned();
   // A new line was tokenised into the LineBuffer, or INPUT or CALL wrote it.
   void LineBufferWritten();
+  // The options byte was written.
+  void OptionsWritten();
 
   // True while the interpreter's own writes cannot reach the text or the
-  // layout (see above). Looked at afresh after every change it depends on.
-  bool Steady() const {
-    if (steady_dirty_) Reconsider();
-    return steady_;
-  }
+  // layout (see above). Looked at afresh after every change it depends on;
+  // when it changes, the text and immediate generations move too, so that
+  // whatever was kept while it held is kept no longer.
+  bool Steady() const { return steady_; }
 
   // pc::MemoryWriteObserver: DOS, the BIOS and machine code write here.
   // `segment` is the Workspace's; writes outside its 64 KB are no concern.
   void MemoryWritten(uint32_t linear, uint32_t length) override;
 
  private:
+  // The text starts at or above the fixed fields, below this.
+  static constexpr uint32_t kFixedEnd = 0x0500;
+
+  void WroteAnywhere(uint16_t address, uint32_t length);
+  // Any layout byte among the `length` (at most 8) from `from`.
+  bool LayoutBytesNear(uint32_t from, uint32_t length) const {
+    const uint32_t bit = from & 63;
+    const uint64_t mask = (uint64_t(1) << length) - 1;
+    if ((layout_bytes_[from >> 6] >> bit) & mask) return true;
+    return bit + length > 64 && ((layout_bytes_[(from >> 6) + 1] << (64 - bit)) & mask) != 0;
+  }
   void LayoutPoked();
-  void Reconsider() const;
+  void Reconsider();
   bool LayoutBytesIn(uint32_t from, uint32_t to) const;
   void MarkLayoutBytes(uint32_t from, uint32_t to);
 
@@ -91,10 +118,10 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   const Workspace& ws_;
   const uint32_t serial_;
   uint32_t text_ = 1, immediate_ = 1, layout_ = 1;
-  // The text window as last told, and whether the workspace is steady, as
-  // last reconsidered (on demand, after a change).
-  mutable uint16_t page_ = 0, top_ = 0;
-  mutable bool steady_ = false, steady_dirty_ = true;
+  // The text window as last told, and whether the workspace is steady.
+  uint16_t page_ = 0, top_ = 0;
+  bool steady_ = false;
+  uint8_t strict_names_ = 0;  // the options byte's bit for unknown names, as last seen
   // A write reached a ChainHead, a link or a name: until the variables are
   // next cleared, a record may lie anywhere.
   bool layout_poked_ = false;

@@ -185,6 +185,7 @@ NumericValue EvaluateNumericByDescent(Interpreter& in) {
 // as OperandAfterFactor would climb it; whatever else follows goes to the
 // climb with the ceiling the "+" left.
 void EvaluateString(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kString)) return;
   ValueType t = EvaluateFactor(in);
   uint8_t ceiling = kFactorLevel - 1;
   if (t == ValueType::String) {
@@ -200,6 +201,7 @@ void EvaluateString(Interpreter& in) {
 }
 
 NumericValue EvaluateFactorNumeric(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kFactorNumeric)) return in.number;
   RequireNumber(EvaluateFactor(in));
   return in.number;
 }
@@ -216,7 +218,10 @@ int32_t FactorInteger(Interpreter& in, ValueType t) {
 }
 }  // namespace
 
-int32_t EvaluateFactorInteger(Interpreter& in) { return FactorInteger(in, EvaluateFactor(in)); }
+int32_t EvaluateFactorInteger(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kFactorInteger)) return in.number.integer();
+  return FactorInteger(in, EvaluateFactor(in));
+}
 
 int32_t EvaluateFactorIntegerAtBracket(Interpreter& in) {
   if (in.ws.Byte(in.position) != '(') return EvaluateFactorInteger(in);
@@ -224,6 +229,7 @@ int32_t EvaluateFactorIntegerAtBracket(Interpreter& in) {
 }
 
 void EvaluateFactorString(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kFactorString)) return;
   if (EvaluateFactor(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
 }
 

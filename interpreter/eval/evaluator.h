@@ -14,6 +14,7 @@
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/operator_levels.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/vm/expression_runner.h"
 
 namespace lum {
 
@@ -24,7 +25,14 @@ NumericValue EvaluateNumericByDescent(Interpreter& in);  // "Type mismatch" for 
 // Whole expressions (statements, and functions whose name ends in "(").
 // A numeric expression compiled once (see expression_cache.h) is run from
 // its compiled form, checked in line at every call.
+// The evaluator's entries, as compiler::ExpressionEntry numbers them.
+namespace entry {
+constexpr uint8_t kExpression = 0, kNumeric = 1, kInteger = 2, kString = 3, kFactor = 4, kFactorNumeric = 5,
+                  kFactorInteger = 6, kFactorString = 7;
+}
+
 inline ValueType EvaluateExpression(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kExpression)) return in.result_type;
   if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
     in.result_type = ValueType::Number;
     return ValueType::Number;
@@ -33,6 +41,7 @@ inline ValueType EvaluateExpression(Interpreter& in) {
 }
 // "Type mismatch" for a string.
 inline NumericValue EvaluateNumeric(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kNumeric)) return in.number;
   if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
     in.result_type = ValueType::Number;
     return in.number;
@@ -41,6 +50,7 @@ inline NumericValue EvaluateNumeric(Interpreter& in) {
 }
 // Reals truncated; "Too big" past 32 bits.
 inline int32_t EvaluateInteger(Interpreter& in) {
+  if (vm::EvaluateCompiled(in, entry::kInteger)) return in.number.integer();
   EvaluateNumeric(in);  // the value is in.number either way
   if (in.number.is_integer()) return in.number.integer();
   const int32_t i = RealToInteger(in.number);

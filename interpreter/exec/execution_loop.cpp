@@ -1,6 +1,7 @@
-// The statement loop: per statement one store of StatementPosition, one
-// Escape test, a skip over blanks and colons and one table dispatch. Nothing
-// is allocated here; all state is the position and the ProgramStack.
+// What the statement loop does around its statements: the statements that
+// are not a token's, entering lines (TRACE, the end marker), END, RUN and
+// the search for DATA and DEF lines. The loop itself runs compiled units
+// (interpreter/vm/dispatch_loop.cpp).
 #include "interpreter/exec/execution_loop.h"
 
 #include <array>
@@ -21,134 +22,6 @@
 #include "platform/machine/machine.h"
 
 namespace lum {
-
-namespace {
-
-// The machine's poll point (ticks, key events) runs every few statements: a
-// key or a tick is still seen within microseconds, and the loop stays cheap.
-constexpr uint8_t kStatementsPerPoll = 32;
-
-inline void PollPoint(Interpreter& in) {
-  const uint8_t left = uint8_t(in.poll_countdown - 1);
-  in.poll_countdown = left;
-  if (left == 0) [[unlikely]] {
-    in.poll_countdown = kStatementsPerPoll;
-    in.machine.Poll();
-  }
-  if (in.escape_flag) [[unlikely]] PollEscape(in);
-}
-
-// The Workspace keeps words low byte first, as the host does, so a word at a
-// fixed address is moved in one piece.
-static_assert(std::endian::native == std::endian::little);
-
-inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
-
-// What the first byte of a statement starts, so that the loop tells the usual
-// kinds apart by one load and a test each: a statement token (the extension
-// prefix aside, which is followed by its token without blanks), a line's end,
-// an assignment (letters and the other plain bytes from "A" up, to a variable
-// or to an unknown statement the assignment reports), blanks and colons to
-// pass, and the few bytes looked at one by one.
-enum class StatementStart : uint8_t { Token, LineEnd, Assignment, Separator, Other };
-
-constexpr std::array<StatementStart, 256> kStatementStarts = [] {
-  std::array<StatementStart, 256> starts{};
-  for (unsigned b = 0; b < 256; ++b) {
-    starts[b] = b >= kFirstStatementToken && b != token::kExtension ? StatementStart::Token
-                : b >= 'A' && b < 0x80                             ? StatementStart::Assignment
-                                                                   : StatementStart::Other;
-  }
-  starts[kCarriageReturn] = StatementStart::LineEnd;
-  starts[' '] = starts[':'] = StatementStart::Separator;
-  return starts;
-}();
-
-// The statement of the token `b` at p: the handler is entered on the first
-// byte after the token's blanks; gives the position it leaves.
-[[gnu::always_inline]] inline uint16_t RunTokenStatement(Interpreter& in, const uint8_t* base, uint16_t p, uint8_t b) {
-  p = uint16_t(p + 1);
-  while (base[p] == ' ') p = uint16_t(p + 1);
-  in.position = p;
-  kStatementTable[size_t(b) - kFirstStatementToken](in);
-  return in.position;
-}
-
-[[gnu::always_inline]] inline uint16_t RunAssignment(Interpreter& in, uint16_t p) {
-  in.position = p;
-  Assign(in);
-  return in.position;
-}
-
-// The usual statement after a colon or at a line's start, a token or an
-// assignment, carried out (true, p the position it leaves).
-[[gnu::always_inline]] inline bool RanUsualStatement(Interpreter& in, const uint8_t* base, uint16_t& p, uint8_t b,
-                                                    StatementStart start) {
-  if (start == StatementStart::Token) {
-    p = RunTokenStatement(in, base, p, b);
-    return true;
-  }
-  if (start == StatementStart::Assignment) {
-    p = RunAssignment(in, p);
-    return true;
-  }
-  return false;
-}
-
-// The bytes of StatementStart::Other: ELSE, "*", "=", the extension prefix,
-// and the rest, which go to the assignment.
-void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
-
-}  // namespace
-
-void RunStatements(Interpreter& in) {
-  uint8_t* base = in.ws.base();
-  // The position in hand: after a line's end the loop knows it without
-  // reading it back, after a statement it reads what the statement left.
-  uint16_t p = in.position;
-  uint8_t b;
-  StatementStart start;
-  for (;;) {
-    SetFixedWord(base, ws::kStatementPosition, p);
-    PollPoint(in);
-    b = base[p];
-    start = kStatementStarts[b];
-  classified:
-    // A statement's end, a colon or a line's end, is the usual byte here.
-    if (start == StatementStart::Separator) {
-      // The usual single blank or colon is passed before the bounded loop;
-      // a statement token or an assignment is the usual byte after it.
-      b = base[p = uint16_t(p + 1)];
-      start = kStatementStarts[b];
-      if (RanUsualStatement(in, base, p, b, start)) continue;
-      for (uint32_t n = 1; start == StatementStart::Separator && n < 0x10000; ++n) {
-        b = base[p = uint16_t(p + 1)];
-        start = kStatementStarts[b];
-      }
-    }
-    if (start == StatementStart::LineEnd) {
-      // The pass at the next line's start, where a token or an assignment
-      // is the usual byte.
-      p = StartLine(in, base, uint16_t(p + 1));
-      SetFixedWord(base, ws::kStatementPosition, p);
-      PollPoint(in);
-      b = base[p];
-      start = kStatementStarts[b];
-      if (RanUsualStatement(in, base, p, b, start)) continue;
-      goto classified;
-    }
-    if (RanUsualStatement(in, base, p, b, start)) continue;
-    if (b == '=') {
-      in.position = uint16_t(p + 1);
-      StatementFunctionReturn(in);
-      return;
-    }
-    RunOtherStatement(in, p, b);
-    p = in.position;
-  }
-}
-
-namespace {
 
 void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b) {
   in.position = uint16_t(p + 1);
@@ -171,8 +44,6 @@ void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b) {
       break;
   }
 }
-
-}  // namespace
 
 void StartTracedLine(Interpreter& in, uint16_t line) {
   const uint16_t number = in.ws.Word(uint16_t(line + 1));

@@ -25,6 +25,11 @@ namespace lum {
 // pushing the FnFrame); END, STOP and errors leave by exception.
 void RunStatements(Interpreter& in);
 
+// ELSE, "*", the extension prefix and any other byte that is not a
+// statement token, a line's end or "=", at p: what the statement loop does
+// with a statement that begins with byte b there.
+void RunOtherStatement(Interpreter& in, uint16_t p, uint8_t b);
+
 // The "=" statement: return from FN (the procedures code defines it). On
 // return the result registers hold the function's result and in.position is
 // the FN's return position.

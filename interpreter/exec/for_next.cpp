@@ -9,6 +9,7 @@
 #include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/for_frame.h"
 #include "interpreter/exec/for_values.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
@@ -22,9 +23,6 @@ namespace {
 // Frame words are kept low byte first, as the host keeps them.
 static_assert(std::endian::native == std::endian::little);
 
-namespace for_frame {
-constexpr uint16_t kAddress = 2, kLoop = 4, kStep = 6, kLimit = 11, kType = 16, kSize = 17;
-}
 
 // A FOR or NEXT target starts with a name or an indirection operator. A
 // name is what FindName takes for one (a resident integer, or a byte that
@@ -42,21 +40,6 @@ void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
   ++in.position;
 }
 
-// The frame lies below the old stack top, so its bytes never wrap: its
-// fields are written in place, words low byte first as the host keeps them.
-void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
-  uint8_t* frame = in.ws.At(ReserveStack(in, for_frame::kSize));
-  const uint16_t tag = uint16_t(FrameTag::For);
-  std::memcpy(frame, &tag, 2);
-  std::memcpy(frame + for_frame::kAddress, &control.address, 2);
-  std::memcpy(frame + for_frame::kLoop, &in.position, 2);
-  // Numbers in memory form: the four value bytes, then the exponent.
-  std::memcpy(frame + for_frame::kStep, &step.mantissa, 4);
-  frame[for_frame::kStep + 4] = step.exponent;
-  std::memcpy(frame + for_frame::kLimit, &limit.mantissa, 4);
-  frame[for_frame::kLimit + 4] = limit.exponent;
-  frame[for_frame::kType] = control.type;
-}
 
 // The address NEXT names, or that of the innermost loop. A name without a
 // variable can match no loop.
@@ -82,34 +65,40 @@ void FindLoop(Interpreter& in, uint16_t address) {
   }
 }
 
-// What the whole-number step decided.
-enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };
-
-// The common loop in integers: an integer in an integer or real variable,
-// an integer step and limit, and a sum that stays an integer. The general
-// path below gives the same result; this one skips the conversions. It
-// works on the variable's bytes in one piece, so a place that wraps past the
-// end of the Workspace takes the general path, which wraps byte by byte.
-[[gnu::always_inline]] inline IntegerStep StepIntegerLoop(const Workspace& ws, WriteFunnel& funnel, VariableRef control,
-                                                          NumericValue step, NumericValue limit) {
-  if ((control.type != type::kInteger && control.type != type::kReal) || !step.is_integer() || !limit.is_integer()) {
-    return IntegerStep::NotWhole;
+// NEXT by name or list, or any loop the in-place step leaves alone.
+[[gnu::noinline]] void StepNamedLoops(Interpreter& in) {
+  for (;;) {
+    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+    FindLoop(in, NextTarget(in));
+    const uint16_t after = in.position;
+    if (!StepLoop(in)) return;
+    DropStack(in, for_frame::kSize);
+    in.position = after;
+    if (SkipSpaces(in) != ',') return;
+    ++in.position;
   }
-  const uint16_t last_whole = control.type == type::kReal ? 0xFFFB : 0xFFFC;
-  if (control.address > last_whole) return IntegerStep::NotWhole;
-  uint8_t* value = ws.At(control.address);
-  if (control.type == type::kReal && value[4] != 0) return IntegerStep::NotWhole;
-  int32_t sum;
-  if (__builtin_add_overflow(LoadInteger4(value), step.integer(), &sum)) return IntegerStep::NotWhole;
-  funnel.Wrote(control.address, 4);
-  StoreInteger4(value, sum);
-  const bool finished = step.is_negative() ? sum < limit.integer() : limit.integer() < sum;
-  return finished ? IntegerStep::Finished : IntegerStep::Continues;
 }
 
-// Steps the loop on top; true when it has run its course. An integer or
-// byte variable is compared by the value it was given (the whole integer,
-// not the stored byte).
+}  // namespace
+
+// The frame lies below the old stack top, so its bytes never wrap: its
+// fields are written in place, words low byte first as the host keeps them.
+void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, NumericValue step) {
+  uint8_t* frame = in.ws.At(ReserveStack(in, for_frame::kSize));
+  const uint16_t tag = uint16_t(FrameTag::For);
+  std::memcpy(frame, &tag, 2);
+  std::memcpy(frame + for_frame::kAddress, &control.address, 2);
+  std::memcpy(frame + for_frame::kLoop, &in.position, 2);
+  // Numbers in memory form: the four value bytes, then the exponent.
+  std::memcpy(frame + for_frame::kStep, &step.mantissa, 4);
+  frame[for_frame::kStep + 4] = step.exponent;
+  std::memcpy(frame + for_frame::kLimit, &limit.mantissa, 4);
+  frame[for_frame::kLimit + 4] = limit.exponent;
+  frame[for_frame::kType] = control.type;
+}
+
+// An integer or byte variable is compared by the value it was given (the
+// whole integer, not the stored byte).
 bool StepLoop(Interpreter& in) {
   const Workspace& ws = in.ws;
   const uint16_t f = in.stack_top;
@@ -129,49 +118,7 @@ bool StepLoop(Interpreter& in) {
   return finished;
 }
 
-// NEXT alone on a whole-number loop, the usual case: the innermost frame is
-// read in place and stepped as StepLoop steps it. Nothing is done (false)
-// where the general path must decide: another frame or none on top, a name
-// after NEXT, a frame cut off by the end of the Workspace, or a step that
-// leaves whole numbers.
-bool StepInnermostInPlace(Interpreter& in) {
-  const Workspace& ws = in.ws;
-  const uint16_t f = in.stack_top;
-  if (f == ws.himem() || f > 0x10000 - for_frame::kSize || !IsStatementEnd(ws.Byte(in.position))) return false;
-  const uint8_t* frame = ws.At(f);
-  uint16_t tag, address;
-  std::memcpy(&tag, frame, 2);
-  if (tag != uint16_t(FrameTag::For)) return false;
-  std::memcpy(&address, frame + for_frame::kAddress, 2);
-  const VariableRef control{address, frame[for_frame::kType]};
-  switch (StepIntegerLoop(ws, in.funnel, control, LoadNumber5(frame + for_frame::kStep), LoadNumber5(frame + for_frame::kLimit))) {
-    case IntegerStep::NotWhole:
-      return false;
-    case IntegerStep::Continues:
-      std::memcpy(&in.position, frame + for_frame::kLoop, 2);
-      return true;
-    case IntegerStep::Finished:
-      DropStack(in, for_frame::kSize);
-      return true;
-  }
-  return false;
-}
-
-// NEXT by name or list, or any loop the in-place step leaves alone.
-[[gnu::noinline]] void StepNamedLoops(Interpreter& in) {
-  for (;;) {
-    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
-    FindLoop(in, NextTarget(in));
-    const uint16_t after = in.position;
-    if (!StepLoop(in)) return;
-    DropStack(in, for_frame::kSize);
-    in.position = after;
-    if (SkipSpaces(in) != ',') return;
-    ++in.position;
-  }
-}
-
-}  // namespace
+void DropForFrame(Interpreter& in) { DropStack(in, for_frame::kSize); }
 
 void StatementFor(Interpreter& in) {
   if (!StartsReference(in)) RaiseErrorNumber(err::kForVariable);
@@ -190,7 +137,7 @@ void StatementFor(Interpreter& in) {
 }
 
 void StatementNext(Interpreter& in) {
-  if (!StepInnermostInPlace(in)) StepNamedLoops(in);
+  if (!IsStatementEnd(in.ws.Byte(in.position)) || StepTopIntegerLoop(in) == IntegerStep::NotWhole) StepNamedLoops(in);
 }
 
 }  // namespace lum

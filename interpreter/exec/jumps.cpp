@@ -59,11 +59,12 @@ void OnOutOfRange(Interpreter& in) {
 
 }  // namespace
 
-void JumpToLineFrom(Interpreter& in, uint32_t line, uint16_t n) {
+uint16_t JumpTargetFrom(Interpreter& in, uint32_t line, uint16_t n) {
   if (in.ws.Byte(in.ws.page()) == 0) RaiseErrorNumber(err::kNoSuchLine);
   const LineSearch found = FindLineFrom(in.ws, line, n);
   if (!found.found) RaiseErrorNumber(err::kNoSuchLine);
-  StartLine(in, found.position);
+  if (in.ws.Byte(found.position) == 0) EndProgram(in);
+  return found.position;
 }
 
 void GotoHere(Interpreter& in) {

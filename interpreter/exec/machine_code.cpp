@@ -1,8 +1,9 @@
 #include "interpreter/exec/machine_code.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
-#include <stdexcept>
+#include <string_view>
 
 #include "interpreter/core/code_image.h"
 #include "interpreter/core/console.h"
@@ -13,7 +14,6 @@
 #include "interpreter/core/warm_start.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/exec/execution_loop.h"
-#include "interpreter/exec/not_built.h"
 #include "interpreter/host/channels.h"
 #include "platform/machine/machine.h"
 
@@ -78,6 +78,7 @@ void ColdStartAgain(Interpreter& in, pc::Registers&) {
   w.SetWord(ws::kPage, ws::kDefaultPage);
   w.SetWord(ws::kAtPercent, uint16_t(kDefaultAtPercent));
   w.SetByte(ws::kOptions, 0xFF);
+  in.funnel.OptionsWritten();
   w.SetWord(ws::kLastMessage, MessageOffset(Msg::Banner));
   New(in);
   ClearScreen(in);
@@ -158,16 +159,47 @@ int32_t RunOsCall(Interpreter& in, OsCallOperation operation) {
   return int32_t(bytes.a | bytes.x << 8 | bytes.y << 16 | uint32_t(bytes.flags) << 24);
 }
 
-int32_t RunMachineCode(Interpreter& in, uint16_t address, pc::Registers& r) {
-  try {
-    in.machine.CallFar(pc::FarPointer{address, in.code_segment}, r);
-  } catch (const std::runtime_error&) {
-    NotBuilt(in);  // until the virtual PC runs 8086 code
-  }
-  return ResultOf(in, r);
+// --- the 8086 behind everything else -----------------------------------------
+
+// A service entry of the image is a near jump to a stub whose far call
+// (after its opcode and the PUSHF) gets the address of the service.
+void AttachService(Interpreter& in, const NativeEntry& entry) {
+  pc::Memory& memory = in.machine.memory();
+  if (memory.Read8(in.code_segment, entry.offset) != 0xE9) return;  // returns at once
+  const auto stub = uint16_t(entry.offset + code::kEntrySize + memory.Read16(in.code_segment, uint16_t(entry.offset + 1)));
+  Interpreter* self = &in;
+  const NativeOperation run = entry.run;
+  const pc::FarPointer service = in.machine.AddNativeEntry([self, run](pc::Registers& r) { run(*self, r); });
+  memory.Write16(in.code_segment, uint16_t(stub + 2), service.offset);
+  memory.Write16(in.code_segment, uint16_t(stub + 4), service.segment);
+}
+
+// The fault becomes error 25, its message written into the code segment's
+// slot for it (the text is plain ASCII, so it expands as itself).
+[[noreturn]] void RaiseMachineCodeFault(Interpreter& in, const pc::MachineCodeFault& fault) {
+  const uint16_t slot = MessageOffset(Msg::MachineCodeFault);
+  const std::string_view text = fault.what();
+  const size_t n = std::min(text.size(), kMachineCodeFaultTextMax);
+  pc::Memory& memory = in.machine.memory();
+  for (size_t i = 0; i < n; ++i) memory.Write8(in.code_segment, uint16_t(slot + i), uint8_t(text[i]));
+  memory.Write8(in.code_segment, uint16_t(slot + n), 0);
+  RaiseError(err::kMachineCodeFault, Msg::MachineCodeFault);
 }
 
 }  // namespace
+
+void AttachMachineCode(Interpreter& in) {
+  for (const NativeEntry& entry : kNativeEntries) AttachService(in, entry);
+  pc::Processor& processor = in.machine.processor();
+  // Code entered while BASIC runs uses the free space below the ProgramStack,
+  // as the DOS program's own stack did.
+  processor.SetHostStack([&in] { return pc::FarPointer{uint16_t(in.stack_top & ~1u), in.ws.segment()}; });
+  processor.SetPollPoint([&in] {
+    in.machine.PollNow();
+    PollEscape(in);
+  });
+  processor.SetFaultHandler([&in](const pc::MachineCodeFault& fault) { RaiseMachineCodeFault(in, fault); });
+}
 
 pc::Registers EntryRegisters(const Interpreter& in) {
   const Workspace& w = in.ws;
@@ -192,7 +224,8 @@ int32_t EnterMachineCode(Interpreter& in, uint16_t address) {
     native(in, r);
     return ResultOf(in, r);
   }
-  return RunMachineCode(in, address, r);
+  in.machine.processor().CallNear(pc::FarPointer{address, in.code_segment}, code::kMachineCodeReturn, r);
+  return ResultOf(in, r);
 }
 
 }  // namespace lum

@@ -2,8 +2,16 @@
 // Entering machine code from CALL and USR. The addresses of the
 // OsVectorTable (code offset 0x0000), the InterpreterEntryTable (0x0100) and
 // the OsCallTable (0xFFE0-0xFFFF) run their operations natively; anything
-// else is 8086 code at that offset of the interpreter's code segment and goes
-// to the virtual PC, which refuses it until it can run such code.
+// else is 8086 code at that offset of the interpreter's code segment, run by
+// the virtual PC's processor until its near return. Machine code may call
+// the entries of both tables itself (CALL 0x010F, say), and INT 21h, 10h and
+// 16h, which reach the virtual PC's services.
+//
+// The routine's stack is the Workspace's free space below the ProgramStack
+// (SS = SEG, SP = the stack top). Escape stops a routine between two slices
+// of its instructions ("Escape" at the statement); a fault (an invalid
+// opcode, HLT with interrupts off, ...) is error 25, its message naming what
+// and where ("Invalid opcode at 1179:4002").
 //
 // Register contract: AX, BX, CX and DX hold the low 16 bits of A%, B%, C% and
 // D%, the low byte of the flags that of F%, DI the ParameterBlock (0x0300),
@@ -37,6 +45,10 @@ namespace lum {
 constexpr uint16_t kParameterBlock = 0x0300;
 constexpr uint16_t kUsrResultWord = 0x0100;
 constexpr uint16_t kFirstOsCall = 0xFFE0;
+
+// Gives the entries their services and the processor the interpreter's
+// stack, poll point (Escape) and error for faults. Once, with the image.
+void AttachMachineCode(Interpreter& in);
 
 // The registers of the contract above, from the resident integer variables.
 pc::Registers EntryRegisters(const Interpreter& in);

@@ -3,11 +3,9 @@
 // registers taken from, and given back to, the resident integer variables.
 // A word or double word at the end of a segment goes on at its start, as an
 // 8086 access does: the offset wraps, never the segment.
-#include <stdexcept>
 
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
-#include "interpreter/exec/not_built.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
 #include "platform/machine/machine.h"
@@ -83,11 +81,7 @@ void StatementOsint(Interpreter& in) {
   r.ds = in.ws.segment();
   r.es = 0;
   r.bp = uint16_t(4 * n);
-  try {
-    in.machine.Interrupt(n, r);
-  } catch (const std::runtime_error&) {
-    NotBuilt(in);  // a vector into machine code, until the virtual PC runs 8086 code
-  }
+  in.machine.Interrupt(n, r);
   SetLowWordOf(in, 'A', r.ax());
   SetLowWordOf(in, 'B', r.bx());
   SetLowWordOf(in, 'C', r.cx());

@@ -317,12 +317,12 @@ void FileServicesState::Close(Registers& r) { Check(r, handles_.Close(r.bx())); 
 void FileServicesState::Read(Registers& r) {
   DosResult<uint16_t> n = handles_.Read(r.bx(), scratch_.data(), r.cx());
   if (!Check(r, n.error)) return;
-  for (uint16_t i = 0; i < n.value; ++i) memory_.Write8(r.ds, uint16_t(r.dx() + i), scratch_[i]);
+  memory_.WriteBytes(r.ds, r.dx(), scratch_.data(), n.value);
   r.ax() = n.value;
 }
 
 void FileServicesState::Write(Registers& r) {
-  for (uint16_t i = 0; i < r.cx(); ++i) scratch_[i] = memory_.Read8(r.ds, uint16_t(r.dx() + i));
+  memory_.ReadBytes(r.ds, r.dx(), scratch_.data(), r.cx());
   DosResult<uint16_t> n = handles_.Write(r.bx(), scratch_.data(), r.cx());
   if (Check(r, n.error)) r.ax() = n.value;
 }

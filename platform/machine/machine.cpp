@@ -1,14 +1,14 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 namespace pc {
 
 Machine::Machine() : Machine(std::make_unique<HostClock>()) {}
 
-Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+Machine::Machine(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)), processor_(std::make_unique<Processor>(*this)) {}
 
 Machine::~Machine() = default;
 
@@ -53,21 +53,27 @@ void Machine::SetVector(uint8_t n, FarPointer p) {
   memory_.Write16(uint32_t(n) * 4 + 2, p.segment);
 }
 
-void Machine::Interrupt(uint8_t n, Registers& r) { CallFar(Vector(n), r); }
+void Machine::Interrupt(uint8_t n, Registers& r) {
+  const FarPointer handler = Vector(n);
+  if (handler.packed() == 0) processor_->RefuseEmptyVector(n);
+  CallFar(handler, r);
+}
+
+bool Machine::RunNativeAt(FarPointer p, Registers& r) {
+  const auto it = native_by_address_.find(p.linear());
+  if (it == native_by_address_.end()) return false;
+  if (service_depth_ >= kMaxServiceDepth) processor_->RefuseNesting();
+  ++service_depth_;
+  struct Leave {
+    unsigned& depth;
+    ~Leave() { --depth; }
+  } leave{service_depth_};
+  natives_[it->second](r);
+  return true;
+}
 
 void Machine::CallFar(FarPointer p, Registers& r) {
-  auto it = native_by_address_.find(p.linear());
-  if (it != native_by_address_.end()) {
-    natives_[it->second](r);
-    return;
-  }
-  if (code_runner_) {
-    code_runner_(p, r);
-    return;
-  }
-  char where[32];
-  std::snprintf(where, sizeof where, "%04X:%04X", p.segment, p.offset);
-  throw std::runtime_error(std::string("no machine code can run at ") + where);
+  if (!RunNativeAt(p, r)) processor_->CallInterrupt(p, r);
 }
 
 void Machine::PollNow() {
@@ -87,9 +93,9 @@ uint64_t Machine::NextDeadline() const {
   return next;
 }
 
-void Machine::Idle() {
+void Machine::Idle(uint64_t latest_ns) {
   for (auto& hook : idle_hooks_) hook();
-  const uint64_t deadline = NextDeadline();
+  const uint64_t deadline = std::min(NextDeadline(), latest_ns);
   if (!attention_.load(std::memory_order_relaxed) && deadline > clock_->NowNs()) {
     if (idle_waiter_) {
       idle_waiter_(deadline);

@@ -12,28 +12,17 @@
 #include <vector>
 
 #include "platform/machine/clock.h"
+#include "platform/machine/far_pointer.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/port_bus.h"
+#include "platform/machine/processor.h"
 #include "platform/machine/registers.h"
 
 namespace pc {
 
-// seg:off packed as the vector table holds it: offset in the low word.
-struct FarPointer {
-  uint16_t offset = 0;
-  uint16_t segment = 0;
-  uint32_t linear() const { return Linear(segment, offset); }
-  // As four bytes of the vector table read as one number: offset low.
-  uint32_t packed() const { return uint32_t(segment) << 16 | offset; }
-  static FarPointer FromPacked(uint32_t v) { return FarPointer{uint16_t(v), uint16_t(v >> 16)}; }
-  bool operator==(const FarPointer&) const = default;
-};
-
 class Machine {
  public:
   using NativeHandler = std::function<void(Registers&)>;
-  // Machine code that is not a native entry; installed by the 8086 emulator.
-  using CodeRunner = std::function<void(FarPointer, Registers&)>;
   using PollHook = std::function<void()>;
   // Answers when the device next needs a poll (clock nanoseconds), or
   // kNever when it waits for nothing.
@@ -65,11 +54,18 @@ class Machine {
   Memory& memory() { return memory_; }
   PortBus& ports() { return ports_; }
   Clock& clock() { return *clock_; }
+  Processor& processor() { return *processor_; }
 
   // Adds a C++ service at a fresh ROM address. `prefix` bytes are placed
   // directly before the entry (for instance "QK").
   FarPointer AddNativeEntry(NativeHandler handler, const std::string& prefix = "");
   bool IsNativeEntry(FarPointer p) const;
+  // Runs the service of the native entry at p; false when p is none. A
+  // service may call interrupts, and a program may point one at a service
+  // that calls it again: past kMaxServiceDepth services inside each other
+  // that is a fault, not an endless descent of the host's stack.
+  bool RunNativeAt(FarPointer p, Registers& r);
+  static constexpr unsigned kMaxServiceDepth = 64;
   // Marks a native interrupt handler as quiet while `quiet` says so: called
   // then, it would change nothing a program or the user could see but what
   // its own callers count (the timer tick's handlers, say, when no note is
@@ -84,10 +80,10 @@ class Machine {
 
   // INT n: through the vector table, as a program would see it.
   void Interrupt(uint8_t n, Registers& r);
-  // A far call to p: native entries run their handler; anything else goes to
-  // the code runner, or fails with std::runtime_error when there is none.
+  // A call of p as an interrupt handler (flags pushed, far call): native
+  // entries run their service; anything else is machine code for the
+  // processor.
   void CallFar(FarPointer p, Registers& r);
-  void SetCodeRunner(CodeRunner runner) { code_runner_ = std::move(runner); }
 
   // Poll point: delivers due timer ticks (INT 08h) and pending key events
   // (INT 09h). Called before every statement, so the common case is a
@@ -97,6 +93,8 @@ class Machine {
     if ((++poll_counter_ & (kPollStride - 1)) == 0 || attention_.load(std::memory_order_relaxed)) PollNow();
   }
   void PollNow();
+  // True while the poll delivers an event (hardware interrupts do not nest).
+  bool in_poll() const { return in_poll_; }
   // Thread-safe: a host thread that queued an event asks for the next poll.
   void RequestAttention() { attention_.store(true, std::memory_order_relaxed); }
 
@@ -115,9 +113,9 @@ class Machine {
   // before it, however late the host thread runs. True when it polled.
   bool AwaitArrivingInput();
 
-  // A busy wait's body: sleeps until the next event is due, then polls. A
-  // wait loop built on it costs no CPU.
-  void Idle();
+  // A busy wait's body: sleeps until the next event is due (or `latest_ns`,
+  // when sooner), then polls. A wait loop built on it costs no CPU.
+  void Idle(uint64_t latest_ns = kNever);
   uint64_t NextDeadline() const;
 
  private:
@@ -135,10 +133,11 @@ class Machine {
   std::vector<PollHook> idle_hooks_;
   IdleWaiter idle_waiter_;
   ArrivalWaiter arrival_waiter_;
-  CodeRunner code_runner_;
+  std::unique_ptr<Processor> processor_;
   uint32_t poll_counter_ = 0;
   std::atomic<bool> attention_{false};
   bool in_poll_ = false;  // hardware interrupts do not nest
+  unsigned service_depth_ = 0;
 };
 
 }  // namespace pc

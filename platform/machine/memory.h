@@ -9,6 +9,7 @@
 // 8086 emulator's memory hook that stores in place), must call
 // NoteWritten(linear, length) afterwards, or write through Write8 instead.
 // Only video memory is written in place unreported (the screens own it).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,24 @@ class Memory {
   void Write32(uint32_t linear, uint32_t v) {
     Write16(linear, uint16_t(v));
     Write16(linear + 2, uint16_t(v >> 16));
+  }
+
+  // `n` bytes from `data` to seg:off on, the offset wrapping inside its
+  // segment; the observer is told once for each unbroken run.
+  void WriteBytes(uint16_t seg, uint16_t off, const uint8_t* data, uint32_t n) {
+    while (n != 0) {
+      const uint32_t run = std::min<uint32_t>(n, 0x10000u - off);
+      const uint32_t linear = Linear(seg, off);
+      for (uint32_t i = 0; i < run; ++i) bytes_[(linear + i) & (kMemorySize - 1)] = data[i];
+      NoteWritten(linear, run);
+      data += run;
+      n -= run;
+      off = uint16_t(off + run);
+    }
+  }
+  // The same the other way.
+  void ReadBytes(uint16_t seg, uint16_t off, uint8_t* data, uint32_t n) const {
+    for (uint32_t i = 0; i < n; ++i) data[i] = Read8(seg, uint16_t(off + i));
   }
 
   // Segment:offset forms wrap the offset inside its segment, as the 8086 does.

@@ -203,9 +203,8 @@ TEST_F(DosExtensions, OsintReachesDosAndTheBios) {
 }
 
 TEST_F(DosExtensions, OsintOfAVectorWithoutAHandlerSaysSo) {
-  pc().machine().SetVector(0x99, pc::FarPointer{0x1234, 0x5678});
-  EXPECT_NE(Run("OSINT &99"), "");
-  EXPECT_EQ(Value("ERR"), "4");
+  EXPECT_EQ(Run("OSINT &99"), "\r\nNo handler for INT 99\r\n");
+  EXPECT_EQ(Value("ERR"), "25");
 }
 
 TEST_F(DosExtensions, OsintTakesAnyInterruptNumber) {

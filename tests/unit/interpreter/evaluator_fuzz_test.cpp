@@ -1,12 +1,15 @@
 // Random tokenised text through the evaluator: every outcome is a result or
-// a BasicError, and nothing outside the Workspace changes.
+// a BasicError, and nothing outside the Workspace changes but what machine
+// code (a USR of some address) wrote itself.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "interpreter/core/code_image.h"
 #include "interpreter/core/errors.h"
+#include "interpreter/core/messages.h"
 #include "interpreter/core/warm_start.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
@@ -28,6 +31,12 @@ TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
   std::mt19937 random(20261221);
   const uint32_t workspace_start = uint32_t(kPsp) * 16;
   std::vector<uint8_t> before(machine.memory().At(0), machine.memory().At(0) + 0x100000);
+  std::vector<bool> written_by_code(0x100000);
+  machine.processor().SetWriteObserver([&](uint32_t linear, unsigned bytes) {
+    for (unsigned i = 0; i < bytes; ++i) written_by_code[(linear + i) & 0xFFFFF] = true;
+  });
+  // A fault's message is written into its place in the code segment.
+  const uint32_t fault_text = uint32_t(in.code_segment) * 16 + MessageOffset(Msg::MachineCodeFault);
   Run("A=1:B$=\"x\":DIM C(3):D%=&600");
   int errors = 0;
   for (int round = 0; round < 20000; ++round) {
@@ -67,6 +76,7 @@ TEST_F(EvaluatorFuzz, RandomTextEndsInAValueOrAnError) {
   for (uint32_t a = 0; a < 0x100000; ++a) {
     if (a >= workspace_start && a < workspace_start + 0x10000) continue;
     if (a >= 0x0400 && a < 0x0500) continue;  // the BIOS data area (clock)
+    if (written_by_code[a] || (a >= fault_text && a <= fault_text + kMachineCodeFaultTextMax)) continue;
     ASSERT_EQ(now[a], before[a]) << "changed outside the Workspace at " << a;
   }
 }

@@ -139,10 +139,19 @@ TEST(HelpTexts, EveryKeywordHelpListsHasOne) {
 
 TEST(CodeImage, EntryTablesSitAtTheirFixedOffsets) {
   const std::span<const uint8_t> image = CodeImage();
-  for (uint16_t at : {code::kProcessEntry, code::kExitToDos, code::kColdStart, code::kChannelClose})
-    EXPECT_EQ(image[at], 0xCC) << at;
-  EXPECT_EQ(image[code::kReturnA], 0xCB);
-  EXPECT_EQ(image[code::kReturnB], 0xCB);
+  // Each service entry jumps to PUSHF; CALL FAR (filled in when attached); RET.
+  for (uint16_t at : {code::kProcessEntry, code::kExitToDos, code::kColdStart, code::kChannelClose}) {
+    ASSERT_EQ(image[at], 0xE9) << at;
+    const auto stub = uint16_t(at + 3 + (image[at + 1] | image[at + 2] << 8));
+    EXPECT_LT(stub, code::kCodeSegmentWord) << at;
+    EXPECT_EQ(image[stub], 0x9C) << at;
+    EXPECT_EQ(image[stub + 1], 0x9A) << at;
+    EXPECT_EQ(image[stub + 6], 0xC3) << at;
+  }
+  EXPECT_EQ(image[code::kReturnA], 0xC3);
+  EXPECT_EQ(image[code::kReturnB], 0xC3);
+  EXPECT_EQ(image[code::kMachineCodeReturn], 0xF1);
+  EXPECT_LE(image.size(), code::kFreeCodeStart);
   EXPECT_EQ(image[code::kCodeSegmentWord], 0);
   const std::span<const uint8_t> keywords = KeywordTableBytes();
   EXPECT_TRUE(std::equal(keywords.begin(), keywords.end(), image.begin() + KeywordTableOffset()));

@@ -53,7 +53,8 @@ Runtime::Runtime() {
   in.channel_segment = r.ax();
   ws.SetWord(ws::kChannelSegment, r.ax());
   std::memset(machine.memory().At(r.ax()), 0, 0x1000);
-  New(ws);
+  New(in);
+  in.funnel.OptionsWritten();
   ResetProgramStack(in);
   TakeOutput();
 }

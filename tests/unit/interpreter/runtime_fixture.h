@@ -35,6 +35,16 @@ class Runtime : public ::testing::Test {
   std::string Run(std::string_view line);
   // Stores a numbered program line as typed.
   void Store(std::string_view numbered_line);
+  // Writes a byte or word into the Workspace as ? and ! would: told to the
+  // write funnel.
+  void Poke(uint16_t address, uint8_t value) {
+    in.ws.SetByte(address, value);
+    in.funnel.Wrote(address, 1);
+  }
+  void PokeWord(uint16_t address, uint16_t value) {
+    in.ws.SetWord(address, value);
+    in.funnel.Wrote(address, 2);
+  }
 
   static pc::VirtualPcOptions Options();
 

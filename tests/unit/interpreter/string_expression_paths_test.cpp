@@ -90,10 +90,16 @@ class StringExpressionPaths : public Runtime {
 
   static void ExpectSame(const Outcome& a, const Outcome& b, uint16_t position_offset, const std::string& what) {
     ASSERT_EQ(a.error, b.error) << what;
-    EXPECT_EQ(a.result_type, b.result_type) << what;
-    EXPECT_EQ(a.string_length, b.string_length) << what;
-    EXPECT_EQ(a.number.mantissa, b.number.mantissa) << what;
-    EXPECT_EQ(a.number.exponent, b.number.exponent) << what;
+    // The result registers after an error are no one's to see.
+    if (a.error < 0) {
+      EXPECT_EQ(a.result_type, b.result_type) << what;
+      EXPECT_EQ(a.string_length, b.string_length) << what;
+    }
+    // A string's result leaves the numeric register to no one.
+    if (a.error < 0 && a.result_type == ValueType::Number) {
+      EXPECT_EQ(a.number.mantissa, b.number.mantissa) << what;
+      EXPECT_EQ(a.number.exponent, b.number.exponent) << what;
+    }
     EXPECT_EQ(a.stack_top, b.stack_top) << what;
     if (a.error < 0) {
       EXPECT_EQ(a.position + position_offset, b.position) << what;

@@ -1,6 +1,8 @@
 // VDU, WIDTH, CLS, REPORT, PUT, CLOSE#, BPUT#, CALL and USR.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "interpreter/core/workspace.h"
@@ -151,9 +153,19 @@ TEST_F(SystemStatements, NativeEntriesOfTheCodeSegment) {
   EXPECT_EQ(Run("CALL &103:PRINT \"not reached\""), "");
 }
 
-TEST_F(SystemStatements, OtherAddressesAreMachineCode) {
-  EXPECT_EQ(Run("CALL &3000"), "\r\nNot available\r\n");
-  EXPECT_EQ(Run("X=USR(&FFE1)"), "\r\nNot available\r\n");
+TEST_F(SystemStatements, OtherAddressesAreMachineCodeInTheCodeSegment) {
+  const auto place = [&](uint16_t offset, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) machine.memory().Write8(in.code_segment, offset++, b);
+  };
+  place(0x4000, {0x8B, 0x1E, 0x04, 0x04,  // mov bx, [0404h] (A%)
+                 0xC3});                  // ret
+  Run("A%=&1234");
+  EXPECT_EQ(Eval("USR(&4000)"), std::to_string(0x12340000));
+  // An OsCallTable address without an operation is code like any other.
+  place(0xFFE1, {0x0F, 0x0B});  // ud2
+  char expected[48];
+  std::snprintf(expected, sizeof expected, "\r\nInvalid opcode at %04X:FFE1\r\n", in.code_segment);
+  EXPECT_EQ(Run("X=USR(&FFE1)"), expected);
 }
 
 }  // namespace

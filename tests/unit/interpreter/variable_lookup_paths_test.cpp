@@ -34,7 +34,7 @@ TEST_F(VariableLookupPaths, APokedTailThatStartsWithTheNextByteIsWalkedInFull) {
   Run("AB=6:A=1");
   EXPECT_EQ(Eval("A+ 1"), "2");
   // AB's stored tail becomes "+": the walk now matches "A+" in "A+ 1".
-  in.ws.SetByte(uint16_t(first + 2), '+');
+  Poke(uint16_t(first + 2), '+');
   Tokenise("A+ 1");
   EXPECT_EQ(ReadReference(in).address, first + 4);
   EXPECT_EQ(Eval("A+ 1"), "6");
@@ -48,14 +48,14 @@ TEST_F(VariableLookupPaths, ALetterAndASuffixFindTheFirstRecordWithThatTailAlone
   EXPECT_EQ(Eval("a%+aa%+A%"), "12");
   // AB$'s stored tail "B$" becomes "$": an earlier "A$", which both walks
   // take (its value now starts at the old tail's zero).
-  in.ws.SetByte(uint16_t(first + 2), '$');
-  in.ws.SetByte(uint16_t(first + 3), 0);
+  Poke(uint16_t(first + 2), '$');
+  Poke(uint16_t(first + 3), 0);
   Tokenise("A$");
   EXPECT_EQ(ReadReference(in).address, first + 4);
   EXPECT_EQ(Eval("A$"), "\"\"");
   // And "$ ": a tail that goes on as the text goes on, so only the whole walk
   // says what "A$ +1" is (a real named "A$ ", whose value bytes are AB$'s).
-  in.ws.SetByte(uint16_t(first + 3), ' ');
+  Poke(uint16_t(first + 3), ' ');
   Tokenise("A$ +1");
   EXPECT_EQ(ReadReference(in).address, first + 5);
 }
@@ -80,16 +80,16 @@ TEST_F(VariableLookupPaths, TheShortWalkFindsWhatTheWholeWalkFinds) {
                                           "AB", "AB(", "A$$", "A((", "A$B", "A%%", "A ", "A$ ", "A+1", "AI"};
   std::mt19937 random(11);
   for (int chain = 0; chain < 300; ++chain) {
-    in.ws.SetWord(ChainHeadFor('A'), 0);
+    PokeWord(ChainHeadFor('A'), 0);
     uint16_t at = in.ws.vartop();
     uint16_t link = ChainHeadFor('A');
     const int records = 1 + int(random() % 5);
     for (int r = 0; r < records; ++r) {
       const std::string& tail = tails[random() % tails.size()];
-      in.ws.SetWord(link, at);
-      in.ws.SetWord(at, 0);
-      for (size_t i = 0; i < tail.size(); ++i) in.ws.SetByte(uint16_t(at + 2 + i), uint8_t(tail[i]));
-      in.ws.SetByte(uint16_t(at + 2 + tail.size()), 0);
+      PokeWord(link, at);
+      PokeWord(at, 0);
+      for (size_t i = 0; i < tail.size(); ++i) Poke(uint16_t(at + 2 + i), uint8_t(tail[i]));
+      Poke(uint16_t(at + 2 + tail.size()), 0);
       link = at;
       at = uint16_t(at + 2 + tail.size() + 1 + 5);
     }
@@ -159,13 +159,13 @@ TEST_F(VariableLookupPaths, TheWholeWalkComparesAsTheByteLoopDoes) {
   const uint16_t head = ws::kProcHead;
   for (int round = 0; round < 2000; ++round) {
     std::memset(in.ws.At(0x2000), 0, 0x1000);
-    for (uint32_t a = 0xFF00; a < 0x10000; ++a) in.ws.SetByte(uint16_t(a), 0);
-    for (uint16_t a = 0; a < 0x40; ++a) in.ws.SetByte(a, 0);
+    for (uint32_t a = 0xFF00; a < 0x10000; ++a) Poke(uint16_t(a), 0);
+    for (uint16_t a = 0; a < 0x40; ++a) Poke(a, 0);
     // The text: a random prefix of a longer tail, somewhere, maybe wrapping.
     const std::string text = random_tail(1 + random() % 24) + (random() % 2 ? "(" : " ");
     const uint16_t text_at = random() % 4 == 0 ? uint16_t(0xFFFF - random() % 20) : uint16_t(0x2800);
-    for (size_t i = 0; i < text.size(); ++i) in.ws.SetByte(uint16_t(text_at + i), uint8_t(text[i]));
-    in.ws.SetByte(uint16_t(text_at + text.size()), 0x0D);
+    for (size_t i = 0; i < text.size(); ++i) Poke(uint16_t(text_at + i), uint8_t(text[i]));
+    Poke(uint16_t(text_at + text.size()), 0x0D);
     // The chain: records whose tails share a random part of the text.
     uint16_t link = head;
     uint16_t at = random() % 4 == 0 ? uint16_t(0xFFF0 - random() % 16) : uint16_t(0x2000);
@@ -174,10 +174,10 @@ TEST_F(VariableLookupPaths, TheWholeWalkComparesAsTheByteLoopDoes) {
       std::string tail = text.substr(0, random() % (text.size() + 1));
       if (random() % 3 == 0) tail += random_tail(random() % 4);
       const bool no_zero = random() % 10 == 0;
-      in.ws.SetWord(link, at);
-      in.ws.SetWord(at, 0);
-      for (size_t i = 0; i < tail.size(); ++i) in.ws.SetByte(uint16_t(at + 2 + i), uint8_t(tail[i]));
-      in.ws.SetByte(uint16_t(at + 2 + tail.size()), no_zero ? uint8_t(text[tail.size() % text.size()]) : 0);
+      PokeWord(link, at);
+      PokeWord(at, 0);
+      for (size_t i = 0; i < tail.size(); ++i) Poke(uint16_t(at + 2 + i), uint8_t(tail[i]));
+      Poke(uint16_t(at + 2 + tail.size()), no_zero ? uint8_t(text[tail.size() % text.size()]) : 0);
       link = at;
       at = uint16_t(at < 0x2000 || at >= 0xFF00 ? 0x2100 + 0x100 * r : at + 0x40);
     }
@@ -242,10 +242,10 @@ TEST_F(LoneSubscripts, KeepTheEvaluatorsRoomDepthAndMissingNameRules) {
   ExpectAlike("A", "I%", true, kMaxFactorDepth - 1);
   // Unknown names: "No such variable" when strict, else P%.
   ExpectAlike("A", "Z", false);
-  in.ws.SetByte(ws::kOptions, uint8_t(in.ws.Byte(ws::kOptions) & ~ws::kOptionStrictVariables));
+  Poke(ws::kOptions, uint8_t(in.ws.Byte(ws::kOptions) & ~ws::kOptionStrictVariables));
   Run("P%=1");
   ExpectAlike("A", "Z", false);
-  in.ws.SetByte(ws::kOptions, uint8_t(in.ws.Byte(ws::kOptions) | ws::kOptionStrictVariables));
+  Poke(ws::kOptions, uint8_t(in.ws.Byte(ws::kOptions) | ws::kOptionStrictVariables));
   // The room rule, just kept and just broken.
   for (int margin : {257, 256, 200}) {
     in.stack_top = uint16_t(in.ws.vartop() + margin);
@@ -259,7 +259,7 @@ TEST_F(LoneSubscripts, APokedTailInTheSubscriptsChainIsWalkedInFull) {
   const uint16_t first = in.ws.vartop();
   Run("IB=4:I=2:DIM A(5)");
   // IB's stored tail becomes ")": the whole walk now finds "I)" there.
-  in.ws.SetByte(uint16_t(first + 2), ')');
+  Poke(uint16_t(first + 2), ')');
   ExpectAlike("A", "I", false);
   ExpectAlike("A", "I", true);
   // The subscript took the ")" as part of its name.

@@ -48,8 +48,9 @@ TEST_F(WriteFunnelTest, EachWriteMovesWhatItCanReach) {
       {"?(PAGE+5)=ASC\"B\"", {true, false, false}},
       {"$(TOP-8)=\"\"", {true, false, false}},
       {"POKE SEG,PAGE+6,32", {true, false, false}},
-      // A ChainHead, a record's link or name, the memory pointers.
-      {"?&46C=?&46C", {false, true, false}},
+      // A ChainHead, a record's link or name, the memory pointers. The first
+      // makes the workspace unsteady, which moves every text generation.
+      {"?&46C=?&46C", {true, true, true}},
       {"?(VARPTR(A)-1)=0", {false, true, false}},
       {"!&4E2=!&4E2", {true, true, false}},
       // The LineBuffer.
@@ -57,7 +58,7 @@ TEST_F(WriteFunnelTest, EachWriteMovesWhatItCanReach) {
       // A new record, DIM, CLEAR, LOMEM=.
       {"QQ=1", {false, true, false}},
       {"DIM E(2)", {false, true, false}},
-      {"CLEAR", {false, true, false}},
+      {"CLEAR", {true, true, true}},  // steady again
       {"LOMEM=LOMEM", {false, true, false}},
       // PAGE=.
       {"PAGE=PAGE", {true, false, false}},

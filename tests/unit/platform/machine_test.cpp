@@ -37,14 +37,14 @@ TEST(Machine, InterruptGoesThroughTheVectorTableInMemory) {
   EXPECT_EQ(m.Vector(0x61), b);
 }
 
-TEST(Machine, CallOfNonNativeAddressNeedsTheCodeRunner) {
+TEST(Machine, CallOfNonNativeAddressRunsMachineCode) {
   Machine m;
+  m.memory().Write8(0x2000, 0x0100, 0xCF);  // IRET
   Registers r;
-  EXPECT_THROW(m.CallFar(FarPointer{0x0100, 0x2000}, r), std::runtime_error);
-  FarPointer seen;
-  m.SetCodeRunner([&](FarPointer p, Registers&) { seen = p; });
+  r.ax() = 0x1234;
   m.CallFar(FarPointer{0x0100, 0x2000}, r);
-  EXPECT_EQ(seen, (FarPointer{0x0100, 0x2000}));
+  EXPECT_EQ(r.ax(), 0x1234);
+  EXPECT_EQ(m.processor().instructions(), 2u);  // the IRET, then the return trap
 }
 
 TEST(Machine, UnknownPortsReadFFAndIgnoreWrites) {

@@ -1,0 +1,599 @@
+// The levels climb the operator table: each binary level reads its left
+// operand with the levels above it, then, while its operators follow, parks
+// the left operand, reads the right one and combines them, so every binary
+// operator associates to the left. A relation allows no second relation
+// after it (1<2<3 stops before "<3").
+#include "interpreter/compiler/expression_compiler.h"
+
+#include "interpreter/compiler/function_rules.h"
+#include "interpreter/core/errors.h"
+#include "interpreter/core/tokeniser.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/eval/factor_bytes.h"
+#include "interpreter/eval/number_reader.h"
+#include "interpreter/eval/operator_levels.h"
+#include "interpreter/exec/chain_walks.h"
+#include "interpreter/exec/dispatch_tables.h"
+#include "interpreter/exec/variables.h"
+
+namespace lum::compiler {
+
+using vm::Op;
+
+namespace {
+
+constexpr uint8_t kQuote = '"';
+
+}  // namespace
+
+uint8_t ExpressionCompiler::SkipSpaces() {
+  for (uint32_t n = 0; At(p_) == ' ' && n < 0x10000; ++n) p_ = uint16_t(p_ + 1);
+  return At(p_);
+}
+
+bool ExpressionCompiler::Raise(uint8_t error) {
+  Emit(Op::kRaise, error);
+  ended_ = true;
+  return false;
+}
+
+uint8_t ExpressionCompiler::NewRegister() {
+  if (registers_ == vm::kRegisters) {
+    Refuse();
+    return 0;
+  }
+  return registers_++;
+}
+
+bool ExpressionCompiler::Expect(uint8_t byte, uint8_t error) {
+  if (SkipSpaces() != byte) return Raise(error);
+  p_ = uint16_t(p_ + 1);
+  return true;
+}
+
+// --- the entries ---------------------------------------------------------------
+
+bool ExpressionCompiler::Expression(Kind& kind) { return Operand(1, kind); }
+
+bool ExpressionCompiler::Numeric() {
+  Kind kind;
+  if (!Expression(kind)) return false;
+  return kind == Kind::kNumber || Raise(err::kTypeMismatch);
+}
+
+bool ExpressionCompiler::Integer() {
+  if (!Numeric()) return false;
+  Emit(Op::kToInteger);
+  return true;
+}
+
+bool ExpressionCompiler::String() {
+  Kind kind;
+  if (!Expression(kind)) return false;
+  return kind == Kind::kString || Raise(err::kTypeMismatch);
+}
+
+bool ExpressionCompiler::FactorNumeric() {
+  Kind kind;
+  if (!Factor(kind)) return false;
+  return kind == Kind::kNumber || Raise(err::kTypeMismatch);
+}
+
+bool ExpressionCompiler::FactorInteger() {
+  if (!FactorNumeric()) return false;
+  Emit(Op::kToInteger);
+  return true;
+}
+
+bool ExpressionCompiler::FactorString() {
+  Kind kind;
+  if (!Factor(kind)) return false;
+  return kind == Kind::kString || Raise(err::kTypeMismatch);
+}
+
+// --- the binary levels -------------------------------------------------------------
+
+bool ExpressionCompiler::Operand(uint8_t level, Kind& kind) {
+  return Factor(kind) && OperandAfterOperators(level, kFactorLevel - 1, kind);
+}
+
+bool ExpressionCompiler::OperandAfterOperators(uint8_t level, uint8_t ceiling, Kind& kind) {
+  for (;;) {
+    const uint8_t b = SkipSpaces();
+    const uint8_t op_level = kOperatorLevels[b];
+    if (op_level < level || op_level > ceiling) return true;
+    p_ = uint16_t(p_ + 1);
+    if (op_level == kRelationLevel) {
+      unsigned sum = b;
+      const uint8_t second = SkipSpaces();
+      if (IsRelationChar(second)) {
+        if (second == b) return Raise(err::kSyntax);
+        p_ = uint16_t(p_ + 1);
+        sum += second;
+      }
+      const uint8_t code = RelationCode(sum);
+      if (!(kind == Kind::kString ? CompareStrings(code) : CombineNumbers(code, kRelationLevel + 1))) return false;
+      kind = Kind::kNumber;
+      ceiling = kRelationLevel - 1;
+      continue;
+    }
+    if (kind == Kind::kString) {
+      if (b != '+') return Raise(err::kTypeMismatch);
+      if (!Concatenate()) return false;
+    } else if (!CombineNumbers(OperatorCode(b), uint8_t(op_level + 1))) {
+      return false;
+    }
+    ceiling = op_level;
+  }
+}
+
+bool ExpressionCompiler::CombineNumbers(uint8_t code, uint8_t level) {
+  const size_t park = out_.count();
+  Emit(Op::kPark, code);
+  room_checked_ = true;  // the park applied the rule at the new stack top
+  Kind right;
+  if (!Factor(right)) return false;
+  if (kOperatorLevels[SkipSpaces()] >= level && !OperandAfterOperators(level, kFactorLevel - 1, right)) return false;
+  if (right != Kind::kNumber) return Raise(err::kTypeMismatch);
+  // A right operand of one constant or one numeric variable: the park, the
+  // operand and the operator in one instruction.
+  if (out_.count() == park + 2) {
+    const vm::Instruction operand = out_.InstructionAt(park + 1);
+    if (operand.op == Op::kConstant) {
+      out_.Rewind({park, out_.slot_count()});
+      Emit(Op::kParkConstant, code, operand.a, operand.c);
+      return true;
+    }
+    if (operand.op == Op::kScalar) {
+      out_.Rewind({park, out_.slot_count()});
+      Emit(Op::kParkScalar, code, operand.a, operand.c);
+      return true;
+    }
+  }
+  Emit(Op::kBinary, code);
+  return true;
+}
+
+bool ExpressionCompiler::Concatenate() {
+  const uint8_t left = NewRegister();
+  Emit(Op::kPushConcat, 0, left);
+  room_checked_ = true;
+  Kind right;
+  if (!Factor(right)) return false;
+  if (kOperatorLevels[SkipSpaces()] > kAddingLevel && !OperandAfterOperators(kAddingLevel + 1, kFactorLevel - 1, right)) {
+    return false;
+  }
+  if (right != Kind::kString) return Raise(err::kTypeMismatch);
+  Emit(Op::kConcat, 0, left);
+  return true;
+}
+
+bool ExpressionCompiler::CompareStrings(uint8_t code) {
+  const uint8_t left = NewRegister();
+  Emit(Op::kPushCompare, code, left);
+  room_checked_ = true;
+  Kind right;
+  if (!Operand(kRelationLevel + 1, right)) return false;
+  if (right != Kind::kString) return Raise(err::kTypeMismatch);
+  Emit(Op::kCompareStrings, code, left);
+  return true;
+}
+
+// --- factors ---------------------------------------------------------------------
+
+// Where a factor begins: the room rule (written down where whatever ran
+// since it was last applied may have changed its outcome) and one more
+// level of nesting.
+bool ExpressionCompiler::Factor(Kind& kind) {
+  if (refused_ || ended_) return false;
+  if (!room_checked_) {
+    Emit(Op::kRoomCheck);
+    room_checked_ = true;
+  }
+  if (++nesting_ > most_nesting_) most_nesting_ = nesting_;
+  const uint8_t b = SkipSpaces();
+  bool ok;
+  if (StartsChainName(b)) {
+    ok = Variable(kind);
+  } else if (b >= kFirstFunctionToken && b <= kLastFunctionToken) {
+    p_ = uint16_t(p_ + 1);
+    ok = Function(b, kind);
+  } else {
+    ok = OtherFactor(b, kind);
+  }
+  --nesting_;
+  return ok && !refused_;
+}
+
+bool ExpressionCompiler::OtherFactor(uint8_t b, Kind& kind) {
+  kind = Kind::kNumber;
+  if (IsDigit(b) || b == '.') return DecimalNumber();
+  switch (b) {
+    case '&':
+      p_ = uint16_t(p_ + 1);
+      return HexConstant();
+    case '-':
+      p_ = uint16_t(p_ + 1);
+      if (!FactorNumeric()) return false;
+      Emit(Op::kNegate);
+      return true;
+    case '+':
+      p_ = uint16_t(p_ + 1);
+      return FactorNumeric();
+    case '(':
+      p_ = uint16_t(p_ + 1);
+      return Bracketed(kind);
+    case kQuote:
+      p_ = uint16_t(p_ + 1);
+      kind = Kind::kString;
+      return StringLiteral();
+    case token::kExtension:
+      p_ = uint16_t(p_ + 1);
+      return ExtensionFunction(kind);
+    default:
+      if (b >= kFirstStatementToken) return Raise(err::kSyntax);
+      return Variable(kind);
+  }
+}
+
+// The reader is the number reader itself, so the value is the one it gives.
+bool ExpressionCompiler::DecimalNumber() {
+  uint8_t text[64];
+  unsigned n = 0;
+  // The reader stops within a few dozen bytes of a number; what it may look
+  // at is copied through At() so that the unit depends on all of it.
+  for (; n < sizeof text; ++n) {
+    text[n] = At(uint16_t(p_ + n));
+    if (!IsDigit(text[n]) && text[n] != '.' && text[n] != 'E' && text[n] != '-' && text[n] != '+') break;
+  }
+  if (n == sizeof text) return Refuse();
+  const DecimalReadResult r = ReadDecimalNumber(text, n + 1u);
+  if (r.length == 0) return Raise(err::kSyntax);
+  p_ = uint16_t(p_ + r.length);
+  Emit(Op::kConstant, r.value.exponent, 0, r.value.mantissa);
+  return true;
+}
+
+bool ExpressionCompiler::HexConstant() {
+  uint32_t value = 0;
+  int digits = 0;
+  for (int d; (d = HexDigit(At(p_))) >= 0; ++digits) {
+    value = value << 4 | uint32_t(d);
+    p_ = uint16_t(p_ + 1);
+    if (digits > 0x10000) return Refuse();
+  }
+  if (digits == 0) return Raise(err::kBadHex);
+  Emit(Op::kConstant, 0, 0, value);
+  return true;
+}
+
+// After the opening quote: "" stands for one quote; a control byte before
+// the closing quote is error 9; more than 255 characters, "String too long".
+bool ExpressionCompiler::StringLiteral() {
+  const uint16_t start = p_;
+  unsigned length = 0;
+  bool doubled = false;
+  for (;;) {
+    const uint8_t b = At(p_);
+    if (b < 0x20) return Raise(err::kMissingQuote);
+    p_ = uint16_t(p_ + 1);
+    if (b == kQuote) {
+      if (At(p_) != kQuote) break;
+      p_ = uint16_t(p_ + 1);
+      doubled = true;
+    }
+    if (length == 255) return Raise(err::kStringTooLong);
+    ++length;
+  }
+  // The text between the quotes, the doubled quotes undone as it is copied.
+  Emit(Op::kStringLiteral, doubled, start, uint16_t(p_ - 1 - start));
+  return true;
+}
+
+bool ExpressionCompiler::Bracketed(Kind& kind) {
+  if (!Expression(kind)) return false;
+  return Expect(')', err::kMissingBracket);
+}
+
+// --- built-in functions --------------------------------------------------------------
+
+bool ExpressionCompiler::Function(uint8_t token, Kind& kind) {
+  const FunctionRule& rule = RuleOf(token);
+  kind = rule.result;
+  switch (rule.form) {
+    case FunctionForm::kNotCompiled:
+      return Refuse();
+    case FunctionForm::kConstant:
+      Emit(Op::kConstant, rule.value.exponent, 0, rule.value.mantissa);
+      return true;
+    case FunctionForm::kLineNumber: {
+      uint8_t bytes[3];
+      for (int i = 0; i < 3; ++i) bytes[i] = At(uint16_t(p_ + i));
+      p_ = uint16_t(p_ + 3);
+      Emit(Op::kConstant, 0, 0, DecodeLineNumber(bytes));
+      return true;
+    }
+    case FunctionForm::kFixedWord:
+      Emit(Op::kFixedWord, 0, rule.address);
+      return true;
+    case FunctionForm::kFixedByte:
+      Emit(Op::kFixedByte, 0, rule.address);
+      return true;
+    case FunctionForm::kTop:
+      // TOP is the token TO with the letter P straight after it.
+      if (At(p_) != 'P') return Raise(err::kSyntax);
+      p_ = uint16_t(p_ + 1);
+      Emit(Op::kFixedWord, 0, ws::kTop);
+      return true;
+    case FunctionForm::kClock:
+      Emit(Op::kClock);
+      return true;
+    case FunctionForm::kKernelOfFactor:
+      if (!FactorNumeric()) return false;
+      Emit(Op::kKernel, 0, 0, rule.kernel);
+      return true;
+    case FunctionForm::kNot:
+      if (!FactorNumeric()) return false;
+      Emit(Op::kNot);
+      return true;
+    case FunctionForm::kRandom:
+      // RND alone, or RND(n): the blanks before a bracket are passed either way.
+      if (SkipSpaces() != '(') {
+        Emit(Op::kRandom, 0);
+        return true;
+      }
+      p_ = uint16_t(p_ + 1);
+      if (!Numeric() || !Expect(')', err::kMissingBracket)) return false;
+      Emit(Op::kRandom, 1);
+      return true;
+    case FunctionForm::kOfStringFactor:
+      if (!FactorString()) return false;
+      Emit(rule.op);
+      return true;
+    case FunctionForm::kChr:
+      if (!FactorInteger()) return false;
+      Emit(Op::kChr);
+      return true;
+    case FunctionForm::kStr:
+      if (SkipSpaces() == '~') {
+        p_ = uint16_t(p_ + 1);
+        if (!FactorInteger()) return false;
+        Emit(Op::kStr, 1);
+        return true;
+      }
+      if (!FactorNumeric()) return false;
+      Emit(Op::kStr, 0);
+      return true;
+    case FunctionForm::kCut: {
+      // LEFT$(, RIGHT$(, MID$(: the string waits on the stack while the
+      // numbers are read; it comes back before the ")" is looked for.
+      if (!String() || !Expect(',', err::kMissingComma)) return false;
+      Emit(Op::kPushString);
+      room_checked_ = true;
+      if (!Integer()) return false;
+      uint8_t cut = rule.cut;
+      if (cut == 2) {
+        const uint8_t start = NewRegister();
+        Emit(Op::kSaveCount, 0, start);
+        if (SkipSpaces() == ',') {
+          p_ = uint16_t(p_ + 1);
+          if (!Integer()) return false;
+          cut = 3;
+        }
+        const bool bracket = SkipSpaces() == ')';
+        if (bracket) p_ = uint16_t(p_ + 1);
+        Emit(Op::kCut, cut, start, bracket);
+        if (!bracket) ended_ = true;
+        return bracket;
+      }
+      const bool bracket = SkipSpaces() == ')';
+      if (bracket) p_ = uint16_t(p_ + 1);
+      Emit(Op::kCut, cut, vm::kNoRegister, bracket);
+      if (!bracket) ended_ = true;
+      return bracket;
+    }
+    case FunctionForm::kRepeat: {
+      if (!Integer()) return false;
+      const uint8_t times = NewRegister();
+      Emit(Op::kSaveCount, 0, times);
+      if (!Expect(',', err::kMissingComma) || !String() || !Expect(')', err::kMissingBracket)) return false;
+      Emit(Op::kRepeat, 0, times);
+      return true;
+    }
+    case FunctionForm::kInstr: {
+      if (!String() || !Expect(',', err::kMissingComma)) return false;
+      Emit(Op::kPushString);
+      room_checked_ = true;
+      if (!String()) return false;
+      if (SkipSpaces() != ',') {
+        if (!Expect(')', err::kMissingBracket)) return false;
+        Emit(Op::kInstr, 0);
+        return true;
+      }
+      p_ = uint16_t(p_ + 1);
+      Emit(Op::kPushString);
+      room_checked_ = true;
+      if (!Integer()) return false;
+      const uint8_t start = NewRegister(), pattern = NewRegister();
+      Emit(Op::kSaveCount, 0, start);
+      Emit(Op::kPopPattern, 0, pattern);
+      if (!Expect(')', err::kMissingBracket)) return false;
+      Emit(Op::kInstr, 1, start, pattern);
+      return true;
+    }
+  }
+  return Refuse();
+}
+
+bool ExpressionCompiler::ExtensionFunction(Kind& kind) {
+  const uint8_t b = At(p_);
+  if (b < kFirstExtensionFunction || b > kLastExtensionFunction) return Raise(err::kSyntax);
+  p_ = uint16_t(p_ + 1);
+  kind = Kind::kNumber;
+  switch (b) {
+    case 0x81:  // FREE
+      Emit(Op::kFreeRoom);
+      return true;
+    case 0x82:  // VARTOP
+      Emit(Op::kFixedWord, 0, ws::kVartop);
+      return true;
+    case 0x83:  // SEG
+      Emit(Op::kSegment);
+      return true;
+    case 0x85:  // FILESEG
+      Emit(Op::kFixedWord, 0, ws::kChannelSegment);
+      return true;
+    default:
+      return Refuse();
+  }
+}
+
+// --- references --------------------------------------------------------------------
+
+// A name as the chains would end it: a resident integer ("@%" to "Z%" not
+// before "("), or a first character that heads a chain, name characters, a
+// "$" or "%", and a "(" that makes it an array's. Records the interpreter
+// made hold tails of exactly that form, so in a steady workspace a name is
+// found, if at all, with this end and type.
+bool ExpressionCompiler::ReadName(Name& name) {
+  name.start = p_;
+  const uint8_t first = At(p_);
+  if (first >= '@' && first <= 'Z' && At(uint16_t(p_ + 1)) == '%' && At(uint16_t(p_ + 2)) != '(') {
+    name = {p_, uint16_t(p_ + 2), type::kInteger, false, true};
+    p_ = name.end;
+    return true;
+  }
+  if (chain_walk::kChainHeads[first] == 0) return false;
+  uint16_t q = uint16_t(p_ + 1);
+  uint8_t last = first;
+  for (unsigned n = 0; IsNameChar(At(q)); ++n) {
+    if (n > 0x100) return Refuse();
+    last = At(q);
+    q = uint16_t(q + 1);
+  }
+  if (chain_walk::EndsNameChar(At(q))) {
+    last = At(q);
+    q = uint16_t(q + 1);
+  }
+  const bool array = At(q) == '(';
+  name = {p_, q, chain_walk::TypeOfSuffix(last), array, false};
+  p_ = q;
+  return true;
+}
+
+bool ExpressionCompiler::Variable(Kind& kind) {
+  if (!strict_names_) return Refuse();
+  kind = Kind::kNumber;
+  const uint8_t first = At(p_);
+  if (first == '?' || first == '!' || first == '$') {
+    if (!Indirection(first)) return false;
+    Emit(Op::kLoadPlace);
+    if (first == '$') kind = Kind::kString;
+    return true;
+  }
+  Name name;
+  if (!ReadName(name)) return refused_ ? false : Raise(err::kSyntax);
+  if (type::IsString(name.type)) {
+    // A string takes no indirection after it.
+    kind = Kind::kString;
+    if (name.array) return Element(name, Reading::kValue);
+    Emit(Op::kStringScalar, 0, 0, out_.Slot(name.start, name.end, name.type, false));
+    return true;
+  }
+  const bool suffix = !name.array && (At(p_) == '?' || At(p_) == '!');
+  if (name.resident) {
+    const uint16_t address = ResidentIntegerAddress(uint8_t(first));
+    if (!suffix) {
+      Emit(Op::kResident, 0, address);
+      return true;
+    }
+    Emit(Op::kPlaceResident, 0, address);
+  } else if (name.array) {
+    // An element as an indirection's base is left to the handler for now.
+    return Element(name, Reading::kValue) && (At(p_) == '?' || At(p_) == '!' ? Refuse() : true);
+  } else {
+    const uint32_t slot = out_.Slot(name.start, name.end, name.type, false);
+    if (!suffix) {
+      Emit(Op::kScalar, name.type, 0, slot);
+      return true;
+    }
+    Emit(Op::kPlaceScalar, 1, 0, slot);
+  }
+  if (!Suffix(name.type)) return false;
+  Emit(Op::kLoadPlace);
+  return true;
+}
+
+// "?", "!" or "$" and a factor, its value the address.
+bool ExpressionCompiler::Indirection(uint8_t op) {
+  p_ = uint16_t(p_ + 1);
+  if (!FactorInteger()) return false;
+  Emit(Op::kIndirection, op == '?' ? type::kByte : op == '!' ? type::kInteger : type::kStringAt);
+  return true;
+}
+
+// After a numeric place, "?" or "!" and a factor: the place at its value
+// plus the factor's.
+bool ExpressionCompiler::Suffix(uint8_t type) {
+  const uint8_t op = At(p_);
+  if ((op != '?' && op != '!') || type::IsString(type)) return true;
+  const uint8_t base = NewRegister();
+  Emit(Op::kSuffixBase, 0, base);
+  p_ = uint16_t(p_ + 1);
+  if (!FactorInteger()) return false;
+  Emit(Op::kSuffixPlace, op == '?' ? type::kByte : type::kInteger, base);
+  return true;
+}
+
+// An array's element: its record, then each subscript in turn, checked
+// against the array's own dimensions as the evaluator checks them.
+bool ExpressionCompiler::Element(const Name& name, Reading reading) {
+  const uint8_t array = NewRegister();
+  const uint32_t slot = out_.Slot(name.start, name.end, name.type, true);
+  const Op first = reading == Reading::kTarget ? Op::kArrayTarget : Op::kArrayStart;
+  const size_t start = out_.count();
+  Emit(first, array, 0, slot);
+  p_ = uint16_t(p_ + 1);  // the "("
+  uint16_t subscripts = 0;
+  for (;;) {
+    if (subscripts != 0) Emit(Op::kSubscriptNext, array, subscripts);
+    if (!Integer()) return false;
+    Emit(Op::kSubscript, array, subscripts);
+    ++subscripts;
+    if (SkipSpaces() != ',') break;
+    p_ = uint16_t(p_ + 1);
+  }
+  // The count of subscripts, known now, goes to the first instruction.
+  out_.Patch(start, {first, array, subscripts, slot});
+  const bool bracket = At(p_) == ')';
+  if (bracket) p_ = uint16_t(p_ + 1);
+  Emit(Op::kArrayEnd, array, subscripts, bracket);
+  Emit(reading == Reading::kValue ? Op::kLoadElement : Op::kElementPlace, array);
+  return true;
+}
+
+bool ExpressionCompiler::Target(Kind& kind, bool* plain) {
+  const uint8_t first = At(p_);
+  if (plain != nullptr) *plain = false;
+  if (first == '?' || first == '!' || first == '$') {
+    if (!Indirection(first)) return false;
+    kind = first == '$' ? Kind::kString : Kind::kNumber;
+    return true;
+  }
+  Name name;
+  if (!ReadName(name)) return refused_ ? false : Raise(err::kSyntax);
+  if (name.resident) {
+    Emit(Op::kPlaceResident, 0, ResidentIntegerAddress(uint8_t(first)));
+  } else if (name.array) {
+    if (!Element(name, Reading::kTarget)) return false;
+  } else {
+    Emit(Op::kPlaceScalar, 0, 0, out_.Slot(name.start, name.end, name.type, false));
+  }
+  const bool suffix = At(p_) == '?' || At(p_) == '!';
+  if (!Suffix(name.type)) return false;
+  kind = type::IsString(name.type) ? Kind::kString : Kind::kNumber;
+  if (plain != nullptr) *plain = !name.array && !suffix && kind == Kind::kNumber;
+  return true;
+}
+
+}  // namespace lum::compiler

@@ -1,0 +1,114 @@
+#pragma once
+// The expression grammar, read once and written down as instructions: seven
+// precedence levels over the operator table, the factor by its first byte,
+// the built-in functions by their rules (function_rules.h), the references
+// to variables, array elements and indirection places. What it writes does
+// what the evaluator does on the same text, step for step: the same room
+// rule where a factor begins, the same operands parked, the same strings
+// pushed, the same first error.
+//
+// A construct this compiler does not write down yet refuses the whole
+// statement, which its handler then carries out.
+#include <cstdint>
+
+#include "interpreter/compiler/code_writer.h"
+
+namespace lum::compiler {
+
+enum class Kind : uint8_t { kNumber, kString };
+
+class ExpressionCompiler {
+ public:
+  // Reading at `position`; `strict_names`: the options byte makes an
+  // unknown name an error (else the compiler refuses every name it reads).
+  ExpressionCompiler(CodeWriter& out, uint16_t position, bool strict_names)
+      : out_(out), p_(position), strict_names_(strict_names) {}
+
+  // The evaluator's entries: the expression's kind (false: refused).
+  bool Expression(Kind& kind);
+  bool Numeric();  // "Type mismatch" for a string
+  bool Integer();  // ... and a real made an integer
+  bool String();   // "Type mismatch" for a number
+  bool FactorInteger();
+  bool Factor(Kind& kind);
+  bool FactorNumeric();
+  bool FactorString();
+
+  // An assignment's target: the place the store goes to, and its kind;
+  // `plain` (when given): a numeric variable found by name (no element, no
+  // indirection), whose own place the store goes to.
+  bool Target(Kind& kind, bool* plain = nullptr);
+
+  // The room rule must be applied at the next factor: whatever ran since it
+  // was last applied (a statement's own work) may have moved VARTOP or the
+  // stack top.
+  void RoomUnchecked() { room_checked_ = false; }
+
+  uint16_t position() const { return p_; }
+  void set_position(uint16_t p) { p_ = p; }
+  // Blanks passed (as SkipSpaces passes them); the byte after them.
+  uint8_t SkipSpaces();
+  uint8_t At(uint16_t p) { return out_.At(p); }
+  // Factors nested one inside another at the deepest point so far.
+  unsigned most_nesting() const { return most_nesting_; }
+  bool refused() const { return refused_; }
+  // The rest of the statement is unreachable: an error instruction ends it.
+  bool ended() const { return ended_; }
+  // A register for the statement's own use (kNoRegister: none left, refused).
+  uint16_t Register() {
+    const uint8_t r = NewRegister();
+    return refused_ ? vm::kNoRegister : r;
+  }
+
+ private:
+  void Emit(vm::Op op, uint8_t a = 0, uint16_t b = 0, uint32_t c = 0) { out_.Emit({op, a, b, c}); }
+  bool Refuse() {
+    refused_ = true;
+    return false;
+  }
+  // An error that the evaluator raises here: nothing after it runs.
+  bool Raise(uint8_t error);
+
+  bool Operand(uint8_t level, Kind& kind);
+  bool OperandAfterOperators(uint8_t level, uint8_t ceiling, Kind& kind);
+  bool CombineNumbers(uint8_t code, uint8_t level);
+  bool Concatenate();
+  bool CompareStrings(uint8_t code);
+
+  bool OtherFactor(uint8_t b, Kind& kind);
+  bool DecimalNumber();
+  bool HexConstant();
+  bool StringLiteral();
+  bool Bracketed(Kind& kind);
+  bool Function(uint8_t token, Kind& kind);
+  bool ExtensionFunction(Kind& kind);
+  bool Variable(Kind& kind);
+
+  // References: a name's place, an element's, an indirection's.
+  struct Name {
+    uint16_t start, end;
+    uint8_t type;
+    bool array, resident;
+  };
+  bool ReadName(Name& name);
+  // What an element reference gives: its value, or its place (for an
+  // indirection after it), or an assignment's target (its array must exist).
+  enum class Reading : uint8_t { kValue, kPlace, kTarget };
+  bool Element(const Name& name, Reading reading);
+  bool Indirection(uint8_t op);
+  bool Suffix(uint8_t type);
+
+  // "," or ")" where a function's arguments need one: the error when it is missing.
+  bool Expect(uint8_t byte, uint8_t error);
+  uint8_t NewRegister();
+
+  CodeWriter& out_;
+  uint16_t p_;
+  const bool strict_names_;
+  bool refused_ = false, ended_ = false;
+  bool room_checked_ = false;
+  unsigned nesting_ = 0, most_nesting_ = 0;
+  uint8_t registers_ = 0;
+};
+
+}  // namespace lum::compiler

@@ -1,0 +1,95 @@
+#include "interpreter/vm/code_store.h"
+
+#include "interpreter/compiler/code_writer.h"
+#include "interpreter/compiler/statement_compiler.h"
+#include "interpreter/core/interpreter.h"
+
+namespace lum::vm {
+
+CodeStore::CodeStore() : statements_(new Entry[0x10000]), expressions_(new ExpressionEntries[0x10000]) {}
+
+Instruction* CodeStore::RoomToKeep(size_t count) {
+  if (kept_.chunks_in_use() >= kKeptChunks) {
+    // Only the run asking holds a unit (and it has finished with it): all of
+    // them may go. Every entry made so far is stale from here on.
+    if (runs_ > 1) return nullptr;
+    kept_.Clear();
+    ++epoch_;
+  }
+  return kept_.Allocate(count);
+}
+
+Instruction* CodeStore::LayOut(Interpreter& in, const compiler::CodeWriter& unit, uint16_t position,
+                              uint32_t generation, Entry* entry, uint64_t key) {
+  static constexpr uint32_t kOneUse = 0;
+  const uint16_t depth = uint16_t(unit.depth() < 0xFFFF ? unit.depth() : 0xFFFF);
+  UnitHeader header{&kOneUse, 0, depth, Region::kNone, 0};
+  Instruction* room = nullptr;
+  if (generation != 0) {
+    const bool text = position >= in.ws.page();
+    header = {text ? in.funnel.text_counter() : in.funnel.immediate_counter(), generation, depth,
+              text ? Region::kText : Region::kImmediate, 0};
+    room = RoomToKeep(unit.cells());
+  }
+  if (room != nullptr) {
+    *entry = {key, room};
+  } else {
+    header = {&kOneUse, 0, depth, Region::kNone, 0};
+    room = scratch_.Allocate(unit.cells());
+  }
+  unit.LayOut(room, header);
+  return room;
+}
+
+// An entry is made only when the generation vouched for all the text its
+// unit was made from; the same generation at its first byte therefore
+// vouches for all of it still (no byte of the window changed, nor the window).
+const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, const Run& run) {
+  scratch_.Release(run.scratch_);
+  Entry& entry = statements_[position];
+  if (const uint32_t now = in.funnel.TextGenerationAt(position); now != 0 && entry.key == KeyFor(now)) {
+    return entry.code;
+  }
+  const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
+                                         (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
+  compiler::CodeWriter unit(in.ws, position);
+  compiler::CompileStatements(in.ws, position, options, unit);
+  const uint32_t read = unit.read();
+  uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
+  if (generation == 0 && options.steady) {
+    // Text no generation vouches for: one statement at a time, each by its
+    // handler, so that nothing runs from text that may have changed.
+    unit.Clear();
+    compiler::CompileStatements(in.ws, position, {false, options.strict_names}, unit);
+    generation = 0;
+  }
+  return LayOut(in, unit, position, generation, &entry, KeyFor(generation));
+}
+
+const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, uint8_t kind, const Run& run) {
+  scratch_.Release(run.scratch_);
+  ExpressionEntries& entries = expressions_[position];
+  const uint32_t now = in.funnel.TextGenerationAt(position);
+  for (uint8_t k = 0; k < 2; ++k) {
+    if (now != 0 && entries.way[k].key == KeyFor(now, kind)) {
+      entries.last = k;
+      return entries.way[k].code;
+    }
+  }
+  Entry& entry = entries.way[entries.last ^ 1];
+  entries.last ^= 1;
+  const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
+                                         (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
+  compiler::CodeWriter unit(in.ws, position);
+  const bool written = compiler::CompileExpression(position, compiler::ExpressionEntry(kind), options, unit);
+  const uint32_t read = unit.read();
+  const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
+  if (!written || generation == 0) {
+    // The evaluator's, that text: remembered as such while it holds.
+    if (generation != 0) entry = {KeyFor(generation, kind), nullptr};
+    return nullptr;
+  }
+  return LayOut(in, unit, position, generation, &entry, KeyFor(generation, kind));
+}
+
+}  // namespace lum::vm

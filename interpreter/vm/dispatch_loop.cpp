@@ -1,0 +1,527 @@
+// The dispatch loop: compiled units run from in.position, one handler per
+// instruction, each ending in the jump to the next one's. Per statement one
+// store of StatementPosition and the poll point; everything else is what
+// the unit's instructions say. Nothing is allocated here.
+#include <bit>
+#include <cstring>
+
+#include "interpreter/core/console.h"
+#include "interpreter/core/errors.h"
+#include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/evaluator.h"
+#include "interpreter/eval/number_format.h"
+#include "interpreter/eval/number_reader.h"
+#include "interpreter/eval/random.h"
+#include "interpreter/eval/string_slices.h"
+#include "interpreter/exec/assignment.h"
+#include "interpreter/exec/dispatch_tables.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/for_frame.h"
+#include "interpreter/exec/jumps.h"
+#include "interpreter/exec/position_frames.h"
+#include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/variables.h"
+#include "interpreter/vm/code_store.h"
+#include "interpreter/vm/maths_kernels.h"
+#include "interpreter/vm/names.h"
+#include "interpreter/vm/run_code.h"
+#include "interpreter/vm/string_operations.h"
+#include "platform/machine/machine.h"
+
+namespace lum {
+
+namespace {
+
+using vm::Instruction;
+using vm::Op;
+
+// The machine's poll point (ticks, key events) runs every few statements: a
+// key or a tick is still seen within microseconds, and the loop stays cheap.
+constexpr uint8_t kStatementsPerPoll = 32;
+
+// True when the machine was polled: its interrupt handlers may have written
+// anything, the text of the statement among it.
+[[gnu::always_inline]] inline bool PollPoint(Interpreter& in) {
+  const uint8_t left = uint8_t(in.poll_countdown - 1);
+  in.poll_countdown = left;
+  bool polled = false;
+  if (left == 0) [[unlikely]] {
+    in.poll_countdown = kStatementsPerPoll;
+    in.machine.Poll();
+    polled = true;
+  }
+  if (in.escape_flag) [[unlikely]] PollEscape(in);
+  return polled;
+}
+
+// The Workspace keeps words low byte first, as the host does, so a word at a
+// fixed address is moved in one piece.
+static_assert(std::endian::native == std::endian::little);
+inline void SetFixedWord(uint8_t* base, uint16_t address, uint16_t v) { std::memcpy(base + address, &v, 2); }
+
+using vm::Registers;
+
+// A pending numeric operand: four value bytes, the exponent, the operator code.
+constexpr uint16_t kPendingNumberSize = 8;
+
+inline int32_t AsInteger(NumericValue v) { return v.is_integer() ? v.integer() : RealToInteger(v); }
+
+uint16_t ElementAddress(const Registers::Register& a) {
+  const uint16_t first = uint16_t(a.header + 1 + 2 * a.dimensions);
+  return uint16_t(first + a.index * (a.type == type::kReal ? 5 : 4));
+}
+
+template <class Slot>
+Slot& SlotAt(const Instruction* unit, uint32_t cell) {
+  return *reinterpret_cast<Slot*>(const_cast<Instruction*>(unit + cell));
+}
+
+// The numeric value of the variable at `place` of TypeCode t.
+[[gnu::always_inline]] inline NumericValue LoadScalar(Interpreter& in, uint16_t place, uint8_t t) {
+  if (place <= 0xFFFB) {
+    const uint8_t* p = in.ws.At(place);
+    if (t == type::kReal) return LoadNumber5(p);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return NumericValue::Integer(int32_t(v));
+  }
+  return LoadNumber(in, {place, t});
+}
+
+// Parks `v` and operator `code` below the stack top, the room rule first.
+[[gnu::always_inline]] inline void Park(Interpreter& in, NumericValue v, uint8_t code) {
+  uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
+  std::memcpy(at, &v.mantissa, 4);
+  at[4] = v.exponent;
+  at[5] = code;
+}
+
+// The line a jump to `number` enters, through `slot`: found by the walk from
+// PAGE once per text generation (kept only where the generation vouches for
+// every line head the walk passed).
+inline uint16_t LineOf(Interpreter& in, vm::LineSlot& slot, uint16_t number) {
+  if (slot.generation == in.funnel.text() && slot.number == number) [[likely]] return slot.line;
+  const uint16_t line = JumpTarget(in, number);
+  slot = {in.funnel.TextGenerationAt(line, 3), line, number, nullptr};
+  return line;
+}
+
+// The unit for the text at in.position, through `slot`: the kept unit it
+// holds while the text generation and the position are the ones it was
+// found for.
+[[gnu::always_inline]] inline const Instruction* UnitThrough(Interpreter& in, vm::LineSlot& slot, vm::CodeStore& store,
+                                                           const vm::CodeStore::Run& run) {
+  if (slot.unit != nullptr && slot.generation == in.funnel.text() && slot.line == in.position) [[likely]] {
+    return slot.unit;
+  }
+  const Instruction* unit = store.StatementsAt(in, in.position, run);
+  vm::UnitHeader header;
+  std::memcpy(&header, unit, sizeof header);
+  if (header.region == vm::Region::kText) slot = {header.generation, in.position, 0, unit};
+  return unit;
+}
+
+// A statement whose factors would nest past the evaluator's bound at this
+// depth: the statement at `position`, as the loop would dispatch it, goes
+// to its handler, which raises "No room" where the evaluator does.
+void StatementByHandler(Interpreter& in, uint16_t position) {
+  uint16_t p = position;
+  for (uint32_t n = 0; (in.ws.Byte(p) == ' ' || in.ws.Byte(p) == ':') && n < 0x10000; ++n) p = uint16_t(p + 1);
+  const uint8_t b = in.ws.Byte(p);
+  if (b < kFirstStatementToken) {
+    in.position = p;
+    Assign(in);
+    return;
+  }
+  p = uint16_t(p + 1);
+  for (uint32_t n = 0; in.ws.Byte(p) == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
+  in.position = p;
+  kStatementTable[b - kFirstStatementToken](in);
+}
+
+
+}  // namespace
+
+void RunStatements(Interpreter& in) {
+  const vm::CodeStore::Run run(in.code);
+  vm::VmState state;
+  vm::RunCode(in, state, in.code.StatementsAt(in, in.position, run), run);
+}
+
+namespace vm {
+
+Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const CodeStore::Run& run,
+             const Instruction* from) {
+  static void* const kHandlers[] = {
+#define LUM_VM_LABEL(name) &&op_##name,
+      LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
+#undef LUM_VM_LABEL
+  };
+  vm::CodeStore& store = in.code;
+  uint8_t* const base = in.ws.base();
+  const Instruction* unit;
+  const Instruction* ip;
+  const uint32_t* counter;
+  uint32_t generation;
+  NumericValue acc = state.acc;
+  Registers& regs = state.regs;
+
+#define ENTER(u)                                                  \
+  do {                                                            \
+    unit = (u);                                                   \
+    const vm::UnitHeader* header = reinterpret_cast<const vm::UnitHeader*>(unit); \
+    counter = header->counter;                                    \
+    generation = header->generation;                              \
+    ip = unit + vm::kHeaderCells;                                 \
+  } while (false)
+#define NEXT_UNIT()                                  \
+  do {                                               \
+    ENTER(store.StatementsAt(in, in.position, run)); \
+    goto* kHandlers[size_t(ip->op)];                 \
+  } while (false)
+#define DISPATCH() goto* kHandlers[size_t(ip->op)]
+#define STEP() \
+  do {         \
+    ++ip;      \
+    DISPATCH(); \
+  } while (false)
+#define I (*ip)
+
+  ENTER(first);
+  if (from != nullptr) ip = from;
+  DISPATCH();
+
+  // --- statements --------------------------------------------------------------
+op_kStatement: {
+  if (*counter != generation) [[unlikely]] {
+    // Made for text since changed: afresh from here.
+    ENTER(store.StatementsAt(in, I.b, run));
+    DISPATCH();
+  }
+  const uint16_t at = I.b;
+  SetFixedWord(base, ws::kStatementPosition, at);
+  if (PollPoint(in)) [[unlikely]] {
+    // The poll may have changed the text: looked at afresh, past its own
+    // position and poll point.
+    ENTER(store.StatementsAt(in, at, run));
+  }
+  ++ip;
+  if (in.factor_depth + ip[-1].c > kMaxFactorDepth) [[unlikely]] {
+    StatementByHandler(in, at);
+    NEXT_UNIT();
+  }
+  DISPATCH();
+}
+op_kLineEnd:
+  StartLine(in, base, I.b);
+  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
+op_kHandOff:
+  in.position = I.b;
+  kStatementTable[I.a - kFirstStatementToken](in);
+  NEXT_UNIT();
+op_kHandOffThen:
+  in.position = I.b;
+  kStatementTable[I.a - kFirstStatementToken](in);
+  if (in.position != I.c) NEXT_UNIT();
+  STEP();
+op_kAssign:
+  in.position = I.b;
+  Assign(in);
+  NEXT_UNIT();
+op_kOther:
+  RunOtherStatement(in, I.b, I.a);
+  NEXT_UNIT();
+op_kFunctionReturn:
+  in.position = I.b;
+  StatementFunctionReturn(in);
+  return Left::kFunctionReturned;
+op_kYield:
+  state.acc = acc;
+  return Left::kYielded;
+op_kExpressionEnd:
+  in.position = I.b;
+  if (I.a) {
+    in.result_type = ValueType::String;
+  } else {
+    in.result_type = ValueType::Number;
+    in.number = acc;
+  }
+  state.acc = acc;
+  return Left::kValue;
+op_kJumpIfZero:
+  if (acc.integer() == 0) {
+    ip = unit + vm::kHeaderCells + I.c;
+    DISPATCH();
+  }
+  STEP();
+op_kGotoLine:
+op_kGotoComputed: {
+  vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, I.c);
+  const uint16_t line = LineOf(in, slot, I.op == Op::kGotoLine ? I.b : uint16_t(acc.integer()));
+  EnterLine(in, base, line);
+  const Instruction* target = slot.unit;
+  if (target == nullptr || slot.generation == 0) {
+    target = store.StatementsAt(in, in.position, run);
+    vm::UnitHeader header;
+    std::memcpy(&header, target, sizeof header);
+    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = target;
+  }
+  ENTER(target);
+  DISPATCH();
+}
+op_kPushGosub:
+  PushPositionFrame(in, FrameTag::Gosub, I.b);
+  STEP();
+op_kPushFor:
+  in.position = uint16_t(I.c);
+  PushForFrame(in, regs.target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
+  STEP();
+op_kNext:
+  switch (StepTopIntegerLoop(in)) {
+    case IntegerStep::Finished: STEP();
+    case IntegerStep::Continues: break;
+    case IntegerStep::NotWhole:
+      if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+      if (StepLoop(in)) {
+        DropForFrame(in);
+        STEP();
+      }
+      break;
+  }
+  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
+op_kEnd:
+  EndProgram(in);
+
+  // --- values -------------------------------------------------------------------
+op_kConstant:
+  acc = NumericValue{I.c, I.a};
+  STEP();
+op_kResident:
+  acc = NumericValue::Integer(int32_t(in.ws.Dword(I.b)));
+  STEP();
+op_kScalar:
+  acc = LoadScalar(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kNoSuchVariable), I.a);
+  STEP();
+op_kStringScalar:
+  LoadStringVariable(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kNoSuchVariable));
+  STEP();
+op_kStringLiteral:
+  vm::CopyLiteral(in, I.b, uint16_t(I.c), I.a != 0);
+  STEP();
+op_kFixedWord:
+  acc = NumericValue::Integer(in.ws.Word(I.b));
+  STEP();
+op_kFixedByte:
+  acc = NumericValue::Integer(in.ws.Byte(I.b));
+  STEP();
+op_kFreeRoom:
+  acc = NumericValue::Integer(uint16_t(in.stack_top - in.ws.vartop()));
+  STEP();
+op_kSegment:
+  acc = NumericValue::Integer(in.ws.segment());
+  STEP();
+op_kClock:
+  acc = NumericValue::Integer(int32_t(ReadClock(in)));
+  STEP();
+op_kRandom:
+  acc = I.a ? Rnd(in.ws.At(ws::kRandomState), acc) : Rnd(in.ws.At(ws::kRandomState));
+  STEP();
+
+  // --- operators ------------------------------------------------------------------
+op_kPark:
+  Park(in, acc, I.a);
+  STEP();
+op_kBinary: {
+  const NumericValue left = LoadNumber5(in.ws.At(in.stack_top));
+  DropStack(in, kPendingNumberSize);
+  acc = ApplyOperator(I.a, left, acc);
+  STEP();
+}
+// The operand is parked as the evaluator parks it, and taken off again
+// (its bytes stay below the stack top, as the evaluator leaves them).
+op_kParkConstant:
+  Park(in, acc, I.a);
+  DropStack(in, kPendingNumberSize);
+  acc = ApplyOperator(I.a, acc, NumericValue{I.c, uint8_t(I.b)});
+  STEP();
+op_kParkScalar: {
+  Park(in, acc, I.a);
+  DropStack(in, kPendingNumberSize);
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  acc = ApplyOperator(I.a, acc, LoadScalar(in, vm::PlaceOf(in, slot, vm::Missing::kNoSuchVariable), uint8_t(I.b)));
+  STEP();
+}
+op_kNegate:
+  acc = Negate(acc);
+  STEP();
+op_kKernel:
+  acc = vm::kMathsKernels[I.c](acc);
+  STEP();
+op_kNot:
+  acc = NumericValue::Integer(~AsInteger(acc));
+  STEP();
+op_kToInteger:
+  if (!acc.is_integer()) acc = NumericValue::Integer(RealToInteger(acc));
+  STEP();
+op_kRoomCheck:
+  CheckEvaluatorRoom(in);
+  STEP();
+
+  // --- strings ----------------------------------------------------------------------
+op_kPushConcat:
+  regs.r[I.b].value = in.string_length;
+  PushString(in, in.string_length);
+  STEP();
+op_kConcat:
+  vm::Concatenate(in, uint8_t(regs.r[I.b].value));
+  STEP();
+op_kPushCompare:
+  regs.r[I.b].value = in.string_length;
+  vm::PushForComparison(in, I.a);
+  STEP();
+op_kCompareStrings:
+  acc = vm::CompareWithPushed(in, I.a, uint8_t(regs.r[I.b].value));
+  STEP();
+op_kLength:
+  acc = NumericValue::Integer(in.string_length);
+  STEP();
+op_kAsc:
+  acc = NumericValue::Integer(in.string_length == 0 ? -1 : StringAccumulator(in)[0]);
+  STEP();
+op_kChr:
+  StringAccumulator(in)[0] = uint8_t(acc.integer());
+  ReturnString(in, 1);
+  STEP();
+op_kStr:
+  vm::Str(in, acc, I.a != 0);
+  STEP();
+op_kVal:
+  acc = ValueOfText(StringAccumulator(in), in.string_length);
+  STEP();
+op_kPushString:
+  PushString(in, in.string_length);
+  STEP();
+op_kCut:
+  vm::Cut(in, I.a, uint8_t(acc.integer()), uint8_t(regs.r[I.b == vm::kNoRegister ? 0 : I.b].value), I.c != 0);
+  STEP();
+op_kRepeat:
+  vm::Repeat(in, uint8_t(regs.r[I.b].value));
+  STEP();
+op_kSaveCount:
+  regs.r[I.b].value = acc.integer();
+  STEP();
+op_kSaveNumber:
+  regs.r[I.b].number = acc;
+  STEP();
+op_kPopPattern:
+  regs.r[I.b].value = PopString(in);
+  STEP();
+op_kInstr:
+  acc = I.a ? vm::Instr(in, uint8_t(regs.r[I.b].value), uint8_t(regs.r[I.c].value))
+            : vm::Instr(in, 1, in.string_length);
+  STEP();
+
+  // --- places ---------------------------------------------------------------------
+op_kPlaceResident:
+  regs.place = {I.b, type::kInteger};
+  STEP();
+op_kPlaceScalar: {
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  regs.place = {vm::PlaceOf(in, slot, I.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
+  STEP();
+}
+op_kArrayStart:
+op_kArrayTarget: {
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  const uint16_t header =
+      vm::PlaceOf(in, slot, I.op == Op::kArrayStart ? vm::Missing::kNoSuchVariable : vm::Missing::kArray);
+  const uint8_t dimensions = in.ws.Byte(header);
+  if (dimensions == 0) RaiseErrorNumber(err::kArray);
+  Registers::Register& array = regs.r[I.a];
+  array.header = header;
+  array.index = 0;
+  array.dimensions = dimensions;
+  array.type = slot.type;
+  STEP();
+}
+op_kSubscriptNext:
+  if (regs.r[I.a].dimensions <= I.b) RaiseErrorNumber(err::kMissingBracket);
+  STEP();
+op_kSubscript: {
+  Registers::Register& a = regs.r[I.a];
+  const uint16_t subscript = uint16_t(acc.integer());
+  const uint16_t size = in.ws.Word(uint16_t(a.header + 1 + 2 * I.b));
+  a.index = uint16_t(a.index * size + subscript);
+  if (subscript >= size) RaiseErrorNumber(err::kSubscript);
+  STEP();
+}
+op_kArrayEnd:
+  if (regs.r[I.a].dimensions > I.b) RaiseErrorNumber(err::kMissingComma);
+  if (I.c == 0) RaiseErrorNumber(err::kMissingBracket);
+  STEP();
+op_kLoadElement: {
+  const Registers::Register& a = regs.r[I.a];
+  const uint16_t element = ElementAddress(a);
+  if (type::IsString(a.type)) {
+    LoadStringVariable(in, element);
+  } else {
+    acc = LoadScalar(in, element, a.type);
+  }
+  STEP();
+}
+op_kElementPlace:
+  regs.place = {ElementAddress(regs.r[I.a]), regs.r[I.a].type};
+  STEP();
+op_kIndirection:
+  regs.place = {uint16_t(acc.integer()), I.a};
+  STEP();
+op_kSuffixBase:
+  regs.r[I.b].value = AsInteger(LoadNumber(in, regs.place));
+  STEP();
+op_kSuffixPlace:
+  regs.place = {uint16_t(regs.r[I.b].value + acc.integer()), I.a};
+  STEP();
+op_kLoadPlace:
+  LoadVariable(in, regs.place);
+  if (in.result_type == ValueType::Number) acc = in.number;
+  STEP();
+op_kHoldTarget:
+  regs.target = regs.place;
+  STEP();
+
+  // --- stores ---------------------------------------------------------------------
+op_kStoreNumber:
+  StoreNumber(in, regs.target, acc);
+  STEP();
+op_kStoreString:
+  StoreString(in, regs.target);
+  STEP();
+op_kStoreScalar: {
+  // A variable's own place, found through the chains in a steady
+  // workspace: no write here can reach the text or a link or a name.
+  const uint16_t place = regs.target.address;
+  if (place <= 0xFFFB && (regs.target.type == type::kReal || acc.is_integer())) {
+    uint8_t* p = in.ws.At(place);
+    std::memcpy(p, &acc.mantissa, 4);
+    if (regs.target.type == type::kReal) p[4] = acc.exponent;
+  } else {
+    StoreNumber(in, regs.target, acc);
+  }
+  STEP();
+}
+
+op_kRaise:
+  RaiseErrorNumber(I.a);
+
+#undef I
+#undef STEP
+#undef DISPATCH
+#undef NEXT_UNIT
+#undef ENTER
+}
+
+}  // namespace vm
+
+}  // namespace lum

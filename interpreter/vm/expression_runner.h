@@ -1,0 +1,14 @@
+#pragma once
+// The evaluator's entries run from compiled units: the expression at
+// in.position as the entry reads it, from the unit kept for that text.
+#include "interpreter/core/interpreter.h"
+
+namespace lum::vm {
+
+// Runs the unit for the expression at in.position read for `entry` (a
+// compiler::ExpressionEntry): true with the result registers filled and
+// in.position after it, as the evaluator leaves them; false, with nothing
+// done, when the evaluator must read the text itself.
+bool EvaluateCompiled(Interpreter& in, uint8_t entry);
+
+}  // namespace lum::vm

@@ -1,0 +1,160 @@
+#pragma once
+// The instruction set of compiled text. A unit is the run of instructions
+// made for the statement loop entered at one position; it goes on until the
+// text leaves the compiler's sight (a statement handed to its handler, the
+// end of a line), where the next unit is found by position.
+//
+// A unit in memory: two header cells, the instructions, then the slots its
+// instructions refer to (c: the slot's cell index from the header). What an
+// instruction does is what the general path does at that point of the text,
+// in the same order, with the same bytes written where a program can see
+// them (StatementPosition, operands parked below the stack top, the string
+// accumulator) and the same errors. Operands: a (8 bits), b (16), c (32).
+#include <cstdint>
+
+namespace lum::vm {
+
+// X(name): every instruction, in the order of the dispatch loop's table.
+#define LUM_VM_INSTRUCTIONS(X)                                                                                  \
+  /* --- statements --------------------------------------------------------------------------------------- */ \
+  /* The loop entered at b: StatementPosition := b, the poll point. A unit made for text that has since      */ \
+  /* changed is left here for one made afresh. c: the depth the statement nests its factors to (0: none);    */ \
+  /* at a depth the evaluator would refuse on the way, the statement goes to its handler.                    */ \
+  X(kStatement)                                                                                                 \
+  X(kLineEnd)        /* LineStart at b (TRACE; the end marker ends the program); link slot c                 */ \
+  X(kHandOff)        /* the statement of token a, its handler entered at b; on wherever it leaves it         */ \
+  X(kHandOffThen)    /* the same, and on with the next instruction when it leaves the position at c         */ \
+  X(kAssign)         /* an assignment at b, by its handler                                                   */ \
+  X(kOther)          /* ELSE, "*" or the extension prefix (byte a) at b                                      */ \
+  X(kFunctionReturn) /* "=": the function's return, its expression at b; the loop is left                    */ \
+  X(kJumpIfZero)     /* to instruction c of the unit (from its first) when the accumulator is zero           */ \
+  X(kGotoLine)       /* line b entered from its start (TRACE, "No such line"), through line slot c           */ \
+  X(kGotoComputed)   /* the same for the line numbered the accumulator's low 16 bits                         */ \
+  X(kPushGosub)      /* a GosubFrame returning to b                                                          */ \
+  X(kPushFor)        /* a ForFrame for the target: limit in register a, step in register b (kNoRegister: 1), */ \
+                     /* the loop at c                                                                        */ \
+  X(kNext)           /* NEXT alone: the loop on top stepped; round again through link slot c, or on          */ \
+  X(kEnd)                                                                                                       \
+  X(kYield)          /* back to the compiler that ran this one instruction                                   */ \
+  X(kExpressionEnd)  /* an expression's end at b: its value (a string when a is 1) into the result           */ \
+                     /* registers                                                                            */ \
+  /* --- values into the accumulator --------------------------------------------------------------------- */ \
+  X(kConstant)       /* the number with mantissa c, exponent a                                               */ \
+  X(kResident)       /* the integer at b (@%, A%-Z%)                                                         */ \
+  X(kScalar)         /* the numeric variable of slot c (a: its TypeCode)                                     */ \
+  X(kStringScalar)   /* the string variable of slot c, into the StringAccumulator                            */ \
+  X(kStringLiteral)  /* the c bytes of text from b ("" for one quote when a is 1)                            */ \
+  X(kFixedWord)      /* the word at b, zero-extended (PAGE, TOP, LOMEM, ...)                                 */ \
+  X(kFixedByte)      /* the byte at b (COUNT, ERR)                                                           */ \
+  X(kFreeRoom)       /* FREE: the stack top less VARTOP                                                      */ \
+  X(kSegment)        /* SEG                                                                                  */ \
+  X(kClock)          /* TIME                                                                                 */ \
+  X(kRandom)         /* RND, and RND(n) of the accumulator when a is 1                                       */ \
+  /* --- operators ---------------------------------------------------------------------------------------- */ \
+  X(kPark)           /* the accumulator and operator a parked below the stack top                            */ \
+  X(kBinary)         /* the parked operand, operator a, the accumulator                                      */ \
+  X(kParkConstant)   /* kPark, kConstant (c, exponent b), kBinary in one                                     */ \
+  X(kParkScalar)     /* kPark, kScalar (slot c, TypeCode b), kBinary in one                                  */ \
+  X(kNegate)                                                                                                    \
+  X(kKernel)         /* maths function c of the accumulator                                                  */ \
+  X(kNot)                                                                                                       \
+  X(kToInteger)      /* a real truncated ("Too big" past 32 bits)                                            */ \
+  X(kRoomCheck)      /* the room rule where a factor begins                                                  */ \
+  /* --- strings ------------------------------------------------------------------------------------------- */ \
+  X(kPushConcat)     /* the left string of "+" onto the stack, its length into register b                    */ \
+  X(kConcat)         /* ... joined with the accumulator                                                      */ \
+  X(kPushCompare)    /* the left string of relation a onto the stack, its length into register b             */ \
+  X(kCompareStrings) /* ... compared with the accumulator                                                    */ \
+  X(kLength)         /* LEN: the accumulator's length                                                        */ \
+  X(kAsc)                                                                                                       \
+  X(kChr)            /* the accumulator's low byte as a one-character string                                 */ \
+  X(kStr)            /* STR$ of the accumulator (a: 1 for STR$~)                                             */ \
+  X(kVal)                                                                                                       \
+  X(kPushString)     /* a string argument onto the stack                                                     */ \
+  X(kCut)            /* LEFT$ (a 0), RIGHT$ (a 1), MID$ (a 2, a 3 with its count) of the popped string;      */ \
+                     /* MID$'s start in register b; c: 0 when no ")" follows                                 */ \
+  X(kRepeat)         /* STRING$(: the count in register b, the accumulator's string                          */ \
+  X(kSaveCount)      /* the accumulator as an integer into register b                                        */ \
+  X(kSaveNumber)     /* the accumulator into register b                                                      */ \
+  X(kInstr)          /* INSTR(: when a is 1, its start in register b and the pattern's length in register c  */ \
+  X(kPopPattern)     /* INSTR('s pattern back from the stack, its length into register b                     */ \
+  /* --- places --------------------------------------------------------------------------------------------- */ \
+  X(kPlaceResident)  /* the place is the integer at b                                                        */ \
+  X(kPlaceScalar)    /* the place is slot c's variable, made if missing (a 1: "No such variable" instead)    */ \
+  X(kArrayStart)     /* slot c's array into register a (a missing array is "No such variable")               */ \
+  X(kArrayTarget)    /* the same for an assignment (a missing array is "Array")                              */ \
+  X(kSubscriptNext)  /* before subscript b of register a's array: it has one                                 */ \
+  X(kSubscript)      /* subscript b of register a's array is the accumulator                                 */ \
+  X(kArrayEnd)       /* after register a's b subscripts; c: 1 when ")" follows                               */ \
+  X(kLoadElement)    /* register a's element into the accumulator                                            */ \
+  X(kElementPlace)   /* the place is register a's element                                                    */ \
+  X(kIndirection)    /* the place is at the accumulator's low 16 bits, TypeCode a                            */ \
+  X(kSuffixBase)     /* the place's value as an integer into register b                                      */ \
+  X(kSuffixPlace)    /* the place is register b's value plus the accumulator, TypeCode a                     */ \
+  X(kLoadPlace)      /* the place's value into the accumulator or the StringAccumulator                      */ \
+  X(kHoldTarget)     /* the place is the target the statement stores into                                    */ \
+  /* --- stores into the target -------------------------------------------------------------------------- */ \
+  X(kStoreNumber)                                                                                               \
+  X(kStoreString)                                                                                               \
+  X(kStoreScalar)    /* the target is a variable found by its slot: the number stored as StoreNumber would   */ \
+  /* --- errors ------------------------------------------------------------------------------------------ */ \
+  X(kRaise)          /* error a                                                                              */
+
+enum class Op : uint8_t {
+#define LUM_VM_ENUM(name) name,
+  LUM_VM_INSTRUCTIONS(LUM_VM_ENUM)
+#undef LUM_VM_ENUM
+};
+
+struct Instruction {
+  Op op;
+  uint8_t a;
+  uint16_t b;
+  uint32_t c;
+};
+static_assert(sizeof(Instruction) == 8);
+
+// Which generation a unit was made under.
+enum class Region : uint8_t { kNone, kText, kImmediate };
+
+// The first cells of every unit: what each of its statements checks it
+// against.
+struct UnitHeader {
+  const uint32_t* counter;  // the region's generation counter (made for one use: one that never moves)
+  uint32_t generation;      // the count when it was made
+  uint16_t depth;           // an expression's: how deep its factors nest
+  Region region;            // kNone: made for one use
+  uint8_t unused;
+};
+constexpr unsigned kHeaderCells = 2;
+static_assert(sizeof(UnitHeader) == kHeaderCells * sizeof(Instruction));
+
+// A name an instruction refers to, found once per layout generation: two
+// cells after the instructions.
+struct NameSlot {
+  uint32_t layout;  // the layout generation `place` was found in; 0: not yet
+  uint16_t place;   // the variable's value, an array's header
+  uint16_t name;    // the name's first character in the text
+  uint16_t end;     // the position after the name (an array's "(")
+  uint8_t type;     // the TypeCode its text gives
+  uint8_t array;
+  uint32_t unused;
+};
+static_assert(sizeof(NameSlot) == 2 * sizeof(Instruction));
+
+// Where control goes to a position of the program: the line a jump to a
+// number enters, or the unit for the text at a position (a line's after
+// kLineEnd, a loop's after kNext), found once per text generation.
+struct LineSlot {
+  uint32_t generation;  // the text generation it was found in; 0: not yet
+  uint16_t line;        // the line's length byte, or the position
+  uint16_t number;      // the number it was found for
+  const Instruction* unit;  // the unit for its text, once one is kept
+};
+static_assert(sizeof(LineSlot) == 2 * sizeof(Instruction));
+
+// The registers one statement's instructions may use.
+constexpr unsigned kRegisters = 32;
+constexpr uint16_t kNoRegister = 0xFFFF;
+
+}  // namespace lum::vm
