@@ -1,5 +1,6 @@
 #include "resident/card_outputs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -92,11 +93,17 @@ void CardOutputs::Pump() {
     renderer_.Continue(card.GeneratorRegisters());
   }
   for (const pc::KelvoCardEvent& e : events_) {
+    // Whatever its stamp says (a program whose bus ran ahead of the clock,
+    // or a card file another process wrote garbage into), an event in the
+    // ring has happened by now: one stamped later is heard now, rather than
+    // the recording being run on to its stamp and all that follows crowded
+    // together behind it.
+    const uint64_t time_ns = std::min(e.time_ns, now);
     if (e.kind == pc::KelvoCardEvent::kMidiByte) {
-      midi_.Byte(e.a, e.time_ns, tick);
+      midi_.Byte(e.a, time_ns, tick);
       continue;
     }
-    pump_.AdvanceTo(e.time_ns);
+    pump_.AdvanceTo(time_ns);
     renderer_.WriteRegister(e.a, e.b);
     if (register_log_) register_log_->Write(tick, e.a, e.b);
   }

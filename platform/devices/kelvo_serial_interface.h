@@ -32,6 +32,8 @@ class KelvoSerialInterface {
   uint64_t busy_until_ns() const { return s_.busy_until_ns; }
 
  private:
+  bool Busy(uint64_t now_ns) const;
+
   KelvoCardState::Serial& s_;
   ByteObserver on_byte_;
 };

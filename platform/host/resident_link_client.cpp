@@ -1,11 +1,13 @@
 #include "platform/host/resident_link_client.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -58,6 +60,25 @@ void TellRefused() {
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// A handler that has stopped taking calls (SIGSTOP) with its queue of
+// callers full would hold a blocking connect for ever, out of Escape's
+// reach: the socket connects without blocking, and a full queue is tried
+// again, with the caller's machine going on, until the deadline.
+Outcome ConnectWithinDeadline(int fd, const sockaddr_un& address, const ResidentLinkClient::Waiting& waiting) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return Outcome::kGone;
+  const int64_t deadline = NowMs() + resident_link::kAnswerDeadlineMs;
+  for (;;) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+    if (errno != EAGAIN) return Outcome::kGone;
+    if (waiting.between) waiting.between();
+    if (waiting.interrupted && waiting.interrupted()) return Outcome::kInterrupted;
+    if (NowMs() >= deadline) return Outcome::kSilent;
+    poll(nullptr, 0, kPollSliceMs);
+  }
+  return fcntl(fd, F_SETFL, flags) == 0 ? Outcome::kAnswered : Outcome::kGone;
 }
 
 // Vector 80h's end: one INT 80h becomes one request, the caller's bytes at
@@ -191,7 +212,10 @@ std::unique_ptr<ResidentLinkClient> ResidentLinkClient::Connect(const Waiting& w
   if (!resident_link::SocketAddress(path, address)) return nullptr;
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !resident_link::PeerIsSameUser(fd)) {
+  why = ConnectWithinDeadline(fd, address, waiting);
+  if (why == Outcome::kSilent) g_silent_socket = identity;
+  if (why != Outcome::kAnswered || !resident_link::PeerIsSameUser(fd)) {
+    if (why == Outcome::kAnswered) why = Outcome::kGone;
     close(fd);
     return nullptr;
   }

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -19,10 +22,62 @@ struct SharedCard {
   KelvoCardState state;
 };
 
+// A card file cut short under the programs that map it (another process
+// truncated it, or the file system had no room for a page when it was first
+// written) would end each of them with SIGBUS at its next access to the lost
+// pages. A fault inside a card's mapping puts zeroed memory of the process's
+// own in the mapping's place instead, and the access is made again there:
+// the program goes on, with a card that is its own from then on. Any other
+// SIGBUS goes to the handler that was there before.
+constexpr size_t kMostMappings = 8;
+std::array<std::atomic<void*>, kMostMappings> g_mappings{};
+struct sigaction g_previous_bus_action {};
+
+void TakeOverLostCard(int signal, siginfo_t* info, void* context) {
+  const auto* at = static_cast<const char*>(info->si_addr);
+  for (std::atomic<void*>& slot : g_mappings) {
+    auto* card = static_cast<char*>(slot.load());
+    if (card && at >= card && at < card + sizeof(SharedCard)) {
+      const int saved = errno;
+      mmap(card, sizeof(SharedCard), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+      errno = saved;
+      return;
+    }
+  }
+  // Not ours: the fault comes again at once, to the handler before us.
+  (void)signal, (void)context;
+  sigaction(SIGBUS, &g_previous_bus_action, nullptr);
+}
+
+void WatchForLostPages(SharedCard* card) {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = TakeOverLostCard;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    return sigaction(SIGBUS, &action, &g_previous_bus_action) == 0;
+  }();
+  (void)installed;
+  for (std::atomic<void*>& slot : g_mappings) {
+    void* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, card)) return;
+  }
+}
+
+void ForgetMapping(SharedCard* card) {
+  for (std::atomic<void*>& slot : g_mappings) {
+    void* mine = card;
+    if (slot.compare_exchange_strong(mine, nullptr)) return;
+  }
+}
+
 class SharedCardMemory final : public KelvoCardMemory {
  public:
-  explicit SharedCardMemory(SharedCard* card) : card_(card) {}
-  ~SharedCardMemory() override { munmap(card_, sizeof *card_); }
+  explicit SharedCardMemory(SharedCard* card) : card_(card) { WatchForLostPages(card_); }
+  ~SharedCardMemory() override {
+    ForgetMapping(card_);
+    munmap(card_, sizeof *card_);
+  }
 
   KelvoCardState& state() override { return card_->state; }
   void Lock() override {
@@ -77,10 +132,14 @@ SharedCard* Create(const std::string& path, bool replace, bool& lost_race, std::
     error = Because(temporary, errno);
     return nullptr;
   }
-  SharedCard* card = ftruncate(fd, off_t(sizeof(SharedCard))) == 0 ? Map(fd) : nullptr;
+  // Every page is given its room now: one the file system could not find
+  // room for at its first write would be lost.
+  const int room = posix_fallocate(fd, 0, off_t(sizeof(SharedCard)));
+  SharedCard* card = room == 0 ? Map(fd) : nullptr;
+  const int making_error = room != 0 ? room : errno;
   close(fd);
   if (!card) {
-    error = Because(temporary, errno);
+    error = Because(temporary, making_error);
     unlink(temporary.c_str());
     return nullptr;
   }

@@ -93,9 +93,9 @@ uint64_t Machine::NextDeadline() const {
   return next;
 }
 
-void Machine::Idle() {
+void Machine::Idle(uint64_t latest_ns) {
   for (auto& hook : idle_hooks_) hook();
-  const uint64_t deadline = NextDeadline();
+  const uint64_t deadline = std::min(NextDeadline(), latest_ns);
   if (!attention_.load(std::memory_order_relaxed) && deadline > clock_->NowNs()) {
     if (idle_waiter_) {
       idle_waiter_(deadline);

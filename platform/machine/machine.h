@@ -113,9 +113,9 @@ class Machine {
   // before it, however late the host thread runs. True when it polled.
   bool AwaitArrivingInput();
 
-  // A busy wait's body: sleeps until the next event is due, then polls. A
-  // wait loop built on it costs no CPU.
-  void Idle();
+  // A busy wait's body: sleeps until the next event is due (or `latest_ns`,
+  // when sooner), then polls. A wait loop built on it costs no CPU.
+  void Idle(uint64_t latest_ns = kNever);
   uint64_t NextDeadline() const;
 
  private:

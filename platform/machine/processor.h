@@ -114,14 +114,16 @@ class Processor {
   // in its place (a BASIC error).
   void SetFaultHandler(FaultHandler handler) { fault_handler_ = std::move(handler); }
   void SetInterruptBudget(uint64_t instructions) { interrupt_budget_ = instructions; }
-  // Told after every byte, word or doubleword the code writes to memory.
+  // Told after every byte, word or doubleword the code writes to memory
+  // (which the memory's own observer, the write funnel, is told of too).
   void SetWriteObserver(WriteObserver observer) { write_observer_ = std::move(observer); }
 
   // Instructions run since the machine started (all depths).
   uint64_t instructions() const { return instructions_; }
   unsigned depth() const { return depth_; }
 
-  // Every write the code makes to memory comes through here.
+  // Every write the code makes to memory comes through here (and is noted
+  // to the memory's write observer: pc::Memory::NoteWritten).
   void StoreToMemory(uint32_t linear, uint32_t value, unsigned bytes);
 
   // One depth of running code (opaque: the core's hooks reach it).

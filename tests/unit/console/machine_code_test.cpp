@@ -155,6 +155,17 @@ TEST_F(MachineCode, AKeyboardHookSeesEveryKeyEventAndChains) {
   EXPECT_EQ(Value("WEEK S%,&4004"), "2");  // the key's make and break codes
 }
 
+// What machine code writes into the program reaches the write funnel, so
+// nothing kept of the text outlives it.
+TEST_F(MachineCode, CodeThatRewritesTheProgramIsSeen) {
+  Place(kRoutine, {0x88, 0x07,  // mov [bx], al
+                   0xC3});      // ret
+  Store("10 X=3*1+4:PRINT X");
+  EXPECT_EQ(Run("RUN"), "         7\r\n");
+  Run("B%=PAGE:REPEAT B%=B%+1:UNTIL ?B%=ASC\"1\"");
+  EXPECT_EQ(Run("A%=ASC\"2\":CALL &4000:RUN"), "        10\r\n");
+}
+
 TEST_F(MachineCode, FaultsAreErrorsThatNameWhere) {
   Place(kRoutine, {0x90, 0x0F, 0x0B});  // nop; ud2
   EXPECT_EQ(Run("CALL &4000"), At("Invalid opcode", kRoutine + 1));

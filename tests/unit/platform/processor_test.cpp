@@ -201,8 +201,11 @@ TEST_F(ProcessorTest, HltWithInterruptsOnWaitsForTheNextEvent) {
   Code({0xFB, 0xF4,        // sti; hlt
         0xB8, 0x05, 0x00,  // mov ax, 5
         0xC3});
+  const uint64_t before = machine.clock().NowNs();
   EXPECT_EQ(Call().ax(), 5);
   EXPECT_EQ(polls, 1);
+  // Nothing else was due: it woke when a tick would have come.
+  EXPECT_EQ(machine.clock().NowNs() - before, 54'925'494u);
 }
 
 // A service that enters code again: the inner code runs on the stack the

@@ -72,5 +72,25 @@ TEST_F(SharedKelvoCard, ALockHolderThatDiesLeavesTheCardUsable) {
   card->Unlock();
 }
 
+// Another process cuts the file short while the card is mapped: the card's
+// pages are gone from the file, and the program goes on with a card of its
+// own rather than dying of SIGBUS at its next access.
+TEST_F(SharedKelvoCard, AFileCutShortUnderTheCardKillsNobody) {
+  std::string error;
+  auto card = OpenSharedKelvoCard(error);
+  ASSERT_TRUE(card) << error;
+  ASSERT_EQ(truncate(CardPath().c_str(), 0), 0);
+  card->Lock();
+  card->state().events[KelvoCardState::kEventCapacity - 1].a = 0x42;
+  card->state().generator.registers[7] = 0x3E;
+  card->Unlock();
+  EXPECT_EQ(card->state().generator.registers[7], 0x3E);
+  EXPECT_EQ(card->state().events[KelvoCardState::kEventCapacity - 1].a, 0x42);
+  // The next opener finds the short file and makes a whole card again.
+  auto next = OpenSharedKelvoCard(error);
+  ASSERT_TRUE(next) << error;
+  EXPECT_EQ(next->state().magic, KelvoCardState::kMagic);
+}
+
 }  // namespace
 }  // namespace pc

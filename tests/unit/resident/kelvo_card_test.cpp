@@ -141,5 +141,48 @@ TEST_F(KelvoCard, TheSerialInterfaceIsBusyForEveryoneOnTheBus) {
   EXPECT_EQ(pc_.machine().ports().In(0x288), 0x02);
 }
 
+// A program whose port accesses came faster than the card's bus takes them
+// has its bus time far ahead of the handler's clock (here 30 s): its MIDI
+// byte and its register writes are stamped that far ahead. The handler's
+// MIDI output and ticks go on all the same, and the recording hears the
+// writes when they come, not 30 s on.
+TEST_F(KelvoCard, AProgramWhoseBusRanAheadHoldsUpNeitherTheHandlerNorItsRecording) {
+  constexpr uint64_t kAhead = 30'000'000'000;
+  auto audio = std::make_unique<CapturedAudio>();
+  const std::vector<int16_t>& x = audio->samples;
+  CardOutputs outputs(pc_, CardOutputs::Sinks{nullptr, nullptr, std::move(audio)});
+  pc::Machine ahead(std::make_unique<pc::VirtualClock>(clock().NowNs() + kAhead));
+  pc::KelvoCard ahead_card(ahead, card_memory_);
+  ahead.ports().Out(0x289, 0xFE);
+  for (auto [reg, value] : {std::pair{2, 0xF0}, {3, 0x00}, {9, 0x0F}, {7, 0x3D}})
+    WriteGeneratorRegister(ahead.ports(), uint8_t(reg), uint8_t(value));
+  Call(0x2003, 100, 60, 2);  // a MIDI note of two beats on channel 4
+  Beat(3);
+  EXPECT_EQ(TakeMidi(), (std::vector<uint8_t>{0x93, 0x3C, 0x64, 0x83, 0x3C, 0x00}));
+  EXPECT_LT(x.size(), size_t(pc::AudioOutput::kSampleRate));  // three beats' worth, not 30 s
+  Tick(120);
+  ASSERT_GT(x.size(), 44100u);
+  EXPECT_NEAR(Fundamental(x, 3000), 2e6 / 16 / 240, 2.0);
+}
+
+// A card file another process scribbled over: a busy time and event times
+// at the end of time hold nothing up either.
+TEST_F(KelvoCard, GarbageTimesOnTheCardHoldUpNothing) {
+  auto audio = std::make_unique<CapturedAudio>();
+  const std::vector<int16_t>& x = audio->samples;
+  CardOutputs outputs(pc_, CardOutputs::Sinks{nullptr, nullptr, std::move(audio)});
+  pc::KelvoCardState& card = card_memory_->state();
+  card.serial.busy_until_ns = UINT64_MAX;
+  for (int i = 0; i < 4; ++i) {
+    pc::KelvoCardEvent& e = card.events[card.events_written++ % pc::KelvoCardState::kEventCapacity];
+    e = pc::KelvoCardEvent{UINT64_MAX - uint64_t(i), pc::KelvoCardEvent::kRegisterWrite, uint8_t(i == 3 ? 7 : 8), 0x0F,
+                           {}};
+  }
+  Call(0x2000, 100, 60, 1);
+  Beat(2);
+  EXPECT_EQ(TakeMidi(), (std::vector<uint8_t>{0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00}));
+  EXPECT_LT(x.size(), size_t(pc::AudioOutput::kSampleRate));
+}
+
 }  // namespace
 }  // namespace midi::test

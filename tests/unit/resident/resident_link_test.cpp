@@ -238,18 +238,24 @@ TEST_F(ResidentLink, InterruptedWaitIsGivenUpAndTheHandlerGoesOn) {
   EXPECT_EQ(handler.state().sound_queues[2].count, 1);
 }
 
+// A socket where the handler's would be, taking callers into a queue of
+// this length and accepting none of them unless the test does.
+int ListenOnTheHandlersSocket(int backlog) {
+  std::string error;
+  EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un address;
+  EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(listen(fd, backlog), 0);
+  return fd;
+}
+
 // A handler that answers the hello and then nothing more, as a stopped
 // midires does once the caller is connected.
 class SilentHandler {
  public:
-  SilentHandler() {
-    std::string error;
-    EXPECT_TRUE(link::PrepareSocketDirectory(error)) << error;
-    listen_fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    sockaddr_un address;
-    EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
-    EXPECT_EQ(bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listen_fd_, 4), 0);
+  SilentHandler() : listen_fd_(ListenOnTheHandlersSocket(4)) {
     thread_ = std::thread([this] {
       const int fd = accept(listen_fd_, nullptr, nullptr);
       link::Request request;
@@ -304,6 +310,52 @@ TEST_F(ResidentLink, EscapeFreesAWaitOnASilentHandlerAtOnce) {
   ::testing::internal::CaptureStderr();
   EXPECT_LT(SecondsFor([&] { caller.Int80(0x5007); }), 1.0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // given up, not gone silent
+}
+
+// A stopped handler whose queue of callers is full: it takes no more
+// connections, and a blocking connect would wait for ever.
+class HandlerTakingNoCallers {
+ public:
+  HandlerTakingNoCallers() : listen_fd_(ListenOnTheHandlersSocket(0)) {
+    sockaddr_un address;
+    EXPECT_TRUE(link::SocketAddress(link::SocketPath(), address));
+    for (int i = 0; i < 64; ++i) {
+      const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        break;
+      }
+      waiting_.push_back(fd);
+    }
+  }
+  ~HandlerTakingNoCallers() {
+    for (int fd : waiting_) close(fd);
+    close(listen_fd_);
+    unlink(link::SocketPath().c_str());
+  }
+
+ private:
+  int listen_fd_ = -1;
+  std::vector<int> waiting_;
+};
+
+TEST_F(ResidentLink, AHandlerTakingNoCallersIsGivenUpAtTheDeadlineOrAtEscape) {
+  HandlerTakingNoCallers stopped;
+  using Outcome = pc::ResidentLinkClient::Outcome;
+  Outcome outcome = Outcome::kAnswered;
+  int polls = 0;
+  EXPECT_LT(SecondsFor([&] {
+              EXPECT_EQ(pc::ResidentLinkClient::Connect({{}, [&polls] { return ++polls > 10; }}, &outcome), nullptr);
+            }),
+            1.0);
+  EXPECT_EQ(outcome, Outcome::kInterrupted);
+  const double waited = SecondsFor([&] { EXPECT_EQ(pc::ResidentLinkClient::Connect({}, &outcome), nullptr); });
+  EXPECT_EQ(outcome, Outcome::kSilent);
+  EXPECT_GE(waited, link::kAnswerDeadlineMs / 1000.0 - 0.01);
+  EXPECT_LT(waited, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
+  // Known to be silent now: not waited for again.
+  EXPECT_LT(SecondsFor([&] { EXPECT_EQ(pc::ResidentLinkClient::Connect({}, &outcome), nullptr); }), 0.5);
+  EXPECT_EQ(outcome, Outcome::kSilent);
 }
 
 // The handler holds the eleventh note for the first one's 70 beats, longer
