@@ -167,6 +167,9 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   uint32_t generation;
   NumericValue acc = state.acc;
   Registers& regs = state.regs;
+  // The places live here while the loop runs (a store of part of one read
+  // back whole at once would stall), in the state when it is left.
+  VariableRef place = regs.place, target = regs.target;
 
 #define ENTER(u)                                                  \
   do {                                                            \
@@ -240,6 +243,8 @@ op_kFunctionReturn:
   return Left::kFunctionReturned;
 op_kYield:
   state.acc = acc;
+  regs.place = place;
+  regs.target = target;
   return Left::kYielded;
 op_kExpressionEnd:
   in.position = I.b;
@@ -262,14 +267,14 @@ op_kGotoComputed: {
   vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, I.c);
   const uint16_t line = LineOf(in, slot, I.op == Op::kGotoLine ? I.b : uint16_t(acc.integer()));
   EnterLine(in, base, line);
-  const Instruction* target = slot.unit;
-  if (target == nullptr || slot.generation == 0) {
-    target = store.StatementsAt(in, in.position, run);
+  const Instruction* entered = slot.unit;
+  if (entered == nullptr || slot.generation == 0) {
+    entered = store.StatementsAt(in, in.position, run);
     vm::UnitHeader header;
-    std::memcpy(&header, target, sizeof header);
-    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = target;
+    std::memcpy(&header, entered, sizeof header);
+    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = entered;
   }
-  ENTER(target);
+  ENTER(entered);
   DISPATCH();
 }
 op_kPushGosub:
@@ -277,7 +282,7 @@ op_kPushGosub:
   STEP();
 op_kPushFor:
   in.position = uint16_t(I.c);
-  PushForFrame(in, regs.target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
+  PushForFrame(in, target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
   STEP();
 op_kNext:
   switch (StepTopIntegerLoop(in)) {
@@ -350,6 +355,8 @@ op_kCallExtension: {
     if (unknown || in.position != uint16_t(I.c >> 16) || *counter != generation ||
         (in.result_type == ValueType::String) != string) [[unlikely]] {
       state.acc = acc;
+      regs.place = place;
+      regs.target = target;
       ResumeAfterCall(in, state, unit, ip);
       return Left::kValue;
     }
@@ -456,11 +463,11 @@ op_kInstr:
 
   // --- places ---------------------------------------------------------------------
 op_kPlaceResident:
-  regs.place = {I.b, type::kInteger};
+  place = {I.b, type::kInteger};
   STEP();
 op_kPlaceScalar: {
   vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
-  regs.place = {vm::PlaceOf(in, slot, I.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
+  place = {vm::PlaceOf(in, slot, I.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
   STEP();
 }
 op_kArrayStart:
@@ -503,42 +510,42 @@ op_kLoadElement: {
   STEP();
 }
 op_kElementPlace:
-  regs.place = {ElementAddress(regs.r[I.a]), regs.r[I.a].type};
+  place = {ElementAddress(regs.r[I.a]), regs.r[I.a].type};
   STEP();
 op_kIndirection:
-  regs.place = {uint16_t(acc.integer()), I.a};
+  place = {uint16_t(acc.integer()), I.a};
   STEP();
 op_kSuffixBase:
-  regs.r[I.b].value = AsInteger(LoadNumber(in, regs.place));
+  regs.r[I.b].value = AsInteger(LoadNumber(in, place));
   STEP();
 op_kSuffixPlace:
-  regs.place = {uint16_t(regs.r[I.b].value + acc.integer()), I.a};
+  place = {uint16_t(regs.r[I.b].value + acc.integer()), I.a};
   STEP();
 op_kLoadPlace:
-  LoadVariable(in, regs.place);
+  LoadVariable(in, place);
   if (in.result_type == ValueType::Number) acc = in.number;
   STEP();
 op_kHoldTarget:
-  regs.target = regs.place;
+  target = place;
   STEP();
 
   // --- stores ---------------------------------------------------------------------
 op_kStoreNumber:
-  StoreNumber(in, regs.target, acc);
+  StoreNumber(in, target, acc);
   STEP();
 op_kStoreString:
-  StoreString(in, regs.target);
+  StoreString(in, target);
   STEP();
 op_kStoreScalar: {
   // A variable's own place, found through the chains in a steady
   // workspace: no write here can reach the text or a link or a name.
-  const uint16_t place = regs.target.address;
-  if (place <= 0xFFFB && (regs.target.type == type::kReal || acc.is_integer())) {
-    uint8_t* p = in.ws.At(place);
+  const uint16_t address = target.address;
+  if (address <= 0xFFFB && (target.type == type::kReal || acc.is_integer())) {
+    uint8_t* p = in.ws.At(address);
     std::memcpy(p, &acc.mantissa, 4);
-    if (regs.target.type == type::kReal) p[4] = acc.exponent;
+    if (target.type == type::kReal) p[4] = acc.exponent;
   } else {
-    StoreNumber(in, regs.target, acc);
+    StoreNumber(in, target, acc);
   }
   STEP();
 }
