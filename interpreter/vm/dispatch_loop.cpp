@@ -91,11 +91,30 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
 }
 
 // Parks `v` and operator `code` below the stack top, the room rule first.
+// ParkBelow leaves the stack top where it is, for an operator whose right
+// operand is read at once: as if it had been parked and taken off again.
+[[gnu::always_inline]] inline void ParkBelow(Interpreter& in, NumericValue v, uint8_t code) {
+  const int32_t top = int32_t(in.stack_top) - kPendingNumberSize;
+  if (top < 0) RaiseNoRoom();
+  CheckStackRoom(in, uint32_t(top));
+  uint8_t* at = in.ws.At(uint16_t(top));
+  std::memcpy(at, &v.mantissa, 4);
+  at[4] = v.exponent;
+  at[5] = code;
+}
+
 [[gnu::always_inline]] inline void Park(Interpreter& in, NumericValue v, uint8_t code) {
   uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
   std::memcpy(at, &v.mantissa, 4);
   at[4] = v.exponent;
   at[5] = code;
+}
+
+// A binary operator on operands the loop does not take in place: exactly
+// as ApplyOperator takes them. Out of line, so that the loop's own cases
+// stay small.
+[[gnu::noinline]] NumericValue OtherOperands(uint8_t code, NumericValue a, NumericValue b) {
+  return ApplyOperator(code, a, b);
 }
 
 // The line a jump to `number` enters, through `slot`: found by the walk from
@@ -110,10 +129,12 @@ inline uint16_t LineOf(Interpreter& in, vm::LineSlot& slot, uint16_t number) {
 
 // The unit for the text at in.position, through `slot`: the kept unit it
 // holds while the text generation and the position are the ones it was
-// found for.
+// found for (a line end's slot is only ever asked for the one position).
+template <bool kOnePosition>
 [[gnu::always_inline]] inline const Instruction* UnitThrough(Interpreter& in, vm::LineSlot& slot, vm::CodeStore& store,
                                                            const vm::CodeStore::Run& run) {
-  if (slot.unit != nullptr && slot.generation == in.funnel.text() && slot.line == in.position) [[likely]] {
+  if (slot.unit != nullptr && slot.generation == in.funnel.text() && (kOnePosition || slot.line == in.position))
+      [[likely]] {
     return slot.unit;
   }
   const Instruction* unit = store.StatementsAt(in, in.position, run);
@@ -159,6 +180,13 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
       LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
 #undef LUM_VM_LABEL
   };
+  // By operator code (arithmetic.h).
+  static void* const kOperators[16] = {
+      &&operator_and,        &&operator_div,       &&operator_eor,           &&operator_mod,
+      &&operator_or,         &&operator_less_equal, &&operator_not_equal,    &&operator_greater_equal,
+      &&operator_less,       &&operator_equal,     &&operator_multiply,      &&operator_add,
+      &&operator_greater,    &&operator_subtract,  &&operator_power,         &&operator_divide,
+  };
   vm::CodeStore& store = in.code;
   uint8_t* const base = in.ws.base();
   const Instruction* unit;
@@ -170,6 +198,7 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   // The places live here while the loop runs (a store of part of one read
   // back whole at once would stall), in the state when it is left.
   VariableRef place = regs.place, target = regs.target;
+  NumericValue left, right;  // a binary operator's operands
 
 #define ENTER(u)                                                  \
   do {                                                            \
@@ -219,7 +248,7 @@ op_kStatement: {
 }
 op_kLineEnd:
   StartLine(in, base, I.b);
-  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  ENTER(UnitThrough<true>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
   DISPATCH();
 op_kHandOff:
   in.position = I.b;
@@ -296,7 +325,7 @@ op_kNext:
       }
       break;
   }
-  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  ENTER(UnitThrough<false>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
   DISPATCH();
 op_kEnd:
   EndProgram(in);
@@ -368,26 +397,97 @@ op_kCallExtension: {
 op_kPark:
   Park(in, acc, I.a);
   STEP();
-op_kBinary: {
-  const NumericValue left = LoadNumber5(in.ws.At(in.stack_top));
+op_kBinary:
+  left = LoadNumber5(in.ws.At(in.stack_top));
   DropStack(in, kPendingNumberSize);
-  acc = ApplyOperator(I.a, left, acc);
-  STEP();
-}
+  right = acc;
+  goto* kOperators[I.a & 15];
 // The operand is parked as the evaluator parks it, and taken off again
 // (its bytes stay below the stack top, as the evaluator leaves them).
 op_kParkConstant:
-  Park(in, acc, I.a);
-  DropStack(in, kPendingNumberSize);
-  acc = ApplyOperator(I.a, acc, NumericValue{I.c, uint8_t(I.b)});
-  STEP();
+  ParkBelow(in, acc, I.a);
+  left = acc;
+  right = NumericValue{I.c, uint8_t(I.b)};
+  goto* kOperators[I.a & 15];
 op_kParkScalar: {
-  Park(in, acc, I.a);
-  DropStack(in, kPendingNumberSize);
-  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
-  acc = ApplyOperator(I.a, acc, LoadScalar(in, vm::PlaceOf(in, slot, vm::Missing::kNoSuchVariable), uint8_t(I.b)));
-  STEP();
+  ParkBelow(in, acc, I.a);
+  left = acc;
+  right = LoadScalar(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kNoSuchVariable), uint8_t(I.b));
+  goto* kOperators[I.a & 15];
 }
+
+  // --- the operators, for left and right: two integers in place, anything
+  // else (an overflow, a real) as ApplyOperator takes it -------------------------
+#define LUM_INTEGERS() ((left.exponent | right.exponent) == 0)
+#define LUM_OTHERWISE(code)                   \
+  do {                                        \
+    acc = OtherOperands(code, left, right);   \
+    STEP();                                   \
+  } while (false)
+#define LUM_RELATION(code, relation)                                                  \
+  if (LUM_INTEGERS()) {                                                              \
+    acc = NumericValue::Integer(left.integer() relation right.integer() ? -1 : 0);  \
+    STEP();                                                                          \
+  }                                                                                  \
+  LUM_OTHERWISE(code)
+operator_add: {
+  int32_t r;
+  if (LUM_INTEGERS() && !__builtin_add_overflow(left.integer(), right.integer(), &r)) {
+    acc = NumericValue::Integer(r);
+    STEP();
+  }
+  LUM_OTHERWISE(op::kAdd);
+}
+operator_subtract: {
+  int32_t r;
+  if (LUM_INTEGERS() && !__builtin_sub_overflow(left.integer(), right.integer(), &r)) {
+    acc = NumericValue::Integer(r);
+    STEP();
+  }
+  LUM_OTHERWISE(op::kSubtract);
+}
+operator_multiply:
+  // An integer product whose magnitude is below 2^31; any other is a real.
+  if (LUM_INTEGERS()) {
+    const int64_t r = int64_t(left.integer()) * right.integer();
+    if (r > -int64_t(kSignBit) && r < int64_t(kSignBit)) {
+      acc = NumericValue::Integer(int32_t(r));
+      STEP();
+    }
+  }
+  LUM_OTHERWISE(op::kMultiply);
+operator_less: LUM_RELATION(op::kLess, <);
+operator_greater: LUM_RELATION(op::kGreater, >);
+operator_equal: LUM_RELATION(op::kEqual, ==);
+operator_not_equal: LUM_RELATION(op::kNotEqual, !=);
+operator_less_equal: LUM_RELATION(op::kLessEqual, <=);
+operator_greater_equal: LUM_RELATION(op::kGreaterEqual, >=);
+operator_and:
+  if (LUM_INTEGERS()) {
+    acc = NumericValue::Integer(left.integer() & right.integer());
+    STEP();
+  }
+  LUM_OTHERWISE(op::kAnd);
+operator_or:
+  if (LUM_INTEGERS()) {
+    acc = NumericValue::Integer(left.integer() | right.integer());
+    STEP();
+  }
+  LUM_OTHERWISE(op::kOr);
+operator_eor:
+  if (LUM_INTEGERS()) {
+    acc = NumericValue::Integer(left.integer() ^ right.integer());
+    STEP();
+  }
+  LUM_OTHERWISE(op::kEor);
+operator_div: LUM_OTHERWISE(op::kDiv);
+operator_mod: LUM_OTHERWISE(op::kMod);
+operator_power: LUM_OTHERWISE(op::kPower);
+operator_divide: LUM_OTHERWISE(op::kDivide);
+#undef LUM_RELATION
+#undef LUM_OTHERWISE
+#undef LUM_INTEGERS
+
 op_kNegate:
   acc = Negate(acc);
   STEP();
@@ -528,6 +628,11 @@ op_kLoadPlace:
 op_kHoldTarget:
   target = place;
   STEP();
+op_kTargetScalar: {
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  target = {vm::PlaceOf(in, slot, vm::Missing::kMake), slot.type};
+  STEP();
+}
 
   // --- stores ---------------------------------------------------------------------
 op_kStoreNumber:
