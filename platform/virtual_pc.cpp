@@ -41,8 +41,6 @@ constexpr uint64_t kRedrawIntervalNs = 16'000'000;
 constexpr std::chrono::milliseconds kArrivalWaitLimit{200};
 // The key that takes a screenshot (F12), as it arrives: 00h and its scan code.
 constexpr KeyEvent kScreenshotKey{0x00, 0x86};
-// BYE's return code, which closing the window gives too.
-constexpr int kByeExitCode = 28;
 
 std::unique_ptr<Clock> MakeClock(const VirtualPcOptions& o, VirtualClock*& virtual_clock) {
   if (!o.virtual_clock) return std::make_unique<HostClock>();
@@ -401,7 +399,11 @@ void VirtualPc::Handle(const HostEvent& e) {
       if (host_->graphics) host_->graphics->SetSixel(e.signal == 1);
       break;
     case HostEvent::Kind::kClose:
-      throw ProcessExit{kByeExitCode};
+      // The window's keys can never come again, and its user wants out now:
+      // the interpreter leaves from wherever it is, as at the end of piped
+      // input (its files written out, its own exit code).
+      keyboard_.SetEndOfInput();
+      throw EndOfInput();
   }
 }
 

@@ -12,8 +12,9 @@
 namespace pc {
 
 // A wait for a key after the last key of piped input: nothing can ever come.
-// It travels up to the program's main loop, which leaves as BYE does. Not a
-// std::exception, so that no handler for host errors swallows it on the way.
+// Closing the window throws it too, at any poll. It travels up to the
+// program's main loop, which leaves as BYE does. Not a std::exception, so
+// that no handler for host errors swallows it on the way.
 struct EndOfInput {};
 
 class KeyboardServices {

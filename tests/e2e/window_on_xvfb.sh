@@ -4,7 +4,7 @@
 # screenshot lumbasic writes of the same screen), a click in it reaches
 # MOUSE, keys typed in it reach the program, an idle window costs nothing
 # (none of lumbasic's threads wakes), and closing it ends lumbasic as BYE
-# does, with its open files written out.
+# does, with its open files written out (a script with a script's code).
 set -u
 lumbasic=$1
 close_window=${3:-none}
@@ -111,4 +111,20 @@ lum_pid=""
 # screen written at the end.
 differing=$(/usr/bin/compare -metric AE window-small.png shot.png null: 2>&1)
 [ "$differing" = 0 ] || fail "$differing pixels of the window differ from the frame buffer"
+
+# A script whose window is closed while it runs ends as a script's end
+# does (0), with its open file written out.
+printf '10 F%%=OPENOUT "SCRIPT.TXT":PRINT#F%%,"RAN":PRINT "SPINS"\n20 REPEAT UNTIL 0\n' >spin.bas
+LUMBASIC_DISPLAY=window "$lumbasic" spin.bas </dev/null >stdout.log 2>stderr.log &
+lum_pid=$!
+wait_until "the script's window" find_window
+spinning() { grep -q SPINS stdout.log; }
+wait_until "the script running" spinning
+"$close_window" 'LUM BASIC' || fail "no script window to close"
+wait_until "the end of the script after its window closed" ended
+wait "$lum_pid"
+rc=$?
+lum_pid=""
+[ "$rc" = 0 ] || fail "closing the script's window ended it with $rc"
+[ "$(tr '\r' ' ' <SCRIPT.TXT)" = "RAN " ] || fail "SCRIPT.TXT holds: $(od -c SCRIPT.TXT | head -3)"
 echo "PASS"
