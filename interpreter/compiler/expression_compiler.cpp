@@ -6,6 +6,7 @@
 #include "interpreter/compiler/expression_compiler.h"
 
 #include "interpreter/compiler/function_rules.h"
+#include "interpreter/core/interpreter.h"
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
@@ -35,6 +36,10 @@ bool ExpressionCompiler::Raise(uint8_t error) {
   Emit(Op::kRaise, error);
   ended_ = true;
   return false;
+}
+
+void ExpressionCompiler::ReleaseRegister(uint8_t r) {
+  if (r + 1 == registers_) --registers_;
 }
 
 uint8_t ExpressionCompiler::NewRegister() {
@@ -165,6 +170,7 @@ bool ExpressionCompiler::Concatenate() {
   }
   if (right != Kind::kString) return Raise(err::kTypeMismatch);
   Emit(Op::kConcat, 0, left);
+  ReleaseRegister(left);
   return true;
 }
 
@@ -176,6 +182,7 @@ bool ExpressionCompiler::CompareStrings(uint8_t code) {
   if (!Operand(kRelationLevel + 1, right)) return false;
   if (right != Kind::kString) return Raise(err::kTypeMismatch);
   Emit(Op::kCompareStrings, code, left);
+  ReleaseRegister(left);
   return true;
 }
 
@@ -191,6 +198,7 @@ bool ExpressionCompiler::Factor(Kind& kind) {
     room_checked_ = true;
   }
   if (++nesting_ > most_nesting_) most_nesting_ = nesting_;
+  if (out_.streaming()) Emit(Op::kDepthCheck, 0, 0, nesting_);
   const uint8_t b = SkipSpaces();
   bool ok;
   if (StartsChainName(b)) {
@@ -238,7 +246,7 @@ bool ExpressionCompiler::OtherFactor(uint8_t b, Kind& kind) {
 
 // The reader is the number reader itself, so the value is the one it gives.
 bool ExpressionCompiler::DecimalNumber() {
-  uint8_t text[64];
+  uint8_t text[256];
   unsigned n = 0;
   // The reader stops within a few dozen bytes of a number; what it may look
   // at is copied through At() so that the unit depends on all of it.
@@ -246,7 +254,7 @@ bool ExpressionCompiler::DecimalNumber() {
     text[n] = At(uint16_t(p_ + n));
     if (!IsDigit(text[n]) && text[n] != '.' && text[n] != 'E' && text[n] != '-' && text[n] != '+') break;
   }
-  if (n == sizeof text) return Refuse();
+  if (n == sizeof text) return Raise(err::kSyntax);  // no line holds a number this long
   const DecimalReadResult r = ReadDecimalNumber(text, n + 1u);
   if (r.length == 0) return Raise(err::kSyntax);
   p_ = uint16_t(p_ + r.length);
@@ -260,7 +268,7 @@ bool ExpressionCompiler::HexConstant() {
   for (int d; (d = HexDigit(At(p_))) >= 0; ++digits) {
     value = value << 4 | uint32_t(d);
     p_ = uint16_t(p_ + 1);
-    if (digits > 0x10000) return Refuse();
+    if (digits > 0x10000) return Raise(err::kSyntax);  // text of nothing but digits: unended
   }
   if (digits == 0) return Raise(err::kBadHex);
   Emit(Op::kConstant, 0, 0, value);
@@ -301,8 +309,8 @@ bool ExpressionCompiler::Function(uint8_t token, Kind& kind) {
   const FunctionRule& rule = RuleOf(token);
   kind = rule.result;
   switch (rule.form) {
-    case FunctionForm::kNotCompiled:
-      return Refuse();
+    case FunctionForm::kCall:
+      return Call(token, false, rule, kind);
     case FunctionForm::kConstant:
       Emit(Op::kConstant, rule.value.exponent, 0, rule.value.mantissa);
       return true;
@@ -425,12 +433,131 @@ bool ExpressionCompiler::Function(uint8_t token, Kind& kind) {
   return Refuse();
 }
 
+// A function its handler reads: the text after its token is read again by
+// the handler (its arguments by the compiler's units for them), so here it
+// is only passed, to know where the text goes on; the handler's result is
+// taken as it comes. When the call leaves the position elsewhere, its result
+// is of the other kind, or the text has changed meanwhile, the expression
+// goes on from there as the text is then (see CodeWriter).
+bool ExpressionCompiler::Call(uint8_t token, bool extension, const FunctionRule& rule, Kind& kind) {
+  if (!calls_) return Refuse();
+  const uint16_t entered = p_;
+  uint16_t end = 0;
+  bool known = false;
+  // FN and EVAL give either kind: a string is expected of a name ending in "$".
+  bool string = rule.result == Kind::kString;
+  if (!extension && token == token::kFn) {
+    uint16_t q = p_;
+    while (IsNameChar(At(q))) q = uint16_t(q + 1);
+    string = At(q) == '$';
+  }
+  if (!out_.streaming()) known = PassArguments(rule.arguments, end);
+  const uint32_t flags = uint32_t(nesting_) | (string ? 0x8000u : 0) | (known ? 0 : 0x4000u);
+  Emit(extension ? Op::kCallExtension : Op::kCall, token, entered, flags | uint32_t(end) << 16);
+  // What a handler does may move VARTOP or the stack top: the next factor
+  // applies the room rule again.
+  room_checked_ = false;
+  if (out_.streaming()) {
+    Interpreter& in = out_.interpreter();
+    p_ = in.position;
+    kind = in.result_type == ValueType::String ? Kind::kString : Kind::kNumber;
+    return true;
+  }
+  kind = string ? Kind::kString : Kind::kNumber;
+  if (!known) {
+    // The unit goes no further: from here the text is read as it comes.
+    ended_ = true;
+    return false;
+  }
+  p_ = end;
+  return true;
+}
+
+// The arguments passed as the handler reads them, nothing of them kept:
+// the position after them (false: not known here).
+bool ExpressionCompiler::PassArguments(CallArguments arguments, uint16_t& end) {
+  const CodeWriter::Mark mark = out_.mark();
+  const uint8_t registers = registers_;
+  const bool room_checked = room_checked_;
+  out_.BeginPassing();
+  bool known = true;
+  Kind kind;
+  switch (arguments) {
+    case CallArguments::kUnknown: known = false; break;
+    case CallArguments::kNone: break;
+    case CallArguments::kFactor: known = Factor(kind); break;
+    case CallArguments::kChannel:
+      known = SkipSpaces() == '#';
+      if (known) {
+        p_ = uint16_t(p_ + 1);
+        known = Factor(kind);
+      }
+      break;
+    case CallArguments::kFn: known = PassFnCall(); break;
+    case CallArguments::kOptionalBracket:
+      if (SkipSpaces() == '(') {
+        p_ = uint16_t(p_ + 1);
+        known = Expression(kind) && SkipSpaces() == ')';
+        p_ = uint16_t(p_ + 1);
+      }
+      break;
+    case CallArguments::kTwoAndBracket:
+      known = Expression(kind) && SkipSpaces() == ',';
+      p_ = uint16_t(p_ + 1);
+      known = known && Expression(kind) && SkipSpaces() == ')';
+      p_ = uint16_t(p_ + 1);
+      break;
+    case CallArguments::kTwoIntegers:
+      known = Expression(kind) && SkipSpaces() == ',';
+      p_ = uint16_t(p_ + 1);
+      known = known && Expression(kind);
+      break;
+  }
+  out_.EndPassing();
+  known = known && !refused_ && !ended_;
+  refused_ = false;
+  ended_ = false;
+  out_.Rewind(mark);
+  registers_ = registers;
+  room_checked_ = room_checked;
+  end = p_;
+  return known;
+}
+
+// FN: a name straight after the keyword; with "(" at its end, the actuals
+// in brackets; then the blanks after it (FunctionFn passes them).
+bool ExpressionCompiler::PassFnCall() {
+  if (!IsNameChar(At(p_))) return false;
+  while (IsNameChar(At(p_))) p_ = uint16_t(p_ + 1);
+  if (At(p_) == '$' || At(p_) == '%') p_ = uint16_t(p_ + 1);
+  if (At(p_) == '(') {
+    p_ = uint16_t(p_ + 1);
+    for (;;) {
+      Kind kind;
+      if (!Expression(kind)) return false;
+      const uint8_t b = SkipSpaces();
+      p_ = uint16_t(p_ + 1);
+      if (b == ')') break;
+      if (b != ',') return false;
+    }
+  }
+  SkipSpaces();
+  return true;
+}
+
 bool ExpressionCompiler::ExtensionFunction(Kind& kind) {
   const uint8_t b = At(p_);
   if (b < kFirstExtensionFunction || b > kLastExtensionFunction) return Raise(err::kSyntax);
   p_ = uint16_t(p_ + 1);
   kind = Kind::kNumber;
   switch (b) {
+    case 0x80:  // VARPTR(
+    case 0x84:  // DIR$
+    case 0x86:  // SIZE
+    case 0x87:  // PEEK
+    case 0x88:  // DEEK
+    case 0x89:  // WEEK
+      return Call(b, true, ExtensionRuleOf(b), kind);
     case 0x81:  // FREE
       Emit(Op::kFreeRoom);
       return true;
@@ -459,15 +586,14 @@ bool ExpressionCompiler::ReadName(Name& name) {
   name.start = p_;
   const uint8_t first = At(p_);
   if (first >= '@' && first <= 'Z' && At(uint16_t(p_ + 1)) == '%' && At(uint16_t(p_ + 2)) != '(') {
-    name = {p_, uint16_t(p_ + 2), type::kInteger, false, true};
+    name = {p_, uint16_t(p_ + 2), type::kInteger, false, true, false};
     p_ = name.end;
     return true;
   }
   if (chain_walk::kChainHeads[first] == 0) return false;
   uint16_t q = uint16_t(p_ + 1);
   uint8_t last = first;
-  for (unsigned n = 0; IsNameChar(At(q)); ++n) {
-    if (n > 0x100) return Refuse();
+  for (unsigned n = 0; IsNameChar(At(q)) && n < 0x10000; ++n) {
     last = At(q);
     q = uint16_t(q + 1);
   }
@@ -476,13 +602,23 @@ bool ExpressionCompiler::ReadName(Name& name) {
     q = uint16_t(q + 1);
   }
   const bool array = At(q) == '(';
-  name = {p_, q, chain_walk::TypeOfSuffix(last), array, false};
-  p_ = q;
+  name = {p_, q, chain_walk::TypeOfSuffix(last), array, false, false};
+  if (out_.streaming()) {
+    // Read as it comes, the name ends where its record's does, whatever a
+    // program has made of the chains.
+    const ChainMatch m = FindExistingName(out_.interpreter(), p_);
+    if (m.found) {
+      name = {p_, m.end, m.type, m.array, false, false};
+    } else {
+      name.missing = true;
+    }
+  }
+  p_ = name.end;
   return true;
 }
 
 bool ExpressionCompiler::Variable(Kind& kind) {
-  if (!strict_names_) return Refuse();
+  if (!strict_names_ && !out_.streaming()) return Refuse();
   kind = Kind::kNumber;
   const uint8_t first = At(p_);
   if (first == '?' || first == '!' || first == '$') {
@@ -493,6 +629,12 @@ bool ExpressionCompiler::Variable(Kind& kind) {
   }
   Name name;
   if (!ReadName(name)) return refused_ ? false : Raise(err::kSyntax);
+  if (name.missing && !strict_names_) {
+    // An unknown name is passed over (an array's "(" with it) and read as P%.
+    if (name.array) p_ = uint16_t(p_ + 1);
+    Emit(Op::kResident, 0, ResidentIntegerAddress('P'));
+    return true;
+  }
   if (type::IsString(name.type)) {
     // A string takes no indirection after it.
     kind = Kind::kString;

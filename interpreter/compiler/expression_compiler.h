@@ -12,17 +12,20 @@
 #include <cstdint>
 
 #include "interpreter/compiler/code_writer.h"
+#include "interpreter/compiler/function_rules.h"
+#include "interpreter/compiler/value_kind.h"
 
 namespace lum::compiler {
-
-enum class Kind : uint8_t { kNumber, kString };
 
 class ExpressionCompiler {
  public:
   // Reading at `position`; `strict_names`: the options byte makes an
-  // unknown name an error (else the compiler refuses every name it reads).
-  ExpressionCompiler(CodeWriter& out, uint16_t position, bool strict_names)
-      : out_(out), p_(position), strict_names_(strict_names) {}
+  // unknown name an error (else the compiler refuses every name it kept).
+  // `calls`: a built-in function read by its handler may be written down
+  // (in an expression's own unit, which goes on from the text as it is if
+  // the call changes it); else it refuses the statement.
+  ExpressionCompiler(CodeWriter& out, uint16_t position, bool strict_names, bool calls = false)
+      : out_(out), p_(position), strict_names_(strict_names), calls_(calls) {}
 
   // The evaluator's entries: the expression's kind (false: refused).
   bool Expression(Kind& kind);
@@ -81,6 +84,9 @@ class ExpressionCompiler {
   bool StringLiteral();
   bool Bracketed(Kind& kind);
   bool Function(uint8_t token, Kind& kind);
+  bool Call(uint8_t token, bool extension, const FunctionRule& rule, Kind& kind);
+  bool PassArguments(CallArguments arguments, uint16_t& end);
+  bool PassFnCall();
   bool ExtensionFunction(Kind& kind);
   bool Variable(Kind& kind);
 
@@ -89,6 +95,7 @@ class ExpressionCompiler {
     uint16_t start, end;
     uint8_t type;
     bool array, resident;
+    bool missing;  // read as it comes: no record has it
   };
   bool ReadName(Name& name);
   // What an element reference gives: its value, or its place (for an
@@ -101,10 +108,13 @@ class ExpressionCompiler {
   // "," or ")" where a function's arguments need one: the error when it is missing.
   bool Expect(uint8_t byte, uint8_t error);
   uint8_t NewRegister();
+  // The last register taken, given back once its value is used.
+  void ReleaseRegister(uint8_t r);
 
   CodeWriter& out_;
   uint16_t p_;
   const bool strict_names_;
+  const bool calls_;
   bool refused_ = false, ended_ = false;
   bool room_checked_ = false;
   unsigned nesting_ = 0, most_nesting_ = 0;

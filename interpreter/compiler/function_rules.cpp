@@ -46,6 +46,11 @@ constexpr FunctionRule OfString(Op op) {
   r.op = op;
   return r;
 }
+constexpr FunctionRule Call(CallArguments arguments, Kind result = Kind::kNumber) {
+  FunctionRule r = Form(FunctionForm::kCall, result);
+  r.arguments = arguments;
+  return r;
+}
 constexpr FunctionRule Cut(uint8_t cut) {
   FunctionRule r = Form(FunctionForm::kCut, Kind::kString);
   r.cut = cut;
@@ -57,42 +62,42 @@ using vm::MathsKernel;
 // By token, from 0x8D.
 constexpr std::array<FunctionRule, kLastFunctionToken - kFirstFunctionToken + 1> kRules = {
     Form(FunctionForm::kLineNumber),  // 8D the encoded line number
-    FunctionRule{},                   // 8E OPENIN
-    FunctionRule{},                   // 8F PTR
+    Call(CallArguments::kFactor),     // 8E OPENIN
+    Call(CallArguments::kChannel),    // 8F PTR
     Word(ws::kPage),                  // 90 PAGE
     Form(FunctionForm::kClock),       // 91 TIME
     Word(ws::kLomem),                 // 92 LOMEM
     Word(ws::kHimem),                 // 93 HIMEM
     Kernel(MathsKernel::kAbs),        // 94 ABS
     Kernel(MathsKernel::kAcs),        // 95 ACS
-    FunctionRule{},                   // 96 ADVAL
+    Call(CallArguments::kFactor),     // 96 ADVAL
     OfString(Op::kAsc),               // 97 ASC
     Kernel(MathsKernel::kAsn),        // 98 ASN
     Kernel(MathsKernel::kAtn),        // 99 ATN
-    FunctionRule{},                   // 9A BGET
+    Call(CallArguments::kChannel),    // 9A BGET
     Kernel(MathsKernel::kCos),        // 9B COS
     Byte(ws::kCount),                 // 9C COUNT
     Kernel(MathsKernel::kDeg),        // 9D DEG
     Word(ws::kErl),                   // 9E ERL
     Byte(ws::kErr),                   // 9F ERR
-    FunctionRule{},                   // A0 EVAL
+    Call(CallArguments::kFactor),     // A0 EVAL (either kind)
     Kernel(MathsKernel::kExp),        // A1 EXP
-    FunctionRule{},                   // A2 EXT
+    Call(CallArguments::kChannel),    // A2 EXT
     Constant(NumericValue::Integer(0)),   // A3 FALSE
-    FunctionRule{},                   // A4 FN
-    FunctionRule{},                   // A5 GET
-    FunctionRule{},                   // A6 INKEY
+    Call(CallArguments::kFn),         // A4 FN (either kind)
+    Call(CallArguments::kOptionalBracket),  // A5 GET
+    Call(CallArguments::kFactor),     // A6 INKEY
     Form(FunctionForm::kInstr),       // A7 INSTR(
     Kernel(MathsKernel::kInt),        // A8 INT
     OfString(Op::kLength),            // A9 LEN
     Kernel(MathsKernel::kLn),         // AA LN
     Kernel(MathsKernel::kLog),        // AB LOG
     Form(FunctionForm::kNot),         // AC NOT
-    FunctionRule{},                   // AD OPENUP
-    FunctionRule{},                   // AE OPENOUT
+    Call(CallArguments::kFactor),     // AD OPENUP
+    Call(CallArguments::kFactor),     // AE OPENOUT
     Constant(kPi),                    // AF PI
-    FunctionRule{},                   // B0 POINT(
-    FunctionRule{},                   // B1 POS
+    Call(CallArguments::kTwoAndBracket),  // B0 POINT(
+    Call(CallArguments::kNone),       // B1 POS
     Kernel(MathsKernel::kRad),        // B2 RAD
     Form(FunctionForm::kRandom),      // B3 RND
     Kernel(MathsKernel::kSgn),        // B4 SGN
@@ -101,22 +106,38 @@ constexpr std::array<FunctionRule, kLastFunctionToken - kFirstFunctionToken + 1>
     Kernel(MathsKernel::kTan),        // B7 TAN
     Form(FunctionForm::kTop),         // B8 TO (TOP)
     Constant(NumericValue::Integer(-1)),  // B9 TRUE
-    FunctionRule{},                   // BA USR
+    Call(CallArguments::kFactor),     // BA USR
     OfString(Op::kVal),               // BB VAL
-    FunctionRule{},                   // BC VPOS
+    Call(CallArguments::kNone),       // BC VPOS
     Form(FunctionForm::kChr, Kind::kString),  // BD CHR$
-    FunctionRule{},                   // BE GET$
-    FunctionRule{},                   // BF INKEY$
+    Call(CallArguments::kNone, Kind::kString),    // BE GET$
+    Call(CallArguments::kFactor, Kind::kString),  // BF INKEY$
     Cut(0),                           // C0 LEFT$(
     Cut(2),                           // C1 MID$(
     Cut(1),                           // C2 RIGHT$(
     Form(FunctionForm::kStr, Kind::kString),     // C3 STR$
     Form(FunctionForm::kRepeat, Kind::kString),  // C4 STRING$(
-    FunctionRule{},                   // C5 EOF
+    Call(CallArguments::kChannel),    // C5 EOF
+};
+
+// By the byte after the prefix, from 0x80. FREE, VARTOP, SEG and FILESEG are
+// read by the compiler itself (they read the Workspace's fixed words).
+constexpr std::array<FunctionRule, kLastExtensionFunction - kFirstExtensionFunction + 1> kExtensionRules = {
+    Call(CallArguments::kUnknown),                  // 80 VARPTR(
+    FunctionRule{},                                 // 81 FREE
+    FunctionRule{},                                 // 82 VARTOP
+    FunctionRule{},                                 // 83 SEG
+    Call(CallArguments::kFactor, Kind::kString),    // 84 DIR$
+    FunctionRule{},                                 // 85 FILESEG
+    Call(CallArguments::kFactor),                   // 86 SIZE
+    Call(CallArguments::kTwoIntegers),              // 87 PEEK
+    Call(CallArguments::kTwoIntegers),              // 88 DEEK
+    Call(CallArguments::kTwoIntegers),              // 89 WEEK
 };
 
 }  // namespace
 
 const FunctionRule& RuleOf(uint8_t token) { return kRules[token - kFirstFunctionToken]; }
+const FunctionRule& ExtensionRuleOf(uint8_t second) { return kExtensionRules[second - kFirstExtensionFunction]; }
 
 }  // namespace lum::compiler

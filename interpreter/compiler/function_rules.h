@@ -3,14 +3,14 @@
 // per function token, the table the compiler reads the functions by.
 #include <cstdint>
 
-#include "interpreter/compiler/expression_compiler.h"
+#include "interpreter/compiler/value_kind.h"
 #include "interpreter/eval/numeric_value.h"
 #include "interpreter/vm/instruction.h"
 
 namespace lum::compiler {
 
 enum class FunctionForm : uint8_t {
-  kNotCompiled,     // left to the statement's handler for now
+  kCall,            // its handler, called with the text after its token
   kConstant,        // PI, TRUE, FALSE
   kLineNumber,      // the encoded line number after the token
   kFixedWord,       // a Workspace word (PAGE, LOMEM, HIMEM, ERL)
@@ -28,8 +28,22 @@ enum class FunctionForm : uint8_t {
   kInstr,           // INSTR(
 };
 
+// What a called function reads after its token, so that the compiler knows
+// where the text goes on after it.
+enum class CallArguments : uint8_t {
+  kUnknown,         // not known here: after the call, the text is read as it comes
+  kNone,            // nothing
+  kFactor,          // one factor
+  kChannel,         // "#" and a factor (blanks before the "#")
+  kFn,              // a name, and a bracketed list of expressions when the name ends with "("
+  kOptionalBracket, // a bracketed expression, if a "(" follows the blanks (which are passed either way)
+  kTwoAndBracket,   // an expression, ",", an expression, ")"
+  kTwoIntegers,     // an expression, ",", an expression
+};
+
 struct FunctionRule {
-  FunctionForm form = FunctionForm::kNotCompiled;
+  FunctionForm form = FunctionForm::kCall;
+  CallArguments arguments = CallArguments::kUnknown;
   Kind result = Kind::kNumber;
   NumericValue value{};     // kConstant
   uint16_t address = 0;     // kFixedWord, kFixedByte
@@ -40,5 +54,7 @@ struct FunctionRule {
 
 // The rule for a function token (0x8D-0xC5).
 const FunctionRule& RuleOf(uint8_t token);
+// The rule for an extension function (the byte after the prefix, 0x80-0x89).
+const FunctionRule& ExtensionRuleOf(uint8_t second);
 
 }  // namespace lum::compiler

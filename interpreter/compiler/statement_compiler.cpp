@@ -392,7 +392,7 @@ void CompileStatements(const Workspace& ws, uint16_t position, const CompileOpti
 
 bool CompileExpression(uint16_t position, ExpressionEntry entry, const CompileOptions& options, CodeWriter& out) {
   if (!options.steady) return false;
-  ExpressionCompiler x(out, position, options.strict_names);
+  ExpressionCompiler x(out, position, options.strict_names, true);
   x.RoomUnchecked();
   Kind kind = Kind::kNumber;
   bool written = false;

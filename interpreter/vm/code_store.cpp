@@ -21,20 +21,23 @@ Instruction* CodeStore::RoomToKeep(size_t count) {
 
 Instruction* CodeStore::LayOut(Interpreter& in, const compiler::CodeWriter& unit, uint16_t position,
                               uint32_t generation, Entry* entry, uint64_t key) {
-  static constexpr uint32_t kOneUse = 0;
   const uint16_t depth = uint16_t(unit.depth() < 0xFFFF ? unit.depth() : 0xFFFF);
-  UnitHeader header{&kOneUse, 0, depth, Region::kNone, 0};
+  const uint8_t made_for = uint8_t(key >> 32);
+  UnitHeader header{&kOneUseCounter, 0, depth, Region::kNone, made_for, 0, 0, 0, 0};
   Instruction* room = nullptr;
   if (generation != 0) {
     const bool text = position >= in.ws.page();
-    header = {text ? in.funnel.text_counter() : in.funnel.immediate_counter(), generation, depth,
-              text ? Region::kText : Region::kImmediate, 0};
+    header.counter = text ? in.funnel.text_counter() : in.funnel.immediate_counter();
+    header.generation = generation;
+    header.region = text ? Region::kText : Region::kImmediate;
     room = RoomToKeep(unit.cells());
   }
   if (room != nullptr) {
     *entry = {key, room};
   } else {
-    header = {&kOneUse, 0, depth, Region::kNone, 0};
+    header.counter = &kOneUseCounter;
+    header.generation = 0;
+    header.region = Region::kNone;
     room = scratch_.Allocate(unit.cells());
   }
   unit.LayOut(room, header);
@@ -52,7 +55,8 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
   }
   const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
-  compiler::CodeWriter unit(in.ws, position);
+  compiler::CodeWriter::Storage storage;
+  compiler::CodeWriter unit(in.ws, position, storage);
   compiler::CompileStatements(in.ws, position, options, unit);
   const uint32_t read = unit.read();
   uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;
@@ -80,7 +84,8 @@ const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, u
   entries.last ^= 1;
   const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
-  compiler::CodeWriter unit(in.ws, position);
+  compiler::CodeWriter::Storage storage;
+  compiler::CodeWriter unit(in.ws, position, storage);
   const bool written = compiler::CompileExpression(position, compiler::ExpressionEntry(kind), options, unit);
   const uint32_t read = unit.read();
   const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;

@@ -53,6 +53,7 @@ class CodeStore {
 
   // Off, every statement goes to its handler, as the general path takes it:
   // for comparing the two. Units already kept are not used while it is off.
+  bool compiling() const { return compiling_; }
   void set_compiling(bool on) {
     compiling_ = on;
     ++epoch_;

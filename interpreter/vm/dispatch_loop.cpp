@@ -23,7 +23,9 @@
 #include "interpreter/exec/variables.h"
 #include "interpreter/vm/code_store.h"
 #include "interpreter/vm/maths_kernels.h"
+#include "interpreter/eval/functions.h"
 #include "interpreter/vm/names.h"
+#include "interpreter/vm/resume.h"
 #include "interpreter/vm/run_code.h"
 #include "interpreter/vm/string_operations.h"
 #include "platform/machine/machine.h"
@@ -329,6 +331,32 @@ op_kRandom:
   acc = I.a ? Rnd(in.ws.At(ws::kRandomState), acc) : Rnd(in.ws.At(ws::kRandomState));
   STEP();
 
+op_kCall:
+op_kCallExtension: {
+  in.position = I.b;
+  const uint32_t nesting = I.c & 0x3FFF;
+  in.factor_depth += nesting;
+  if (I.op == Op::kCall) {
+    kFunctionTable[I.a - kFirstFunctionToken](in);
+  } else {
+    kExtensionFunctionTable[I.a - kFirstExtensionFunction](in);
+  }
+  in.factor_depth -= nesting;
+  if (in.result_type == ValueType::Number) acc = in.number;
+  // A kept unit goes on only where its text does: the position the call
+  // was to leave, the text unchanged, a result of the kind it was made for.
+  if (counter != &vm::kOneUseCounter) {
+    const bool string = (I.c & 0x8000) != 0, unknown = (I.c & 0x4000) != 0;
+    if (unknown || in.position != uint16_t(I.c >> 16) || *counter != generation ||
+        (in.result_type == ValueType::String) != string) [[unlikely]] {
+      state.acc = acc;
+      ResumeAfterCall(in, state, unit, ip);
+      return Left::kValue;
+    }
+  }
+  STEP();
+}
+
   // --- operators ------------------------------------------------------------------
 op_kPark:
   Park(in, acc, I.a);
@@ -367,6 +395,9 @@ op_kToInteger:
   STEP();
 op_kRoomCheck:
   CheckEvaluatorRoom(in);
+  STEP();
+op_kDepthCheck:
+  if (in.factor_depth + I.c - 1 >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
   STEP();
 
   // --- strings ----------------------------------------------------------------------

@@ -50,6 +50,12 @@ namespace lum::vm {
   X(kSegment)        /* SEG                                                                                  */ \
   X(kClock)          /* TIME                                                                                 */ \
   X(kRandom)         /* RND, and RND(n) of the accumulator when a is 1                                       */ \
+  /* A built-in function by its handler: token a (kCallExtension: the byte after the prefix), entered at b;    */ \
+  /* c: the depth its factor nests at (low 15 bits), a string result expected (bit 15), and where the text   */ \
+  /* goes on after it (high 16 bits). A unit made for text that has changed meanwhile, a function left         */ \
+  /* elsewhere (a poked return) or of the other kind goes on from there as the text is now.                  */ \
+  X(kCall)                                                                                                      \
+  X(kCallExtension)                                                                                             \
   /* --- operators ---------------------------------------------------------------------------------------- */ \
   X(kPark)           /* the accumulator and operator a parked below the stack top                            */ \
   X(kBinary)         /* the parked operand, operator a, the accumulator                                      */ \
@@ -60,6 +66,8 @@ namespace lum::vm {
   X(kNot)                                                                                                       \
   X(kToInteger)      /* a real truncated ("Too big" past 32 bits)                                            */ \
   X(kRoomCheck)      /* the room rule where a factor begins                                                  */ \
+  X(kDepthCheck)     /* the depth rule where a factor c deep begins (streamed text only: kept units check   */ \
+                     /* the deepest before they run)                                                         */ \
   /* --- strings ------------------------------------------------------------------------------------------- */ \
   X(kPushConcat)     /* the left string of "+" onto the stack, its length into register b                    */ \
   X(kConcat)         /* ... joined with the accumulator                                                      */ \
@@ -118,15 +126,22 @@ static_assert(sizeof(Instruction) == 8);
 enum class Region : uint8_t { kNone, kText, kImmediate };
 
 // The first cells of every unit: what each of its statements checks it
-// against.
+// against, and what a replay of it needs.
 struct UnitHeader {
-  const uint32_t* counter;  // the region's generation counter (made for one use: one that never moves)
+  const uint32_t* counter;  // the region's generation counter (made for one use: kOneUseCounter)
   uint32_t generation;      // the count when it was made
   uint16_t depth;           // an expression's: how deep its factors nest
   Region region;            // kNone: made for one use
-  uint8_t unused;
+  uint8_t entry;            // an expression's: the evaluator's entry it was made for
+  uint16_t start;           // the text it was made from: its position,
+  uint16_t read;            // its length,
+  uint16_t text;            // and the cell its copy starts at
+  uint16_t unused;
 };
-constexpr unsigned kHeaderCells = 2;
+constexpr unsigned kHeaderCells = 3;
+
+// The counter of units made for one use: it never moves.
+inline constexpr uint32_t kOneUseCounter = 0;
 static_assert(sizeof(UnitHeader) == kHeaderCells * sizeof(Instruction));
 
 // A name an instruction refers to, found once per layout generation: two

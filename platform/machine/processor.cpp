@@ -1,3 +1,6 @@
+// The processor's run loop: entering code, running it slice by slice with
+// the poll point between, the services behind native entries, faults. The
+// core's own hooks are in processor_hooks.cpp.
 #include "platform/machine/processor.h"
 
 #include <x86emu.h>
@@ -9,22 +12,26 @@
 #include <utility>
 
 #include "platform/machine/core_exit.h"
-#include "platform/machine/machine.h"
+#include "platform/machine/processor_level.h"
 
 namespace pc {
 
 namespace {
 
 constexpr uint8_t kDivideErrorVector = 0x00;
-constexpr uint8_t kInvalidOpcodeVector = 0x06;
 constexpr uint16_t kTrapFlag = 0x0100;
 // What a service may change in the flags its caller gets back.
 constexpr uint16_t kStatusFlags = 0x08D5;  // OF SF ZF AF PF CF
-constexpr uint16_t kReservedOne = 0x0002;  // always set in the flags register
 // F1 (the trap), the entry's index word, then IRET.
 constexpr uint16_t kNativeTrapSize = 3;
 // The slowest the timer ticks (divisor 65536 of 1 193 182 Hz).
 constexpr uint64_t kLongestTickNs = 54'925'494;
+// A trap of the host's own processor costs microseconds: it counts as this
+// many accesses, so a divide error that returns to itself still lets the
+// poll point come every millisecond or so.
+constexpr uint32_t kHostTrapAccesses = 4096;
+
+void RunInstructions(void* core) { x86emu_run(static_cast<x86emu_t*>(core), X86EMU_RUN_MAX_INSTR); }
 
 std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t offset, uint8_t vector,
                      bool in_code) {
@@ -46,14 +53,6 @@ std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t off
   return text;
 }
 
-unsigned AccessBytes(unsigned type) {
-  switch (type & 0xFF) {
-    case X86EMU_MEMIO_16: return 2;
-    case X86EMU_MEMIO_32: return 4;
-    default: return 1;
-  }
-}
-
 }  // namespace
 
 MachineCodeFault::MachineCodeFault(Kind kind, uint16_t segment, uint16_t offset, uint8_t vector, bool in_code)
@@ -62,237 +61,6 @@ MachineCodeFault::MachineCodeFault(Kind kind, uint16_t segment, uint16_t offset,
       segment_(segment),
       offset_(offset),
       vector_(vector) {}
-
-// Why the instruction core last stopped before its slice was over.
-enum class Stop : uint8_t { kNone, kTrap, kException, kEmptyVector, kHostDivideTrap, kAbandoned };
-
-// One depth of running code: an instruction core of its own, so that code
-// entered inside a service leaves the outer code's state untouched.
-struct Processor::Level {
-  Processor* processor = nullptr;
-  Machine* machine = nullptr;
-  x86emu_t* core = nullptr;
-  Stop stop = Stop::kNone;
-  FarPointer stopped_at;
-  uint8_t stop_vector = 0;
-  std::exception_ptr failure;  // thrown by a device behind a port
-  bool in_interrupt = false;   // entered from the machine's poll
-  uint64_t budget_left = 0;
-  SliceClock* slice = nullptr;        // the processor's, shared by every depth
-  uint32_t accesses_since_fetch = 0;  // a string instruction repeats as one
-
-  ~Level() {
-    if (core) x86emu_done(core);
-  }
-  void MakeCore();
-  // After the core was left by a jump: no instruction is under way, and
-  // none of the interrupts it had raised for it (AAM 0 raises the divide
-  // error and then divides all the same) is still pending.
-  void Recover() {
-    cpu().mode = 0;
-    cpu().intr_type = 0;
-  }
-  x86emu_regs_t& cpu() { return core->x86; }
-  FarPointer Here() { return FarPointer{uint16_t(cpu().R_IP), cpu().R_CS}; }
-  FarPointer Stack() { return FarPointer{uint16_t(cpu().R_SP), cpu().R_SS}; }
-  void SetSegment(sel_t* which, uint16_t value) { x86emu_set_seg_register(core, which, value); }
-  void Jump(FarPointer to) {
-    SetSegment(cpu().R_CS_SEL, to.segment);
-    cpu().R_EIP = to.offset;
-  }
-  // A word inside its segment: at offset FFFFh its high byte wraps to 0.
-  void StoreWord(uint16_t segment, uint16_t offset, uint16_t value) {
-    if (offset != 0xFFFF) return processor->StoreToMemory(Linear(segment, offset), value, 2);
-    processor->StoreToMemory(Linear(segment, offset), uint8_t(value), 1);
-    processor->StoreToMemory(Linear(segment, 0), uint8_t(value >> 8), 1);
-  }
-  void Push(uint16_t value) {
-    const auto sp = uint16_t(cpu().R_SP - 2);
-    cpu().R_ESP = sp;
-    StoreWord(cpu().R_SS, sp, value);
-  }
-  void StopAt(Stop why, uint8_t vector = 0) {
-    stop = why;
-    stopped_at = FarPointer{uint16_t(cpu().saved_eip), cpu().saved_cs};
-    stop_vector = vector;
-    x86emu_stop(core);
-  }
-
-  // All of a routine's registers at its entry, in real mode.
-  void Load(const Registers& r, FarPointer stack) {
-    x86emu_regs_t& x = cpu();
-    x.R_CR0 = 0;  // whatever a previous routine set
-    x.mode = 0;
-    LoadGeneral(r);
-    x.R_ESP = stack.offset;
-    x.R_EFLG = r.flags | kReservedOne;
-    SetSegment(x.R_SS_SEL, stack.segment);
-    SetSegment(x.R_FS_SEL, 0);
-    SetSegment(x.R_GS_SEL, 0);
-  }
-  void Save(Registers& r) {
-    x86emu_regs_t& x = cpu();
-    SaveGeneral(r);
-    r.sp = uint16_t(x.R_SP);
-    r.ss = x.R_SS;
-    r.cs = x.R_CS;
-    r.ip = uint16_t(x.R_IP);
-    r.flags = uint16_t(x.R_FLG);
-  }
-  // What a service sees and hands back: not the stack, the code address or
-  // the flags register (the flags go back through the stacked copy that
-  // IRET pops).
-  void LoadGeneral(const Registers& r) {
-    x86emu_regs_t& x = cpu();
-    x.R_EAX = r.ax();
-    x.R_EBX = r.bx();
-    x.R_ECX = r.cx();
-    x.R_EDX = r.dx();
-    x.R_ESI = r.si;
-    x.R_EDI = r.di;
-    x.R_EBP = r.bp;
-    SetSegment(x.R_DS_SEL, r.ds);
-    SetSegment(x.R_ES_SEL, r.es);
-  }
-  void SaveGeneral(Registers& r) {
-    x86emu_regs_t& x = cpu();
-    r.ax() = x.R_AX;
-    r.bx() = x.R_BX;
-    r.cx() = x.R_CX;
-    r.dx() = x.R_DX;
-    r.si = x.R_SI;
-    r.di = x.R_DI;
-    r.bp = x.R_BP;
-    r.ds = x.R_DS;
-    r.es = x.R_ES;
-  }
-};
-
-namespace {
-
-Processor::Level& LevelOf(x86emu_t* core) { return *static_cast<Processor::Level*>(core->_private); }
-
-uint32_t LoadFromMemory(const Memory& memory, uint32_t linear, unsigned bytes) {
-  linear &= kMemorySize - 1;
-  const uint8_t* m = memory.data();
-  uint32_t value = 0;
-  if (linear <= kMemorySize - 4) {
-    // Fixed sizes, so each is one load (the host is little-endian, as the 8086).
-    if (bytes == 1) return m[linear];
-    if (bytes == 2) {
-      uint16_t word;
-      std::memcpy(&word, m + linear, 2);
-      return word;
-    }
-    std::memcpy(&value, m + linear, 4);
-    return value;
-  }
-  for (unsigned i = 0; i < bytes; ++i) value |= uint32_t(m[(linear + i) & (kMemorySize - 1)]) << (8 * i);
-  return value;
-}
-
-uint32_t InFromPort(PortBus& ports, uint16_t port, unsigned bytes) {
-  if (bytes == 1) return ports.In(port);
-  if (bytes == 2) return ports.In16(port);
-  return ports.In16(port) | uint32_t(ports.In16(uint16_t(port + 2))) << 16;
-}
-
-void OutToPort(PortBus& ports, uint16_t port, uint32_t value, unsigned bytes) {
-  if (bytes == 1) return ports.Out(port, uint8_t(value));
-  ports.Out16(port, uint16_t(value));
-  if (bytes == 4) ports.Out16(uint16_t(port + 2), uint16_t(value >> 16));
-}
-
-// No instruction of an 8086 makes a million accesses (REP MOVSW with CX
-// FFFFh makes 131070): one that does has a 32-bit count and is given up.
-constexpr uint32_t kMostAccessesOfOneInstruction = 1u << 20;
-constexpr uint32_t kSliceAccesses = 8 * Processor::kSliceInstructions;
-// A trap of the host's own processor costs microseconds: it counts as this
-// many accesses, so a divide error that returns to itself still lets the
-// poll point come every millisecond or so.
-constexpr uint32_t kHostTrapAccesses = 4096;
-
-void CountAccess(Processor::Level& level, bool fetch) {
-  if (fetch) {
-    level.accesses_since_fetch = 0;
-  } else if (++level.accesses_since_fetch > kMostAccessesOfOneInstruction) {
-    AbandonCore();
-  }
-  if (++level.slice->accesses == kSliceAccesses) {
-    level.slice->cut = true;
-    x86emu_stop(level.core);
-  }
-}
-
-// The core's one hook for memory and ports: reads straight from the
-// machine's memory, writes through the processor's store, ports to the bus
-// (never the host's own ports).
-unsigned OnAccess(x86emu_t* core, u32 address, u32* value, unsigned type) {
-  Processor::Level& level = LevelOf(core);
-  const unsigned bytes = AccessBytes(type);
-  const unsigned kind = type & ~0xFFu;
-  if (kind == X86EMU_MEMIO_W) {
-    level.processor->StoreToMemory(address, *value, bytes);
-  } else if (kind == X86EMU_MEMIO_I || kind == X86EMU_MEMIO_O) {
-    // Devices are C++: what one throws waits until the core has stopped.
-    const CoreExitsAway cpp_code;
-    try {
-      PortBus& ports = level.machine->ports();
-      if (kind == X86EMU_MEMIO_I) {
-        *value = InFromPort(ports, uint16_t(address), bytes);
-      } else {
-        OutToPort(ports, uint16_t(address), *value, bytes);
-      }
-    } catch (...) {
-      if (!level.failure) level.failure = std::current_exception();
-      x86emu_stop(core);
-    }
-  } else {  // a read or an instruction fetch
-    *value = LoadFromMemory(level.machine->memory(), address, bytes);
-  }
-  CountAccess(level, kind == X86EMU_MEMIO_X);
-  return 0;
-}
-
-bool IsProgramCode(Machine& machine, FarPointer vector) {
-  return vector.packed() != 0 && !machine.IsNativeEntry(vector);
-}
-
-void RunInstructions(void* core) { x86emu_run(static_cast<x86emu_t*>(core), X86EMU_RUN_MAX_INSTR); }
-
-
-// Interrupts and processor exceptions, seen before the core acts on them.
-// Whatever needs C++ work stops the core; Run does the work.
-int OnInterrupt(x86emu_t* core, u8 number, unsigned type) {
-  Processor::Level& level = LevelOf(core);
-  const bool exception = (type & INTR_TYPE_FAULT) || (type & INTR_MODE_RESTART);
-  // The F1 of a native entry, a return trap, or an opcode with no meaning.
-  if (exception && number == kInvalidOpcodeVector) {
-    level.StopAt(Stop::kTrap);
-    return 1;
-  }
-  const FarPointer vector = level.machine->Vector(number);
-  if (exception) {
-    if (IsProgramCode(*level.machine, vector)) return 0;  // the program handles it
-    level.StopAt(Stop::kException, number);
-    return 1;
-  }
-  if (vector.packed() == 0) {
-    level.StopAt(Stop::kEmptyVector, number);
-    return 1;
-  }
-  return 0;  // through the vector table, as the 8086 does
-}
-
-}  // namespace
-
-void Processor::Level::MakeCore() {
-  core = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
-  if (core == nullptr) throw std::bad_alloc();
-  core->_private = this;
-  x86emu_set_memio_handler(core, OnAccess);
-  x86emu_set_intr_handler(core, OnInterrupt);
-}
 
 Processor::Processor(Machine& machine) : machine_(machine) {
   machine_.memory().Write8(Machine::kRomSegment, kReturnTrapOffset, Machine::kNativeEntryOpcode);
@@ -367,7 +135,7 @@ void Processor::Execute(FarPointer entry, FarPointer return_to, bool as_interrup
   } leave{depth_};
   level.Load(r, stack);
   if (as_interrupt) {
-    level.Push(uint16_t(r.flags | kReservedOne));
+    level.Push(uint16_t(r.flags | kFlagsReservedOne));
     level.Push(return_to.segment);
     level.cpu().R_EFLG &= ~uint32_t(Registers::kInterrupt | kTrapFlag);
   }

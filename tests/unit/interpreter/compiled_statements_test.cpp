@@ -141,7 +141,7 @@ class ProgramWriter {
     }
   }
   std::string NumericLeaf() {
-    switch (Pick(14)) {
+    switch (Pick(17)) {
       case 0: return "A";
       case 1: return "B";
       case 2: return "I%";
@@ -155,7 +155,11 @@ class ProgramWriter {
       case 10: return "X%!" + std::to_string(Pick(36));
       case 11: return "AB";
       case 12: return "PI";
-      default: return "1E3";
+      case 13: return Pick(2) ? "1E3" : "EVAL(\"I%+1\")";
+      case 14: return "FNt(" + NumericLeaf() + ")";
+      // Rewrites a digit of the calling line after the call's own text.
+      case 15: return "FNp(" + std::to_string(10 * line_) + "," + std::to_string(4 + Pick(30)) + ")";
+      default: return "FNs$(" + std::to_string(Pick(3)) + ")";
     }
   }
   std::string String(int depth) {
@@ -192,10 +196,18 @@ class CompiledStatements : public Runtime {
   // the same statements, and the poll point comes every so many of them.
   CompiledStatements() {
     machine.AddPollHook([this] {
+      ++polls_;
       if (polls_left_ > 0 && --polls_left_ == 0) in.escape_flag = 0xFF;
     });
   }
-  int polls_left_ = 0;
+  // Both runs start at the same point of the machine's and the loop's poll
+  // counts: just after a poll.
+  void AlignPolls() {
+    const int before = polls_;
+    while (polls_ == before) machine.Poll();
+    in.poll_countdown = 1;
+  }
+  int polls_left_ = 0, polls_ = 0;
 
   // The program's output and every Workspace byte after it ran, compiled
   // or with every statement left to its handler.
@@ -203,8 +215,9 @@ class CompiledStatements : public Runtime {
     in.code.set_compiling(compiled);
     in.expressions.set_enabled(compiled);
     polls_left_ = 20;
+    AlignPolls();
     std::string seen = Run("RUN");
-    polls_left_ = 0;
+    polls_left_ = 20;
     in.escape_flag = 0;
     seen.append(reinterpret_cast<const char*>(in.ws.At(0)), 0x10000);
     seen += std::to_string(in.stack_top);
@@ -221,6 +234,11 @@ TEST_F(CompiledStatements, RandomProgramsRunAsTheGeneralPathRunsThem) {
     Run("NEW");
     for (const std::string& line : program) Store(line);
     Store("900 DEF FNline(N):L=PAGE:WHILE ?(L+1)+256*?(L+2)<>N:L=L+?L:ENDWHILE:=L");
+    Store("910 DEF FNt(N)=N*2+1");
+    // A function named as a number's that gives a string now and then.
+    Store("920 DEF FNs$(N):IF N=1 THEN =\"s\" ELSE =N");
+    Store("930 DEF FNp(N,K):LOCAL L:L=FNline(N):IF ?(L+K)>=48 AND ?(L+K)<=57 THEN ?(L+K)=48+(?(L+K)-47) MOD 10");
+    Store("935 =K");
     // The same start for both runs: the program as stored, every other
     // byte of the Workspace as it was.
     const std::vector<uint8_t> before(in.ws.At(0), in.ws.At(0) + 0x10000);
