@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link listing machine_code)
+[ ${#targets[@]} -gt 0 ] || targets=(tokenise program_store load evaluate execute run_image resident_link listing machine_code
+  terminal_input kelvo_card)
 cxx=${CXX:-clang++}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
@@ -27,6 +28,8 @@ max_len() {
     tokenise|evaluate) echo 300 ;;
     execute|resident_link) echo 2048 ;;
     machine_code) echo 1024 ;;
+    terminal_input) echo 512 ;;
+    kelvo_card) echo 1024 ;;
     *) echo 4096 ;;
   esac
 }

@@ -1,15 +1,23 @@
 // AudioOutput to a WAV file (16-bit mono PCM). The header is brought up to
-// date after every write, so the file is whole at any moment.
+// date after every write, so the file is whole at any moment. A write the
+// file system refuses (a full disk, a file size limit) ends the recording
+// there, told once: the header says what the file holds.
 //
 // Silence is held back rather than written: it goes into the file only when
 // a sound follows it, cut to kLongestRest, so the file runs from the first
 // sound to the last. The header reserves room (a JUNK chunk) for the ds64
 // chunk of the RF64 form, which it turns into once the sizes outgrow 32 bits.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/host/audio_output.h"
+#include "platform/host/user_notice.h"
 
 namespace pc {
 namespace {
@@ -26,10 +34,14 @@ void PutTag(uint8_t* at, const char (&tag)[5]) { std::copy(tag, tag + 4, at); }
 
 class WavOutput final : public AudioOutput {
  public:
-  WavOutput(std::FILE* file, uint64_t largest_riff) : file_(file), largest_riff_(largest_riff) { WriteHeader(); }
-  ~WavOutput() override { std::fclose(file_); }
+  WavOutput(int fd, std::string path, uint64_t largest_riff)
+      : fd_(fd), path_(std::move(path)), largest_riff_(largest_riff) {
+    WriteHeader();
+  }
+  ~WavOutput() override { close(fd_); }
 
   void Write(std::span<const int16_t> samples) override {
+    if (failed_) return;
     while (!samples.empty()) {
       const auto sound = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
       held_silence_ += uint64_t(sound - samples.begin());
@@ -41,7 +53,6 @@ class WavOutput final : public AudioOutput {
       samples = samples.subspan(size_t(quiet - samples.begin()));
     }
     WriteHeader();
-    std::fflush(file_);
   }
 
   void Silence(uint64_t count) override { held_silence_ += count; }
@@ -60,12 +71,36 @@ class WavOutput final : public AudioOutput {
   }
 
   void Append(std::span<const int16_t> samples) {
-    std::fseek(file_, long(kHeaderSize + data_bytes_), SEEK_SET);
+    if (failed_) return;
+    bytes_.clear();
     for (int16_t s : samples) {
-      const uint8_t le[2] = {uint8_t(s), uint8_t(uint16_t(s) >> 8)};
-      std::fwrite(le, 1, 2, file_);
+      bytes_.push_back(uint8_t(s));
+      bytes_.push_back(uint8_t(uint16_t(s) >> 8));
     }
-    data_bytes_ += samples.size() * 2;
+    data_bytes_ += WriteAt(bytes_.data(), bytes_.size(), kHeaderSize + data_bytes_) / 2 * 2;
+  }
+
+  // As much of it as the file system takes.
+  size_t WriteAt(const uint8_t* bytes, size_t count, uint64_t offset) {
+    size_t done = 0;
+    while (done < count) {
+      const ssize_t n = pwrite(fd_, bytes + done, count - done, off_t(offset + done));
+      if (n > 0) {
+        done += size_t(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        Fail(n < 0 ? errno : ENOSPC);
+        break;
+      }
+    }
+    return done;
+  }
+
+  void Fail(int error) {
+    if (failed_) return;
+    failed_ = true;
+    TellUser(path_ + ": " + std::strerror(error) + "; the recording ends there");
   }
 
   void WriteHeader() {
@@ -92,12 +127,14 @@ class WavOutput final : public AudioOutput {
     PutLittleEndian(h + 70, 16, 2);  // bits per sample
     PutTag(h + 72, "data");
     PutLittleEndian(h + 76, rf64 ? kUnknownSize : data_bytes_, 4);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file_);
+    WriteAt(h, sizeof h, 0);
   }
 
-  std::FILE* file_;
+  int fd_;
+  std::string path_;
   uint64_t largest_riff_;
+  bool failed_ = false;
+  std::vector<uint8_t> bytes_;  // the samples as the file holds them
   uint64_t data_bytes_ = 0;
   uint64_t held_silence_ = 0;  // samples
 };
@@ -105,9 +142,9 @@ class WavOutput final : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenWav(const std::string& path, uint64_t largest_riff) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return nullptr;
-  return std::make_unique<WavOutput>(file, largest_riff);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<WavOutput>(fd, path, largest_riff);
 }
 
 }  // namespace pc

@@ -19,7 +19,6 @@ namespace pc {
 #if LUM_HAVE_SDL2
 namespace {
 
-constexpr int kFrameWaitMs = 16;
 // Pictures narrower than this open the window at twice their size.
 constexpr int kSmallWidth = 400;
 constexpr uint8_t kEsc = 0x1B;
@@ -59,6 +58,7 @@ class SdlWindow final : public WindowView {
   explicit SdlWindow(HostEventQueue& events) : events_(events) {}
   ~SdlWindow() override {
     stop_ = true;
+    WakeWindowThread();
     if (thread_.joinable()) thread_.join();
   }
 
@@ -71,12 +71,23 @@ class SdlWindow final : public WindowView {
   }
 
   void Show(const ScreenPicture& picture) override {
-    std::lock_guard lock(mutex_);
-    pending_ = picture;
-    has_pending_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = picture;
+      has_pending_ = true;
+    }
+    WakeWindowThread();
   }
 
  private:
+  // The window thread sleeps until SDL has an event for it; a new picture
+  // or the end is one too.
+  static void WakeWindowThread() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
+
   void FinishStart(const std::string& error) {
     std::lock_guard lock(mutex_);
     start_error_ = error;
@@ -100,15 +111,19 @@ class SdlWindow final : public WindowView {
       return;
     }
     FinishStart("");
+    // The window is drawn again only when there is something new to show
+    // (a picture, or the window exposed or resized): an idle window costs
+    // nothing.
     while (!stop_) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, kFrameWaitMs)) {
+      if (SDL_WaitEvent(&e)) {
         do {
           Handle(e);
         } while (SDL_PollEvent(&e));
       }
-      TakePicture();
-      Present();
+      if (TakePicture()) stale_ = true;
+      if (stale_) Present();
+      stale_ = false;
     }
     Close();
   }
@@ -123,10 +138,11 @@ class SdlWindow final : public WindowView {
     SDL_Quit();
   }
 
-  void TakePicture() {
+  // True when there was a new picture.
+  bool TakePicture() {
     {
       std::lock_guard lock(mutex_);
-      if (!has_pending_) return;
+      if (!has_pending_) return false;
       std::swap(shown_, pending_);
       has_pending_ = false;
     }
@@ -144,10 +160,10 @@ class SdlWindow final : public WindowView {
         visible_ = true;
       }
     }
-    if (texture_ == nullptr) return;
+    if (texture_ == nullptr) return true;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return true;
     for (int y = 0; y < p.height; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
       for (int x = 0; x < p.width; ++x) row[x] = p.colour(x, y).packed();
@@ -155,6 +171,7 @@ class SdlWindow final : public WindowView {
     SDL_UnlockTexture(texture_);
     stretch_x_ = p.stretch_x;
     stretch_y_ = p.stretch_y;
+    return true;
   }
 
   // Where the picture goes in the window: the largest whole-number scale
@@ -251,6 +268,11 @@ class SdlWindow final : public WindowView {
         buttons_ &= uint8_t(~PcButton(e.button.button));
         Mouse(e.button.x, e.button.y);
         break;
+      case SDL_WINDOWEVENT:
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        stale_ = true;  // exposed, resized, shown, or the renderer's pixels lost
+        break;
       default:
         break;
     }
@@ -271,6 +293,7 @@ class SdlWindow final : public WindowView {
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0, stretch_x_ = 1, stretch_y_ = 1;
   bool visible_ = false;
+  bool stale_ = true;  // the window's pixels are not the picture's
   uint8_t buttons_ = 0;  // the PC's bits of the buttons down
 };
 

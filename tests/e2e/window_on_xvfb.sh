@@ -2,9 +2,9 @@
 # LUMBASIC_DISPLAY=window on a virtual X display: the window shows the
 # frame buffer (its picture, read with ImageMagick's import, matches the
 # screenshot lumbasic writes of the same screen), a click in it reaches
-# MOUSE, keys typed in it reach the program, and closing it ends lumbasic
-# as BYE does, with its open files written out (a script with a script's
-# code).
+# MOUSE, keys typed in it reach the program, an idle window costs nothing
+# (none of lumbasic's threads wakes), and closing it ends lumbasic as BYE
+# does, with its open files written out (a script with a script's code).
 set -u
 lumbasic=$1
 close_window=${3:-none}
@@ -53,7 +53,7 @@ cat >&7 <<'PROGRAM'
 F%=OPENOUT "DATA.TXT":PRINT#F%,"KEPT"
 MODE 19:GCOL 0,40:PLOT 4,0,0:PLOT 101,159,99:GCOL 0,104:PLOT 4,160,100:PLOT 101,319,199
 GCOL 0,15:PLOT 4,0,199:DRAW 319,0
-REPEAT MOUSE X,Y,B:UNTIL B:PRINT#F%,STR$X+","+STR$Y+","+STR$B:A$=GET$:PRINT#F%,A$:GCOL 0,2:PLOT 4,300,180:PLOT 101,319,199:REPEAT UNTIL 0
+REPEAT MOUSE X,Y,B:UNTIL B:PRINT#F%,STR$X+","+STR$Y+","+STR$B:A$=GET$:PRINT#F%,A$:GCOL 0,2:PLOT 4,300,180:PLOT 101,319,199:A$=GET$
 PROGRAM
 
 window=""
@@ -83,11 +83,21 @@ corner() { /usr/bin/convert window-small.png -format '%[pixel:p{310,190}]' info:
 xdotool mousemove --window "$window" $((left + 200 * k)) $((top + 50 * k)) click 1
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool type "Q"
-# Once it has the key, the program fills the corner green and spins, the
-# click and the key in its channel's buffer; closing the window ends
-# lumbasic as BYE does, the buffer written out.
+# Once it has the key, the program fills the corner green and waits for
+# another, the click and the key in its channel's buffer.
 corner_green() { shows_picture && [ "$(corner)" = "srgb(0,170,0)" ]; }
 wait_until "the corner drawn after the key" corner_green
+# Waiting with nothing new to show, no thread wakes (the drawing may still
+# be settling at first: ten seconds to fall still).
+switches() { cat /proc/"$lum_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
+still=""
+for _ in $(seq 10); do
+  before=$(switches)
+  sleep 1
+  [ "$before" = "$(switches)" ] && still=yes && break
+done
+[ -n "$still" ] || fail "the idle window keeps waking lumbasic"
+# Closing the window ends lumbasic as BYE does, the buffer written out.
 "$close_window" 'LUM BASIC' || fail "no window to close"
 ended() { ! kill -0 "$lum_pid" 2>/dev/null; }
 wait_until "the end of lumbasic after the window closed" ended
