@@ -70,7 +70,7 @@ struct Interpreter {
 
   ScriptMode script;
 
-  // --- the PLAY note, shared with the interpreter's tick handler (host/) -----
+  // --- the PLAY note, shared with the interpreter's tick handler (services/) -
   // Written by PLAY (ticks first, then the flag), counted down by the tick
   // handler while the flag is set.
   volatile uint8_t speaker_playing = 0;

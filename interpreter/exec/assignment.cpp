@@ -9,7 +9,7 @@
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 namespace lum {
 
