@@ -7,17 +7,12 @@
 // a sound follows it, cut to kLongestRest, so the file runs from the first
 // sound to the last. The header reserves room (a JUNK chunk) for the ds64
 // chunk of the RF64 form, which it turns into once the sizes outgrow 32 bits.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/host/audio_output.h"
-#include "platform/host/user_notice.h"
+#include "platform/host/recording_file.h"
 
 namespace pc {
 namespace {
@@ -34,14 +29,13 @@ void PutTag(uint8_t* at, const char (&tag)[5]) { std::copy(tag, tag + 4, at); }
 
 class WavOutput final : public AudioOutput {
  public:
-  WavOutput(int fd, std::string path, uint64_t largest_riff)
-      : fd_(fd), path_(std::move(path)), largest_riff_(largest_riff) {
+  WavOutput(std::unique_ptr<RecordingFile> file, uint64_t largest_riff)
+      : file_(std::move(file)), largest_riff_(largest_riff) {
     WriteHeader();
   }
-  ~WavOutput() override { close(fd_); }
 
   void Write(std::span<const int16_t> samples) override {
-    if (failed_) return;
+    if (file_->failed()) return;
     while (!samples.empty()) {
       const auto sound = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
       held_silence_ += uint64_t(sound - samples.begin());
@@ -71,36 +65,14 @@ class WavOutput final : public AudioOutput {
   }
 
   void Append(std::span<const int16_t> samples) {
-    if (failed_) return;
+    if (file_->failed()) return;
     bytes_.clear();
     for (int16_t s : samples) {
       bytes_.push_back(uint8_t(s));
       bytes_.push_back(uint8_t(uint16_t(s) >> 8));
     }
-    data_bytes_ += WriteAt(bytes_.data(), bytes_.size(), kHeaderSize + data_bytes_) / 2 * 2;
-  }
-
-  // As much of it as the file system takes.
-  size_t WriteAt(const uint8_t* bytes, size_t count, uint64_t offset) {
-    size_t done = 0;
-    while (done < count) {
-      const ssize_t n = pwrite(fd_, bytes + done, count - done, off_t(offset + done));
-      if (n > 0) {
-        done += size_t(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        Fail(n < 0 ? errno : ENOSPC);
-        break;
-      }
-    }
-    return done;
-  }
-
-  void Fail(int error) {
-    if (failed_) return;
-    failed_ = true;
-    TellUser(path_ + ": " + std::strerror(error) + "; the recording ends there");
+    data_bytes_ += file_->WriteAt(bytes_.data(), bytes_.size(), kHeaderSize + data_bytes_) / 2 * 2;
+    if (file_->failed()) file_->CutAt(kHeaderSize + data_bytes_);  // half a sample, say
   }
 
   void WriteHeader() {
@@ -127,13 +99,11 @@ class WavOutput final : public AudioOutput {
     PutLittleEndian(h + 70, 16, 2);  // bits per sample
     PutTag(h + 72, "data");
     PutLittleEndian(h + 76, rf64 ? kUnknownSize : data_bytes_, 4);
-    WriteAt(h, sizeof h, 0);
+    file_->WriteAt(h, sizeof h, 0);
   }
 
-  int fd_;
-  std::string path_;
+  std::unique_ptr<RecordingFile> file_;
   uint64_t largest_riff_;
-  bool failed_ = false;
   std::vector<uint8_t> bytes_;  // the samples as the file holds them
   uint64_t data_bytes_ = 0;
   uint64_t held_silence_ = 0;  // samples
@@ -142,9 +112,9 @@ class WavOutput final : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenWav(const std::string& path, uint64_t largest_riff) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  return std::make_unique<WavOutput>(fd, path, largest_riff);
+  auto file = RecordingFile::Create(path);
+  if (!file) return nullptr;
+  return std::make_unique<WavOutput>(std::move(file), largest_riff);
 }
 
 }  // namespace pc
