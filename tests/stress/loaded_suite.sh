@@ -5,8 +5,8 @@
 # that waits (the resident link, the terminal, the end-to-end scripts):
 #   tests/stress/loaded_suite.sh BUILD_DIR [ROUNDS [CORES [CTEST_ARGS...]]]
 # ROUNDS (default 10) runs of ctest, each with twice CORES (default 2) tests
-# at once, all pinned to the first CORES processors, where BUSY (default
-# CORES) busy loops keep them loaded meanwhile. CTEST_ARGS pick tests
+# at once, all pinned to CORES processors from FIRST_CORE (default 0) on,
+# where BUSY (default CORES) busy loops keep them loaded meanwhile. CTEST_ARGS pick tests
 # (-R NAME, -L LABEL). A failed round's output is kept in the folder named
 # at the end.
 set -u
@@ -14,7 +14,8 @@ build=$(realpath "$1")
 rounds=${2:-10}
 cores=${3:-2}
 shift $(($# < 3 ? $# : 3))
-cpus=0-$((cores - 1))
+first=${FIRST_CORE:-0}
+cpus=$first-$((first + cores - 1))
 work=$(mktemp -d)
 busy=()
 trap 'kill "${busy[@]}" 2>/dev/null' EXIT
