@@ -17,7 +17,7 @@
 #include "interpreter/core/large_stack.h"
 #include "interpreter/core/messages.h"
 #include "interpreter/core/session.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/dos/process_exit.h"
 #include "platform/host/audio_output.h"
 #include "platform/host/output_file_check.h"

@@ -18,7 +18,7 @@
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/text_scan.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/machine/machine.h"
 
 namespace lum {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "interpreter/host/command_text.h"
+#include "interpreter/services/command_text.h"
 
 namespace lum {
 

@@ -1,4 +1,4 @@
-#include "interpreter/host/speaker.h"
+#include "interpreter/services/speaker.h"
 
 #include "interpreter/core/interrupt_vectors.h"
 #include "interpreter/eval/evaluator.h"

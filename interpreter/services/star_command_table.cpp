@@ -1,4 +1,4 @@
-#include "interpreter/host/star_command_table.h"
+#include "interpreter/services/star_command_table.h"
 
 #include "interpreter/core/errors.h"
 

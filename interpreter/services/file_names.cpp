@@ -1,4 +1,4 @@
-#include "interpreter/host/file_names.h"
+#include "interpreter/services/file_names.h"
 
 #include "interpreter/core/errors.h"
 

@@ -1,9 +1,8 @@
 #pragma once
 // What reading a statement leaves that a program could observe: the error
 // or the scan position, the result registers and every Workspace byte
-// outside the tokenised line. The lone-operand fast paths are held to the
-// evaluator by running a text both ways ("A(I)" and "A( I)", whose blank
-// sends it through the evaluator) and comparing the two.
+// outside the tokenised line. A text is read two ways ("A(I)" and "A( I)",
+// or compiled and by the reference) and the two are compared.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +14,7 @@
 
 namespace lum::testing {
 
-struct LoneOperandOutcome {
+struct ReadOutcome {
   int error = -1;
   uint16_t position = 0;
   ValueType result_type{};
@@ -26,12 +25,12 @@ struct LoneOperandOutcome {
 // Runs `read` on the tokenised line with the accumulator and the result
 // registers holding junk, and at factor depth `depth`.
 template <class Read>
-LoneOperandOutcome ReadLoneOperand(Interpreter& in, uint32_t depth, Read read) {
+ReadOutcome ObserveRead(Interpreter& in, uint32_t depth, Read read) {
   std::memset(in.ws.At(ws::kStringAccumulator), 0x5A, 0x100);
   in.factor_depth = depth;
   in.result_type = ValueType::String;
   in.number = NumericValue::Integer(-7);
-  LoneOperandOutcome o;
+  ReadOutcome o;
   try {
     read();
     o.position = uint16_t(in.position - ws::kLineBuffer);
@@ -47,7 +46,7 @@ LoneOperandOutcome ReadLoneOperand(Interpreter& in, uint32_t depth, Read read) {
 }
 
 // The lone form against the spaced one, one byte longer.
-inline void ExpectLoneAsSpaced(const LoneOperandOutcome& lone, const LoneOperandOutcome& spaced,
+inline void ExpectLoneAsSpaced(const ReadOutcome& lone, const ReadOutcome& spaced,
                                const std::string& what) {
   // What the result registers hold after a reference is read is no one's
   // to see; the bytes, the position and the error are.

@@ -2,13 +2,13 @@
 // first), then 15 buffers of 256 bytes, the buffer of channel h at
 // 256 * (h - 4). Each buffer holds one aligned 256-byte block of its file, so
 // a byte inside the current block costs no DOS call.
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 #include <cstring>
 
 #include "interpreter/core/errors.h"
 #include "interpreter/core/workspace.h"
-#include "interpreter/host/dos_calls.h"
+#include "interpreter/services/dos_calls.h"
 #include "platform/machine/machine.h"
 
 namespace lum {

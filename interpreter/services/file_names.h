@@ -6,7 +6,7 @@
 // closing quote), for the caller's further arguments.
 #include <string>
 
-#include "interpreter/host/command_text.h"
+#include "interpreter/services/command_text.h"
 
 namespace lum {
 

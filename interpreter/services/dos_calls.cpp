@@ -1,4 +1,4 @@
-#include "interpreter/host/dos_calls.h"
+#include "interpreter/services/dos_calls.h"
 
 #include "interpreter/core/errors.h"
 #include "platform/machine/machine.h"

@@ -1,4 +1,4 @@
-#include "interpreter/host/command_text.h"
+#include "interpreter/services/command_text.h"
 
 #include "interpreter/eval/evaluator.h"
 

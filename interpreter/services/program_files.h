@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interpreter/core/interpreter.h"
-#include "interpreter/host/command_text.h"
+#include "interpreter/services/command_text.h"
 
 namespace lum {
 

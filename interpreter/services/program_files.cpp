@@ -1,4 +1,4 @@
-#include "interpreter/host/program_files.h"
+#include "interpreter/services/program_files.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
-#include "interpreter/host/dos_calls.h"
-#include "interpreter/host/file_names.h"
-#include "interpreter/host/program_image.h"
-#include "interpreter/host/star_command_table.h"
+#include "interpreter/services/dos_calls.h"
+#include "interpreter/services/file_names.h"
+#include "interpreter/services/program_image.h"
+#include "interpreter/services/star_command_table.h"
 
 namespace lum {
 namespace {

@@ -4,8 +4,8 @@
 // StarCommandTable and its handler runs on the rest of the text.
 // ExecuteOsCommand (execution_loop.h) is the entry.
 #include "interpreter/core/interpreter.h"
-#include "interpreter/host/command_text.h"
-#include "interpreter/host/star_command_table.h"
+#include "interpreter/services/command_text.h"
+#include "interpreter/services/star_command_table.h"
 
 namespace lum {
 

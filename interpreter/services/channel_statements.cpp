@@ -4,8 +4,8 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/functions.h"
-#include "interpreter/host/channels.h"
-#include "interpreter/host/file_names.h"
+#include "interpreter/services/channels.h"
+#include "interpreter/services/file_names.h"
 
 namespace lum {
 namespace {

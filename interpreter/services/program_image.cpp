@@ -1,4 +1,4 @@
-#include "interpreter/host/program_image.h"
+#include "interpreter/services/program_image.h"
 
 #include "interpreter/core/program_store.h"
 

@@ -7,9 +7,9 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
-#include "interpreter/host/command_text.h"
-#include "interpreter/host/dos_calls.h"
-#include "interpreter/host/file_names.h"
+#include "interpreter/services/command_text.h"
+#include "interpreter/services/dos_calls.h"
+#include "interpreter/services/file_names.h"
 #include "platform/machine/machine.h"
 
 namespace lum {

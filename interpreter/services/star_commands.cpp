@@ -1,6 +1,6 @@
 // The star-command interpreter and the handlers of the short commands; the
 // catalogue and the memory commands have files of their own.
-#include "interpreter/host/star_commands.h"
+#include "interpreter/services/star_commands.h"
 
 #include <iterator>
 
@@ -9,10 +9,10 @@
 #include "interpreter/core/exit_to_dos.h"
 #include "interpreter/core/workspace.h"
 #include "interpreter/exec/execution_loop.h"
-#include "interpreter/host/channels.h"
-#include "interpreter/host/dos_calls.h"
-#include "interpreter/host/file_names.h"
-#include "interpreter/host/program_files.h"
+#include "interpreter/services/channels.h"
+#include "interpreter/services/dos_calls.h"
+#include "interpreter/services/file_names.h"
+#include "interpreter/services/program_files.h"
 
 namespace lum {
 namespace {

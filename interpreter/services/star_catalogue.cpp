@@ -2,9 +2,9 @@
 // row after the drive letter, each as ":", a directory mark, the 8.3 name
 // fields and blanks, as DOS's name parser lays them out.
 #include "interpreter/core/console.h"
-#include "interpreter/host/dos_calls.h"
-#include "interpreter/host/file_names.h"
-#include "interpreter/host/star_commands.h"
+#include "interpreter/services/dos_calls.h"
+#include "interpreter/services/file_names.h"
+#include "interpreter/services/star_commands.h"
 
 namespace lum {
 namespace {
