@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host/option_reader.h"
 #include "platform/host/resident_link_client.h"
 #include "resident/resident_process.h"
 
@@ -59,18 +60,16 @@ int Stop() {
 int main(int argc, char** argv) {
   midi::ResidentOptions options;
   bool stop = false;
-  opterr = 0;
+  std::string problem;
   for (;;) {
-    const int c = getopt_long(argc, argv, "+fhV", kOptions, nullptr);
+    const int c = pc::host::NextOption(argc, argv, "+fhV", kOptions, problem);
     if (c == -1) break;
     switch (c) {
       case 'h': std::fputs(kUsage, stdout); return 0;
       case 'V': std::puts("midires 1.02"); return 0;
       case 'f': options.foreground = true; break;
       case kStopOption: stop = true; break;
-      default:
-        return UsageError(optopt != 0 ? std::string("invalid option -- '") + char(optopt) + "'"
-                                      : std::string("unrecognized option '") + argv[optind - 1] + "'");
+      default: return UsageError(problem);
     }
   }
   if (optind < argc) return UsageError(std::string("unexpected argument '") + argv[optind] + "'");

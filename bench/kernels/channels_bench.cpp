@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "interpreter/core/interpreter.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/dos/file_services.h"
 #include "platform/machine/machine.h"
 

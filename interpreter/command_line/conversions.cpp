@@ -10,7 +10,7 @@
 #include "interpreter/core/messages.h"
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/workspace.h"
-#include "interpreter/host/program_image.h"
+#include "interpreter/services/program_image.h"
 
 namespace lum {
 namespace {

@@ -11,32 +11,12 @@
 namespace lum {
 namespace {
 
-// Where the line `listed` tokenises differently from `number` and `text`:
-// the first offset into text that differs, or nothing when it reads back the
-// same. A listing that cannot be read back at all differs at offset 0.
-struct Readback {
-  bool same = false;
-  bool readable = false;
-  size_t difference = 0;
-};
-
-Readback ReadBack(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
+// Whether `listed` tokenises to line `number` with exactly `text`.
+bool ReadsBack(const std::string& listed, uint16_t number, std::span<const uint8_t> text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(listed.data());
   const std::variant<TypedLine, std::string> back = ReadTypedLine(std::span<const uint8_t>(bytes, listed.size()));
   const TypedLine* typed = std::get_if<TypedLine>(&back);
-  if (!typed) return {};
-  if (typed->number != number) return {false, true, 0};
-  const std::span<const uint8_t> again = typed->text();
-  const auto [mine, theirs] = std::mismatch(text.begin(), text.end(), again.begin(), again.end());
-  if (mine == text.end() && theirs == again.end()) return {true, true, text.size()};
-  return {false, true, size_t(mine - text.begin())};
-}
-
-// Better: reads back, else reads at all, else differs further on.
-bool Better(const Readback& a, const Readback& b) {
-  if (a.same != b.same) return a.same;
-  if (a.readable != b.readable) return a.readable;
-  return a.difference > b.difference;
+  return typed && typed->number == number && std::ranges::equal(typed->text(), text);
 }
 
 bool IsLineNumberSeparator(uint8_t c) { return c == ' ' || c == ','; }
@@ -64,135 +44,119 @@ std::vector<uint16_t> DroppedZeros(std::span<const uint8_t> text) {
   return zeros;
 }
 
+// What a listing prints otherwise than LIST does: bytes as themselves
+// (offsets into the text, ascending), and the places that get a 0 back.
 struct Choices {
   std::vector<uint16_t> raw, zeros;
 };
 
-void Add(std::vector<uint16_t>& to, uint16_t offset) { to.insert(std::upper_bound(to.begin(), to.end(), offset), offset); }
-bool Has(const std::vector<uint16_t>& in, uint16_t offset) { return std::binary_search(in.begin(), in.end(), offset); }
+std::string Listed(uint16_t number, std::span<const uint8_t> text, uint8_t listo, ListingDepth depth,
+                   const Choices& choices) {
+  return ListedLine(number, text, listo, depth, {choices.raw, choices.zeros});
+}
 
-struct Attempt {
-  Choices choices;
-  std::string listed;
-  ListingDepth depth;
-  std::vector<NamedBytes> named;
-  Readback readback;
+// A place where the line printed as bytes may not read back: an 8Dh group
+// (a line number, or a character the tokeniser copied, in a REM say), or the
+// blank or comma before digits, where a line number 0 may have been dropped.
+struct Place {
+  uint16_t offset;
+  bool line_number;  // an 8Dh group; else a place for a dropped zero
 };
 
-Attempt TryListing(uint16_t number, std::span<const uint8_t> text, uint8_t listo, const ListingDepth& depth,
-                   Choices choices) {
-  Attempt a;
-  a.choices = std::move(choices);
-  a.depth = depth;
-  a.listed = ListedLine(number, text, listo, a.depth, {a.choices.raw, a.choices.zeros, &a.named});
-  a.readback = ReadBack(a.listed, number, text);
-  return a;
-}
-
-// The names that may be to blame for a difference: the tokeniser reads from
-// left to right, so the last name printed at or before it (a name read back
-// otherwise, or running on into the text after it), the first one after it
-// (text before a name running on into the name), and the one before those.
-// A name that shows a control character (an extension token's byte below
-// 80h is shown as itself) makes the line unreadable: it is to blame alone.
-std::vector<uint16_t> Suspects(const Attempt& a) {
-  for (const NamedBytes& n : a.named) {
-    const auto control = [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F; };
-    if (std::any_of(a.listed.begin() + n.from, a.listed.begin() + n.to, control)) return {n.offset};
-  }
-  const size_t difference = a.readback.difference;
-  const auto after = std::upper_bound(a.named.begin(), a.named.end(), difference,
-                                      [](size_t d, const NamedBytes& n) { return d < n.offset; });
-  std::vector<uint16_t> suspects;
-  if (after != a.named.begin()) suspects.push_back((after - 1)->offset);
-  if (after != a.named.end()) suspects.push_back(after->offset);
-  if (after - a.named.begin() >= 2) suspects.push_back((after - 2)->offset);
-  return suspects;
-}
-
-// Printed all as bytes, with its line numbers as numbers, a line is what
-// the tokeniser was given but for the line numbers 0 it dropped. Which of
-// the places that look like one really were, and which 8Dh bytes are line
-// numbers rather than characters (in a REM, say), is settled from left to
-// right: the tokeniser reads each place's text alone, so each choice is
-// judged by the text up to the next place (a blank or comma, or an 8Dh byte,
-// which no keyword or number runs across).
-std::optional<Attempt> AllAsBytes(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
-                                  const ListingDepth& depth, const std::vector<uint16_t>& zeros) {
-  struct Place {
-    uint16_t offset;
-    bool line_number;  // an 8Dh group; else a place for a dropped zero
-  };
+struct BytesLine {
+  uint16_t number;
+  std::span<const uint8_t> text;
+  uint8_t listo;
+  const ListingDepth& depth;
   std::vector<Place> places;
+};
+
+// The places are settled from left to right, each choice judged by the
+// text up to the next place (a blank, a comma or an 8Dh byte, which no
+// keyword runs across). A choice that reads back there may still leave the
+// next place none that does (a line number's list goes on across the
+// blanks after it, into the digits there), and the other one is tried then.
+// Each place is tried at most this often, on average.
+constexpr int kTrialsPerPlace = 32;
+
+bool Settle(const BytesLine& line, size_t p, Choices& choices, int& trials) {
+  if (p == line.places.size()) return true;
+  const Place& place = line.places[p];
+  const size_t upto = p + 1 < line.places.size() ? line.places[p + 1].offset : line.text.size();
+  const std::span<const uint8_t> part = line.text.first(std::max<size_t>(upto, place.offset + 1));
+  for (bool changed : {false, true}) {
+    if (--trials < 0) return false;
+    Choices trial = choices;
+    if (changed) {
+      std::vector<uint16_t>& to = place.line_number ? trial.raw : trial.zeros;
+      to.insert(std::upper_bound(to.begin(), to.end(), place.offset), place.offset);
+    }
+    if (ReadsBack(Listed(line.number, part, line.listo, line.depth, trial), line.number, part) &&
+        Settle(line, p + 1, trial, trials)) {
+      choices = std::move(trial);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The line printed all as bytes, with its line numbers as numbers. A byte
+// printed as itself reads back as itself: the tokeniser copies a byte of
+// 80h or above and acts on it as on the token it is, and it runs into no
+// name or number beside it. So this is what the tokeniser was given but for
+// the line numbers 0 it dropped, and which 8Dh bytes are line numbers: the
+// places, settled by the search. Nothing when no choice reads back (a line
+// the tokeniser could not have made).
+std::optional<Choices> AllAsBytes(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
+                                  const ListingDepth& depth) {
+  const std::vector<uint16_t> zeros = DroppedZeros(text);
+  BytesLine line{number, text, listo, depth, {}};
   Choices all;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == token::kLineNumber && i + kLineNumberGroupSize <= text.size()) {
-      places.push_back({uint16_t(i), true});
+      line.places.push_back({uint16_t(i), true});
     } else {
       all.raw.push_back(uint16_t(i));
     }
-    if (Has(zeros, uint16_t(i))) places.push_back({uint16_t(i), false});
+    if (std::binary_search(zeros.begin(), zeros.end(), uint16_t(i))) line.places.push_back({uint16_t(i), false});
   }
-  for (size_t p = 0; p < places.size(); ++p) {
-    const size_t upto = p + 1 < places.size() ? places[p + 1].offset : text.size();
-    const std::span<const uint8_t> part = text.first(std::max<size_t>(upto, places[p].offset + 1));
-    bool settled = false;
-    for (bool changed : {false, true}) {
-      Choices trial = all;
-      if (changed) Add(places[p].line_number ? trial.raw : trial.zeros, places[p].offset);
-      ListingDepth scratch = depth;
-      const std::string listed = ListedLine(number, part, listo, scratch, {trial.raw, trial.zeros, nullptr});
-      if (ReadBack(listed, number, part).same) {
-        all = std::move(trial);
-        settled = true;
-        break;
-      }
+  int trials = kTrialsPerPlace * int(line.places.size() + 1);
+  if (!Settle(line, 0, all, trials) || !ReadsBack(Listed(number, text, listo, depth, all), number, text))
+    return std::nullopt;
+  return all;
+}
+
+// From a listing that reads back, each byte printed as itself is shown by
+// its name instead, from left to right, wherever the line still reads back.
+void ShowNamesWherePossible(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
+                            const ListingDepth& depth, Choices& choices) {
+  for (size_t k = 0; k < choices.raw.size();) {
+    if (text[choices.raw[k]] < 0x80) {
+      ++k;
+      continue;
     }
-    if (!settled) return std::nullopt;
+    Choices trial = choices;
+    trial.raw.erase(trial.raw.begin() + std::ptrdiff_t(k));
+    if (ReadsBack(Listed(number, text, listo, depth, trial), number, text)) {
+      choices = std::move(trial);
+    } else {
+      ++k;
+    }
   }
-  Attempt a = TryListing(number, text, listo, depth, std::move(all));
-  if (!a.readback.same) return std::nullopt;
-  return a;
 }
 
 }  // namespace
 
-// Tries each way to go on (a dropped line number 0 put back, or one more
-// name printed as its byte) and takes the best, until the line reads back.
-// Each pass adds an offset that was not chosen before, so it ends; where it
-// ends without the line reading back (a wrong zero chosen on the way), the
-// line is printed all as bytes; nothing when even that does not read back.
 std::optional<std::string> FaithfulLine(uint16_t number, std::span<const uint8_t> text, uint8_t listo,
                                         ListingDepth& depth) {
-  const std::vector<uint16_t> zeros = DroppedZeros(text);
-  Attempt best = TryListing(number, text, listo, depth, {});
-  while (!best.readback.same) {
-    std::optional<Attempt> chosen;
-    auto consider = [&](Choices trial) {
-      Attempt a = TryListing(number, text, listo, depth, std::move(trial));
-      if (!chosen || Better(a.readback, chosen->readback)) chosen = std::move(a);
-    };
-    for (uint16_t zero : zeros) {
-      if (Has(best.choices.zeros, zero)) continue;
-      Choices trial = best.choices;
-      Add(trial.zeros, zero);
-      consider(std::move(trial));
-    }
-    for (uint16_t suspect : Suspects(best)) {
-      Choices trial = best.choices;
-      Add(trial.raw, suspect);
-      consider(std::move(trial));
-    }
-    if (!chosen) {
-      std::optional<Attempt> bytes = AllAsBytes(number, text, listo, depth, zeros);
-      if (!bytes) return std::nullopt;
-      best = std::move(*bytes);
-      break;
-    }
-    best = std::move(*chosen);
-  }
-  depth = best.depth;
-  return best.listed;
+  // The depths move on as LIST moves them, however the line is printed.
+  const ListingDepth before = depth;
+  std::string listed = ListedLine(number, text, listo, depth);
+  if (ReadsBack(listed, number, text)) return listed;
+  std::optional<Choices> choices = AllAsBytes(number, text, listo, before);
+  if (!choices) return std::nullopt;
+  ShowNamesWherePossible(number, text, listo, before, *choices);
+  return Listed(number, text, listo, before, *choices);
 }
 
 }  // namespace lum

@@ -8,14 +8,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
+
+#include "platform/host/file_replacement.h"
+#include "platform/host/host_files.h"
 
 namespace lum {
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;
-
-std::string Failure() { return std::strerror(errno); }
+namespace host = pc::host;
 
 // The file a path names, links followed (the path itself when it does not
 // exist yet).
@@ -26,47 +27,34 @@ std::string TargetOf(const std::string& path) {
   return path;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t ModeFor(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return kNewFileMode & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
-bool SyncDirectory(const std::string& directory) {
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  const int err = host::WriteFile(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), done);
+  return err == 0 && done < bytes.size() ? ENOSPC : err;
 }
 
 // A device, a pipe or a socket (/dev/stdout, /dev/null) is written to, not
 // replaced: a rename would put a file in its place.
-std::string WriteInto(const std::string& path, std::string_view bytes) {
+int WriteInto(const std::string& path, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return Failure();
-  std::string problem;
-  if (!WriteAll(fd, bytes)) problem = Failure();
-  if (close(fd) != 0 && problem.empty()) problem = Failure();
-  return problem;
+  if (fd < 0) return errno;
+  int err = WriteAll(fd, bytes);
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+// SAVE's way: a new file beside the old one, taking its name once on disk.
+int Replace(const std::string& target, std::string_view bytes) {
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  host::Descriptor opened;
+  if (const int err = host::OpenDirectory(directory, opened); err != 0) return err;
+  const host::SharedDescriptor parent = std::make_shared<const host::Descriptor>(std::move(opened));
+  std::unique_ptr<host::FileReplacement> file;
+  if (const int err = host::FileReplacement::Begin(parent, name, file); err != 0) return err;
+  const int err = WriteAll(file->fd(), bytes);
+  return err != 0 ? err : file->Commit();
 }
 
 }  // namespace
@@ -74,27 +62,15 @@ std::string WriteInto(const std::string& path, std::string_view bytes) {
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::string target = TargetOf(path);
   struct stat st;
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(st.st_mode)) return WriteInto(target, bytes);
+  int err;
+  if (stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    err = Replace(target, bytes);
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else {
+    err = WriteInto(target, bytes);
   }
-  const std::string directory = DirectoryOf(target);
-  std::string pattern = directory + "/.lumbasic-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Failure();
-  const std::string temporary(name.data());
-  std::string problem;
-  if (fchmod(fd, ModeFor(target)) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) problem = Failure();
-  if (close(fd) != 0 && problem.empty()) problem = Failure();
-  if (problem.empty() && rename(temporary.c_str(), target.c_str()) != 0) problem = Failure();
-  if (!problem.empty()) {
-    unlink(temporary.c_str());
-    return problem;
-  }
-  if (!SyncDirectory(directory)) return Failure();
-  return {};
+  return err == 0 ? std::string() : std::strerror(err);
 }
 
 }  // namespace lum

@@ -1,8 +1,9 @@
 #pragma once
-// A file written whole or not at all: the bytes go to a new file beside the
-// target, which is synced and then renamed over it, and the directory is
-// synced. On any failure the new file is removed and the old one is left
-// exactly as it was.
+// The output file of -o, written whole or not at all as SAVE writes one
+// (pc::host::FileReplacement): the bytes go to a new file beside the target,
+// which is synced and then renamed over it, and the directory is synced. On
+// any failure the new file is gone and the old one is left exactly as it
+// was.
 #include <string>
 #include <string_view>
 

@@ -9,9 +9,9 @@
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/script_mode.h"
 #include "interpreter/core/text_listing.h"
-#include "interpreter/host/command_text.h"
-#include "interpreter/host/file_names.h"
-#include "interpreter/host/program_files.h"
+#include "interpreter/services/command_text.h"
+#include "interpreter/services/file_names.h"
+#include "interpreter/services/program_files.h"
 
 namespace lum {
 namespace {

@@ -1,8 +1,8 @@
 #include "interpreter/command_line/options.h"
 
-#include <getopt.h>
-
 #include <cstring>
+
+#include "platform/host/option_reader.h"
 
 namespace lum {
 namespace {
@@ -26,16 +26,6 @@ constexpr const char* kShortOptions = "+:hVo:";
 constexpr int kLargestListo = 15;
 
 CommandLineResult Problem(std::string text) { return {std::nullopt, std::move(text)}; }
-
-std::string UnknownOption(char** argv) {
-  if (optopt != 0) return std::string("invalid option -- '") + char(optopt) + "'";
-  return std::string("unrecognized option '") + argv[optind - 1] + "'";
-}
-
-std::string MissingArgument(char** argv) {
-  if (optopt != 0 && optopt < 256) return std::string("option requires an argument -- '") + char(optopt) + "'";
-  return std::string("option '") + argv[optind - 1] + "' requires an argument";
-}
 
 bool ReadListo(const char* text, uint8_t& listo) {
   char* end = nullptr;
@@ -75,9 +65,9 @@ CommandLineResult ParseCommandLine(int argc, char** argv) {
   CommandLine line;
   bool listo_given = false;
   optind = 0;  // a full restart of getopt's scan
-  opterr = 0;
+  std::string problem;
   for (;;) {
-    const int c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr);
+    const int c = pc::host::NextOption(argc, argv, kShortOptions, kOptions, problem);
     if (c == -1) {
       if (optind >= argc) break;
       const bool only_operands = AfterDoubleDash(argc, argv) || line.mode == CommandMode::kRun;
@@ -105,11 +95,10 @@ CommandLineResult ParseCommandLine(int argc, char** argv) {
         line.output = optarg;
         break;
       case kExitStatusOption: line.exit_status = true; break;
-      case ':': return Problem(MissingArgument(argv));
-      default: return Problem(UnknownOption(argv));
+      default: return Problem(problem);  // '?' or ':'
     }
   }
-  if (std::string problem = CheckOperands(line, listo_given); !problem.empty()) return Problem(problem);
+  if (problem = CheckOperands(line, listo_given); !problem.empty()) return Problem(problem);
   return {line, {}};
 }
 

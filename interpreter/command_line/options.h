@@ -22,11 +22,11 @@ struct CommandLine {
 
 struct CommandLineResult {
   std::optional<CommandLine> line;
-  std::string problem;  // when there is no line: what is wrong, one line (getopt's own already printed when empty)
+  std::string problem;  // when there is no line: what is wrong, in one line
 };
 
-// `argv` as main has it. getopt_long prints its own message for an unknown
-// option or a missing argument; the other problems are returned.
+// `argv` as main has it. Nothing is printed: every problem (getopt's own
+// included) is returned.
 CommandLineResult ParseCommandLine(int argc, char** argv);
 
 }  // namespace lum

@@ -34,8 +34,6 @@ void PrintUsage(std::FILE* to) {
       "                  (default: LPT1.TXT in drive C:'s directory)\n"
       "  LUMBASIC_AUDIO  wav:FILE records the speaker, none silences it\n"
       "                  (default: the default audio device)\n"
-      "  LUMBASIC_DISPLAY  blocks, sixel, window or none: how graphics are shown\n"
-      "  LUMBASIC_SCREENSHOT  FILE.png: a picture of the screen at the end\n"
       "  LUMBASIC_DISPLAY  blocks, sixel, window or none: how the screen's\n"
       "                  graphics are shown (default: sixel where the terminal\n"
       "                  draws it, else half blocks)\n"

@@ -34,7 +34,7 @@ void CodeWriter::RunNow(vm::Instruction i) {
   const vm::UnitHeader header{&vm::kOneUseCounter, 0, 0, vm::Region::kNone, 0, start_, 0, 0, 0};
   std::memcpy(cells, &header, sizeof header);
   constexpr uint32_t kSlotCell = vm::kHeaderCells + 2;
-  if (RefersToSlot(i.op)) {
+  if (vm::RefersToSlot(i.op)) {
     const Cells& slot = recent_[i.c % recent_.size()];
     if (slot.kind == SlotKind::kName) {
       std::memcpy(cells + kSlotCell, &slot.name, sizeof slot.name);
@@ -92,7 +92,7 @@ void CodeWriter::LayOut(vm::Instruction* cells, vm::UnitHeader header) const {
   std::memcpy(cells, &header, sizeof header);
   for (size_t k = 0; k < count_; ++k) {
     vm::Instruction i = storage_->code[k];
-    if (RefersToSlot(i.op)) i.c = first_slot + 2 * i.c;
+    if (vm::RefersToSlot(i.op)) i.c = first_slot + 2 * i.c;
     cells[vm::kHeaderCells + k] = i;
   }
   for (uint32_t k = 0; k < slot_count_; ++k) {

@@ -155,14 +155,6 @@ class CodeWriter {
   std::array<Cells, 4> recent_;
 };
 
-// Whether an instruction's c field names a slot.
-constexpr bool RefersToSlot(vm::Op op) {
-  using vm::Op;
-  return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kArrayStart ||
-         op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed || op == Op::kLineEnd ||
-         op == Op::kNext || op == Op::kParkScalar;
-}
-
 // Whether an instruction is a call whose result a replay takes from the run
 // that made it.
 constexpr bool IsCall(vm::Op op) { return op == vm::Op::kCall || op == vm::Op::kCallExtension; }

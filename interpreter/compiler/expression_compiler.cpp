@@ -651,8 +651,11 @@ bool ExpressionCompiler::Variable(Kind& kind) {
     }
     Emit(Op::kPlaceResident, 0, address);
   } else if (name.array) {
-    // An element as an indirection's base is left to the handler for now.
-    return Element(name, Reading::kValue) && (At(p_) == '?' || At(p_) == '!' ? Refuse() : true);
+    uint8_t array;
+    if (!Element(name, Reading::kValue, &array)) return false;
+    if (At(p_) != '?' && At(p_) != '!') return true;
+    // An element as an indirection's base: its place, its value read.
+    Emit(Op::kElementPlace, array);
   } else {
     const uint32_t slot = out_.Slot(name.start, name.end, name.type, false);
     if (!suffix) {
@@ -689,8 +692,9 @@ bool ExpressionCompiler::Suffix(uint8_t type) {
 
 // An array's element: its record, then each subscript in turn, checked
 // against the array's own dimensions as the evaluator checks them.
-bool ExpressionCompiler::Element(const Name& name, Reading reading) {
+bool ExpressionCompiler::Element(const Name& name, Reading reading, uint8_t* array_register) {
   const uint8_t array = NewRegister();
+  if (array_register != nullptr) *array_register = array;
   const uint32_t slot = out_.Slot(name.start, name.end, name.type, true);
   const Op first = reading == Reading::kTarget ? Op::kArrayTarget : Op::kArrayStart;
   const size_t start = out_.count();

@@ -98,10 +98,11 @@ class ExpressionCompiler {
     bool missing;  // read as it comes: no record has it
   };
   bool ReadName(Name& name);
-  // What an element reference gives: its value, or its place (for an
-  // indirection after it), or an assignment's target (its array must exist).
-  enum class Reading : uint8_t { kValue, kPlace, kTarget };
-  bool Element(const Name& name, Reading reading);
+  // What an element reference gives: its value (its array held in
+  // `array_register`, for an indirection after it), or an assignment's
+  // target (its array must exist).
+  enum class Reading : uint8_t { kValue, kTarget };
+  bool Element(const Name& name, Reading reading, uint8_t* array_register = nullptr);
   bool Indirection(uint8_t op);
   bool Suffix(uint8_t type);
 

@@ -164,6 +164,18 @@ class StatementCompiler {
   // The line whose length byte is at `line` entered, as LineStart enters it.
   void LineEnd(uint16_t line) { out_.Emit({Op::kLineEnd, 0, line, out_.LineSlot()}); }
 
+  // The place just found becomes the statement's target; a variable's own
+  // place is found straight into it.
+  void HoldTarget() {
+    const size_t last = out_.count() - 1;
+    const vm::Instruction found = out_.InstructionAt(last);
+    if (found.op == Op::kPlaceScalar && found.a == 0) {
+      out_.Patch(last, {Op::kTargetScalar, 0, 0, found.c});
+      return;
+    }
+    out_.Emit({Op::kHoldTarget, 0, 0, 0});
+  }
+
   // LET and the implicit assignment: the target, "=", an expression of the
   // target's kind, the store. The depth the statement nests its factors to
   // is guarded first: beyond the evaluator's bound the handler takes it.
@@ -173,7 +185,7 @@ class StatementCompiler {
     Kind kind;
     bool plain;
     if (!x.Target(kind, &plain)) return Verdict(x);
-    out_.Emit({Op::kHoldTarget, 0, 0, 0});
+    HoldTarget();
     if (x.SkipSpaces() != '=') return Raise(err::kMistake);
     x.set_position(uint16_t(x.position() + 1));
     x.RoomUnchecked();
@@ -290,7 +302,7 @@ class StatementCompiler {
     Kind kind;
     if (!x.Target(kind)) return Verdict(x);
     if (kind == Kind::kString) return Raise(err::kForVariable);
-    out_.Emit({Op::kHoldTarget, 0, 0, 0});
+    HoldTarget();
     if (x.SkipSpaces() != '=') return Raise(err::kMistake);
     x.set_position(uint16_t(x.position() + 1));
     x.RoomUnchecked();

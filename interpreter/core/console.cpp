@@ -7,7 +7,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/core/exit_to_dos.h"
 #include "interpreter/core/interrupt_vectors.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/bios/keyboard_services.h"
 #include "platform/machine/machine.h"
 

@@ -7,7 +7,7 @@
 #include "interpreter/core/program_store.h"
 #include "interpreter/core/script_mode.h"
 #include "interpreter/exec/program_stack.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 namespace lum {
 

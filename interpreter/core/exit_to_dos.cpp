@@ -1,8 +1,8 @@
 #include "interpreter/core/exit_to_dos.h"
 
 #include "interpreter/core/console.h"
-#include "interpreter/host/channels.h"
-#include "interpreter/host/speaker.h"
+#include "interpreter/services/channels.h"
+#include "interpreter/services/speaker.h"
 #include "platform/bios/keyboard_services.h"
 #include "platform/dos/process_exit.h"
 #include "platform/machine/machine.h"

@@ -10,8 +10,6 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/core/workspace.h"
 #include "interpreter/core/write_funnel.h"
-#include "interpreter/eval/expression_cache.h"
-#include "interpreter/eval/literal_cache.h"
 #include "interpreter/eval/numeric_value.h"
 #include "interpreter/vm/code_store.h"
 
@@ -67,14 +65,12 @@ struct Interpreter {
   uint8_t string_length = 0;    // StringAccumulator holds this many bytes at ws 0x0200
   uint32_t factor_depth = 0;    // factors being evaluated, one inside another
 
-  // --- caches that no program can see (each validates itself on use) -------
+  // --- what no program can see (kept true by the write funnel) --------------
   vm::CodeStore code;           // compiled units by position, kept by generation
-  LiteralCache literals;        // number literals by text position
-  ExpressionCache expressions;  // compiled numeric expressions by text position
 
   ScriptMode script;
 
-  // --- the PLAY note, shared with the interpreter's tick handler (host/) -----
+  // --- the PLAY note, shared with the interpreter's tick handler (services/) -
   // Written by PLAY (ticks first, then the flag), counted down by the tick
   // handler while the flag is set.
   volatile uint8_t speaker_playing = 0;

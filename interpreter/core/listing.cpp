@@ -97,7 +97,6 @@ std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t l
                         : b == token::kLineNumber && i + kLineNumberGroupSize <= text.size() ? Shown::kLineNumber
                         : b == token::kExtension                                           ? Shown::kExtension
                                                                                            : Shown::kToken;
-    const size_t from = out.size();
     size_t width = 1;
     switch (shown) {
       case Shown::kRaw: out += char(b); break;
@@ -111,8 +110,6 @@ std::string ListedLine(uint16_t number, std::span<const uint8_t> text, uint8_t l
         break;
       case Shown::kToken: out += TokenText(b); break;
     }
-    if (shown != Shown::kRaw && b >= 0x80 && choices.named)
-      choices.named->push_back({uint16_t(i), uint16_t(from), uint16_t(out.size())});
     i += width;
     // No look-ahead after a line number or an extension keyword.
     if (width != 1) continue;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "interpreter/core/command_arguments.h"
 #include "interpreter/core/interpreter.h"
@@ -27,19 +26,14 @@ struct ListingDepth {
 
 // For a listing that must tokenise back to the same bytes (the host-side
 // conversions): bytes of a line to print as the bytes they are, not as the
-// keyword or line number they would stand for, and where the names went.
-// LIST itself prints every token by its name.
-struct NamedBytes {
-  uint16_t offset;           // into the line's text
-  uint16_t from, to;         // the name's place in the listed text
-};
+// keyword or line number they would stand for. LIST itself prints every
+// token by its name.
 struct ListingChoices {
-  std::span<const uint16_t> raw;             // offsets into the line's text, ascending
+  std::span<const uint16_t> raw;  // offsets into the line's text, ascending
   // Offsets before which a "0" is printed: a line number 0 that the
   // tokeniser read and stored nothing of (so that the digits after it were
   // left as they are).
   std::span<const uint16_t> zeros;
-  std::vector<NamedBytes>* named = nullptr;  // receives every name printed, in order
   bool IsRaw(size_t offset) const;
   bool HasZeroBefore(size_t offset) const;
 };

@@ -16,8 +16,8 @@
 #include "interpreter/core/warm_start.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/program_stack.h"
-#include "interpreter/host/channels.h"
-#include "interpreter/host/speaker.h"
+#include "interpreter/services/channels.h"
+#include "interpreter/services/speaker.h"
 #include "platform/bios/keyboard_services.h"
 #include "platform/machine/machine.h"
 

@@ -1,79 +1,64 @@
 #pragma once
-// The expression evaluator: recursive descent over seven precedence levels
-// on tokenised text. Every entry reads from in.position, leaves it on the
-// first non-blank byte after what it consumed, and puts the result in the
-// result registers: in.result_type, then in.number or the StringAccumulator
-// (ws 0x0200, in.string_length bytes, never terminated there).
+// The evaluator's entries: the expression at in.position read for what the
+// caller needs, from its compiled form (interpreter/compiler, run by
+// interpreter/vm). Every entry leaves in.position on the first non-blank
+// byte after what it consumed and the result in the result registers:
+// in.result_type, then in.number or the StringAccumulator (ws 0x0200,
+// in.string_length bytes, never terminated there).
 //
 // Pending operands of binary operators go on the ProgramStack, so nesting is
 // bounded by its room rule: every factor first checks that the stack top
 // lies more than 256 bytes above VARTOP ("No room" otherwise).
 #include <cstdint>
 
+#include "interpreter/core/errors.h"
 #include "interpreter/core/interpreter.h"
 #include "interpreter/eval/arithmetic.h"
-#include "interpreter/eval/operator_levels.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/vm/expression_runner.h"
 
 namespace lum {
 
-// The descent itself, for an expression with no compiled form.
-ValueType EvaluateByDescent(Interpreter& in);
-NumericValue EvaluateNumericByDescent(Interpreter& in);  // "Type mismatch" for a string
-
-// Whole expressions (statements, and functions whose name ends in "(").
-// A numeric expression compiled once (see expression_cache.h) is run from
-// its compiled form, checked in line at every call.
-// The evaluator's entries, as compiler::ExpressionEntry numbers them.
+// The entries, as the compiler numbers them (compiler::ExpressionEntry).
 namespace entry {
 constexpr uint8_t kExpression = 0, kNumeric = 1, kInteger = 2, kString = 3, kFactor = 4, kFactorNumeric = 5,
                   kFactorInteger = 6, kFactorString = 7;
 }
 
+// Whole expressions (statements, and functions whose name ends in "(").
 inline ValueType EvaluateExpression(Interpreter& in) {
-  if (vm::EvaluateCompiled(in, entry::kExpression)) return in.result_type;
-  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
-    in.result_type = ValueType::Number;
-    return ValueType::Number;
-  }
-  return EvaluateByDescent(in);
+  vm::Evaluate(in, entry::kExpression);
+  return in.result_type;
 }
 // "Type mismatch" for a string.
 inline NumericValue EvaluateNumeric(Interpreter& in) {
-  if (vm::EvaluateCompiled(in, entry::kNumeric)) return in.number;
-  if (in.expressions.Evaluate(in, in.position, in.ws.At(in.position))) {
-    in.result_type = ValueType::Number;
-    return in.number;
-  }
-  return EvaluateNumericByDescent(in);
+  vm::Evaluate(in, entry::kNumeric);
+  return in.number;
 }
 // Reals truncated; "Too big" past 32 bits.
 inline int32_t EvaluateInteger(Interpreter& in) {
-  if (vm::EvaluateCompiled(in, entry::kInteger)) return in.number.integer();
-  EvaluateNumeric(in);  // the value is in.number either way
-  if (in.number.is_integer()) return in.number.integer();
-  const int32_t i = RealToInteger(in.number);
-  in.number = NumericValue::Integer(i);
-  return i;
+  vm::Evaluate(in, entry::kInteger);
+  return in.number.integer();
 }
-void EvaluateString(Interpreter& in);  // "Type mismatch" for a number
+// "Type mismatch" for a number.
+inline void EvaluateString(Interpreter& in) { vm::Evaluate(in, entry::kString); }
 
 // One factor (level 7): the argument of a function written without a bracket,
 // the operand of ?, ! and $.
-ValueType EvaluateFactor(Interpreter& in);
-NumericValue EvaluateFactorNumeric(Interpreter& in);
-int32_t EvaluateFactorInteger(Interpreter& in);
-void EvaluateFactorString(Interpreter& in);
-// The factor when in.position is on its "(" (no blank before it): what
-// EvaluateFactor does there, without its dispatch.
-ValueType EvaluateBracketFactor(Interpreter& in);
-// EvaluateFactorInteger, taking that way when the factor is a bracket.
-int32_t EvaluateFactorIntegerAtBracket(Interpreter& in);
+inline ValueType EvaluateFactor(Interpreter& in) {
+  vm::Evaluate(in, entry::kFactor);
+  return in.result_type;
+}
+inline NumericValue EvaluateFactorNumeric(Interpreter& in) {
+  vm::Evaluate(in, entry::kFactorNumeric);
+  return in.number;
+}
+inline int32_t EvaluateFactorInteger(Interpreter& in) {
+  vm::Evaluate(in, entry::kFactorInteger);
+  return in.number.integer();
+}
+inline void EvaluateFactorString(Interpreter& in) { vm::Evaluate(in, entry::kFactorString); }
 
-// Skip blanks, then consume "," (else "Missing ,") or ")" (else "Missing )").
-void ExpectComma(Interpreter& in);
-void ExpectCloseBracket(Interpreter& in);
 // Advances over blanks (0x20 only); returns the next byte, not consumed.
 inline uint8_t SkipSpaces(Interpreter& in) {
   const uint8_t* base = in.ws.base();
@@ -83,6 +68,16 @@ inline uint8_t SkipSpaces(Interpreter& in) {
   for (uint32_t n = 0; base[p] == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
   in.position = p;
   return base[p];
+}
+
+// Skip blanks, then consume "," (else "Missing ,") or ")" (else "Missing )").
+inline void ExpectComma(Interpreter& in) {
+  if (SkipSpaces(in) != ',') RaiseErrorNumber(err::kMissingComma);
+  ++in.position;
+}
+inline void ExpectCloseBracket(Interpreter& in) {
+  if (SkipSpaces(in) != ')') RaiseErrorNumber(err::kMissingBracket);
+  ++in.position;
 }
 
 // Result helpers for function handlers.
@@ -102,8 +97,12 @@ inline uint8_t* StringAccumulator(Interpreter& in) { return in.ws.At(ws::kString
 // above VARTOP. Also what string functions call before and after a push.
 inline void CheckEvaluatorRoom(Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
-// Factors nested one inside another past this many are "No room" (see
-// EvaluateFactor).
+// Factors nest on the host stack (brackets, signs, function arguments, FN)
+// without always taking ProgramStack room, so their depth has a bound of its
+// own: far beyond what a program reaches before the room rule stops it, and
+// far within the interpreter thread's stack. Past it is "No room" as well.
+// An error leaves the count (in.factor_depth) as it stands; the error entry
+// and the warm start set it back to 0 with the ProgramStack.
 constexpr uint32_t kMaxFactorDepth = 100000;
 
 }  // namespace lum

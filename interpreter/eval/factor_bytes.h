@@ -1,6 +1,7 @@
 #pragma once
 // What the first bytes of a factor are, as both readers of the evaluator's
-// grammar (factor.cpp and the expression compiler) must decide them alike.
+// grammar (the expression compiler, and the tests' reference evaluator) must
+// decide them alike.
 #include <cstdint>
 
 namespace lum {

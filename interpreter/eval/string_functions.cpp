@@ -93,7 +93,7 @@ void FunctionInstr(Interpreter& in) {
 }
 
 void FunctionChrString(Interpreter& in) {
-  const uint8_t code = uint8_t(EvaluateFactorIntegerAtBracket(in));
+  const uint8_t code = uint8_t(EvaluateFactorInteger(in));
   StringAccumulator(in)[0] = code;
   ReturnString(in, 1);
 }

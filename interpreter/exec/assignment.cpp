@@ -9,7 +9,7 @@
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 namespace lum {
 
@@ -26,27 +26,17 @@ int32_t AssignedInteger(Interpreter& in) {
   return EvaluateInteger(in);
 }
 
-// The assignment the expression cache has not carried out. Out of line, so
-// that Assign's own path to a compiled entry saves no registers.
-[[gnu::noinline]] void AssignByEvaluator(Interpreter& in) {
+}  // namespace
+
+void Assign(Interpreter& in) {
   const VariableRef target = TargetReference(in);
   ExpectEquals(in);
   if (type::IsString(target.type)) {
     EvaluateString(in);
     StoreString(in, target);
-  } else if (ReadLoneOperand(in, ':', 0x0D)) {
-    // "=I" or "=0" and the statement ends: nothing for the evaluator to do.
-    StoreNumber(in, target, in.number);
   } else {
     StoreNumber(in, target, EvaluateNumeric(in));
   }
-}
-
-}  // namespace
-
-void Assign(Interpreter& in) {
-  if (in.expressions.Assign(in, in.position, in.ws.At(in.position))) return;
-  AssignByEvaluator(in);
 }
 
 void StatementLet(Interpreter& in) { Assign(in); }

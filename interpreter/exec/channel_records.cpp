@@ -3,7 +3,7 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/text_scan.h"
 #include "interpreter/exec/variables.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 namespace lum {
 

@@ -10,10 +10,9 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/for_frame.h"
-#include "interpreter/exec/for_values.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/statements.h"
-#include "interpreter/exec/usual_target.h"
+#include "interpreter/exec/chain_walks.h"
 #include "interpreter/exec/variables.h"
 
 namespace lum {
@@ -22,7 +21,6 @@ namespace {
 
 // Frame words are kept low byte first, as the host keeps them.
 static_assert(std::endian::native == std::endian::little);
-
 
 // A FOR or NEXT target starts with a name or an indirection operator. A
 // name is what FindName takes for one (a resident integer, or a byte that
@@ -39,7 +37,6 @@ void ExpectByte(Interpreter& in, uint8_t b, uint8_t error) {
   if (SkipSpaces(in) != b) RaiseErrorNumber(error);
   ++in.position;
 }
-
 
 // The address NEXT names, or that of the innermost loop. A name without a
 // variable can match no loop.
@@ -122,16 +119,16 @@ void DropForFrame(Interpreter& in) { DropStack(in, for_frame::kSize); }
 
 void StatementFor(Interpreter& in) {
   if (!StartsReference(in)) RaiseErrorNumber(err::kForVariable);
-  const VariableRef control = UsualTargetReference(in);
+  const VariableRef control = TargetReference(in);
   if (type::IsString(control.type)) RaiseErrorNumber(err::kForVariable);
   ExpectByte(in, '=', err::kMistake);
-  StorePlaceNumber(in, control, ForValue(in));
+  StoreNumber(in, control, EvaluateNumeric(in));
   ExpectByte(in, token::kTo, err::kNoTo);
-  const NumericValue limit = ForValue(in);
+  const NumericValue limit = EvaluateNumeric(in);
   NumericValue step = NumericValue::Integer(1);
   if (in.ws.Byte(in.position) == token::kStep) {
     ++in.position;
-    step = ForValue(in);
+    step = EvaluateNumeric(in);
   }
   PushForFrame(in, control, limit, step);
 }

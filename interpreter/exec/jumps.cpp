@@ -17,9 +17,9 @@ namespace lum {
 
 namespace {
 
-// A target is any factor; the usual one, a line number written in the text,
-// is decoded in place rather than through the evaluator.
-[[gnu::always_inline]] inline uint16_t EvaluateLineNumber(Interpreter& in) {
+// A target is any factor; a line number written in the text is decoded in
+// place, not evaluated (so the factor's room rule does not apply to it).
+uint16_t EvaluateLineNumber(Interpreter& in) {
   if (SkipSpaces(in) != token::kLineNumber) return uint16_t(EvaluateFactorInteger(in));
   const uint16_t p = in.position;
   // The three bytes after the token, read in place unless they wrap.
@@ -50,13 +50,6 @@ void OnOutOfRange(Interpreter& in) {
   ContinueAtBranch(in);
 }
 
-// The usual target: the line-number token at p with its statement ending
-// right after the number (GOTO 100, THEN 100, GOSUB 100), all of it inside
-// the segment, so that the number is decoded in place.
-[[gnu::always_inline]] inline bool EndsAfterLineNumber(const uint8_t* base, uint16_t p) {
-  return p < 0xFFFC && IsStatementEnd(base[p + kLineNumberGroupSize]);
-}
-
 }  // namespace
 
 uint16_t JumpTargetFrom(Interpreter& in, uint32_t line, uint16_t n) {
@@ -73,48 +66,13 @@ void GotoHere(Interpreter& in) {
   JumpToLine(in, n);
 }
 
-void JumpFromLineNumber(Interpreter& in, uint16_t p) {
-  const uint8_t* base = in.ws.base();
-  if (EndsAfterLineNumber(base, p)) {
-    in.position = uint16_t(p + kLineNumberGroupSize);
-    JumpToLine(in, DecodeLineNumber(base + p + 1));
-    return;
-  }
-  GotoHere(in);
-}
+void StatementGoto(Interpreter& in) { GotoHere(in); }
 
-void StatementGoto(Interpreter& in) {
-  if (in.ws.Byte(in.position) == token::kLineNumber) {
-    JumpFromLineNumber(in, in.position);
-    return;
-  }
-  GotoHere(in);
-}
-
-namespace {
-
-// GOSUB with any target, or where the frame meets the edge of the stack.
-[[gnu::noinline]] void GosubAnyTarget(Interpreter& in) {
+void StatementGosub(Interpreter& in) {
   const uint16_t n = EvaluateLineNumber(in);
   PushPositionFrame(in, FrameTag::Gosub, in.position);
   if (!IsStatementEnd(in.ws.Byte(in.position))) ExpectStatementEnd(in);
   JumpToLine(in, n);
-}
-
-}  // namespace
-
-// The usual GOSUB 100, with room for its frame, calls nothing on its way.
-void StatementGosub(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  const uint16_t p = in.position;
-  if (base[p] == token::kLineNumber && EndsAfterLineNumber(base, p) && HasRoomForPositionFrame(in)) {
-    const uint16_t after = uint16_t(p + kLineNumberGroupSize);
-    in.position = after;
-    WritePositionFrame(in, FrameTag::Gosub, after);
-    JumpToLine(in, DecodeLineNumber(base + p + 1));
-    return;
-  }
-  GosubAnyTarget(in);
 }
 
 void StatementReturn(Interpreter& in) {

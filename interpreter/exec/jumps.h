@@ -44,23 +44,8 @@ uint16_t JumpTargetFrom(Interpreter& in, uint32_t line, uint16_t n);
 // GOTO at the position: the target factor, the end of the statement, the jump.
 void GotoHere(Interpreter& in);
 
-// A jump whose line-number token is at p (in.position at it or at blanks
-// before it): the usual target, its statement ending right after the
-// number, is taken in place; anything else takes GotoHere's way, with its
-// errors.
-void JumpFromLineNumber(Interpreter& in, uint16_t p);
-
 // After THEN or ELSE: a line number jumps there, anything else runs on.
-// Inline: the usual branch, THEN 20 with one blank or none before the
-// number, goes straight to the jump; other text (THEN PRINT, THEN =) runs on.
 inline void ContinueAtBranch(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  uint16_t p = in.position;
-  if (base[p] == ' ') p = uint16_t(p + 1);
-  if (base[p] == token::kLineNumber) {
-    JumpFromLineNumber(in, p);
-    return;
-  }
   if (SkipSpaces(in) == token::kLineNumber) GotoHere(in);
 }
 

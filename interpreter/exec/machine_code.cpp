@@ -14,7 +14,7 @@
 #include "interpreter/core/warm_start.h"
 #include "interpreter/eval/number_format.h"
 #include "interpreter/exec/execution_loop.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/machine/machine.h"
 
 namespace lum {

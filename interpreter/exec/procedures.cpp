@@ -10,7 +10,6 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/procedure_catalogue.h"
 #include "interpreter/exec/execution_loop.h"
-#include "interpreter/exec/usual_target.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
@@ -25,7 +24,7 @@ template <class Visit>
 void ForEachTarget(Interpreter& in, Visit visit) {
   for (;;) {
     SkipSpaces(in);
-    visit(UsualTargetReference(in));
+    visit(TargetReference(in));
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
@@ -105,55 +104,25 @@ struct ParameterPass {
 };
 
 // The two lists are walked in step; any difference in length is
-// "Arguments". Called with the first formal found, its separator read,
-// formal_at just after it and in.position at the first actual.
-[[gnu::noinline]] ParameterPass PassParametersInGeneral(Interpreter& in, VariableRef formal, uint8_t formal_separator,
-                                                        uint16_t formal_at) {
-  unsigned count = 0;
-  for (;;) {
+// "Arguments".
+ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals) {
+  SaveFormals(in, formals);
+  uint16_t formal_at = formals, actual_at = actuals;
+  for (unsigned count = 1;; ++count) {
+    in.position = formal_at;
+    SkipSpaces(in);
+    const VariableRef formal = TargetReference(in);
+    const uint8_t formal_separator = SkipSpaces(in);
+    formal_at = uint16_t(in.position + 1);
+    in.position = actual_at;
     PushActual(in, formal);
-    ++count;
     if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
-    const uint16_t actual_at = uint16_t(in.position + 1);
+    actual_at = uint16_t(in.position + 1);
     if (formal_separator == ')') {
       AssignActuals(in, count);
       return {formal_at, actual_at};
     }
-    in.position = formal_at;
-    SkipSpaces(in);
-    formal = UsualTargetReference(in);
-    formal_separator = SkipSpaces(in);
-    formal_at = uint16_t(in.position + 1);
-    in.position = actual_at;
   }
-}
-
-// The usual list, one numeric parameter, takes the steps of the general
-// walk in line; its actual is still in hand after the push, and it is what
-// AssignActuals would read back from the stack.
-ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals) {
-  SaveFormals(in, formals);
-  in.position = formals;
-  SkipSpaces(in);
-  const VariableRef formal = UsualTargetReference(in);
-  const uint8_t formal_separator = SkipSpaces(in);
-  const uint16_t formal_at = uint16_t(in.position + 1);
-  in.position = actuals;
-  if (formal_separator != ')' || type::IsString(formal.type)) {
-    return PassParametersInGeneral(in, formal, formal_separator, formal_at);
-  }
-  const NumericValue v = EvaluateNumeric(in);
-  if (!PushNumericActualAtOnce(in, v, formal)) PushNumericActualByParts(in, v, formal);
-  if (SkipSpaces(in) != ')') RaiseErrorNumber(err::kArguments);
-  const uint16_t call_return = uint16_t(in.position + 1);
-  DropStack(in, actual::kSize);
-  if (formal.type == type::kReal && formal.address <= 0xFFFB) [[likely]] {
-    in.funnel.Wrote(formal.address, 5);  // a formal may be an array element
-    StoreNumber5(in.ws.At(formal.address), v);
-  } else {
-    StoreNumber(in, formal, v);
-  }
-  return {formal_at, call_return};
 }
 
 // PROC and FN alike: the frame with its return position, the parameters;

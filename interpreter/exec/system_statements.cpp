@@ -6,7 +6,7 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/statements.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/port_bus.h"
 

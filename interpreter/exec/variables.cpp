@@ -72,63 +72,9 @@ inline NameStatus LookUpName(Interpreter& in, ChainMatch& m) {
   return NameStatus::Found;
 }
 
-// A lone operand that `end` or `other_end` follows at once (see
-// ReadLoneOperand). The checks come in the evaluator's order: the factor's
-// room and depth, then the lookup.
-[[gnu::always_inline]] inline bool LoneOperand(Interpreter& in, uint8_t end, uint8_t other_end) {
-  const uint8_t* base = in.ws.base();
-  const uint16_t p = in.position;
-  const uint8_t first = base[p];
-  const uint8_t second = base[uint16_t(p + 1)];
-  const bool ends = second == end || second == other_end;
-  if (!ends && second != '%') return false;  // the usual expression, at once
-  NumericValue v;
-  uint16_t after;
-  if (ends && kChainHeads[first] != 0) {
-    CheckEvaluatorRoom(in);
-    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
-    ShortName name;
-    if (WalkShortTail<0>(in.ws, kChainHeads[first], p, type::kReal, false, name) != ShortWalk::Found) return false;
-    v = name.value <= 0xFFFB ? LoadNumber5(base + name.value) : LoadNumber(in, {name.value, type::kReal});
-    after = name.end;
-  } else if (ends && IsDigit(first)) {
-    CheckEvaluatorRoom(in);
-    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
-    v = NumericValue::Integer(first - '0');
-    after = uint16_t(p + 1);
-  } else if (second == '%' && first >= '@' && first <= 'Z' &&
-             (base[uint16_t(p + 2)] == end || base[uint16_t(p + 2)] == other_end)) {
-    CheckEvaluatorRoom(in);
-    if (in.factor_depth >= kMaxFactorDepth) RaiseErrorNumber(err::kNoRoom);
-    uint32_t bits;
-    std::memcpy(&bits, base + ResidentIntegerAddress(first), 4);  // a fixed place, kept as the host keeps words
-    v = NumericValue::Integer(int32_t(bits));
-    after = uint16_t(p + 2);
-  } else {
-    return false;
-  }
-  ReturnNumber(in, v);
-  in.position = after;
-  return true;
-}
-
-// A subscript that is a lone operand ("I)", "J%)", "0)"), truncated as
-// EvaluateInteger truncates (the registers keep the value if that fails),
-// with in.position at the ")".
-[[gnu::always_inline]] inline bool LoneSubscript(Interpreter& in, uint16_t& subscript) {
-  if (!LoneOperand(in, ')', ')')) return false;
-  const NumericValue v = in.number;
-  const int32_t i = v.is_integer() ? v.integer() : RealToInteger(v);
-  in.number = NumericValue::Integer(i);
-  subscript = uint16_t(i);
-  return true;
-}
-
 }  // namespace
 
 uint16_t ChainHeadFor(uint8_t c) { return kChainHeads[c]; }
-
-bool ReadLoneOperand(Interpreter& in, uint8_t end, uint8_t other_end) { return LoneOperand(in, end, other_end); }
 
 void CheckVariableRoom(const Interpreter& in) { CheckStackRoom(in, in.stack_top); }
 
@@ -188,11 +134,8 @@ NameLookup FindName(Interpreter& in) {
   return lookup;
 }
 
-namespace {
-
-// An array of any number of dimensions (none: "Array"); out of line, so
-// that the one-dimensional element stays a small leaf path.
-[[gnu::noinline]] VariableRef ElementOfDimensions(Interpreter& in, uint16_t header, uint8_t t) {
+// An array of no dimensions (a name with no DIM yet) is "Array".
+VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
   const Workspace& ws = in.ws;
   const uint8_t dimensions = ws.Byte(header);
   if (dimensions == 0) RaiseErrorNumber(err::kArray);
@@ -212,25 +155,6 @@ namespace {
   ExpectCloseBracket(in);
   const uint16_t first = uint16_t(header + 1 + 2 * dimensions);
   return {uint16_t(first + index * ValueSize(t)), t};
-}
-
-}  // namespace
-
-VariableRef ArrayElement(Interpreter& in, uint16_t header, uint8_t t) {
-  const Workspace& ws = in.ws;
-  if (ws.Byte(header) != 1) return ElementOfDimensions(in, header, t);
-  // The commonest array: the reads and checks of the general loop, in its order.
-  ++in.position;  // the "(" of the name
-  uint16_t subscript;
-  if (LoneSubscript(in, subscript)) {
-    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
-    ++in.position;  // the ")" that LoneSubscript saw
-  } else {
-    subscript = uint16_t(EvaluateInteger(in));
-    if (subscript >= ws.Word(uint16_t(header + 1))) RaiseErrorNumber(err::kSubscript);
-    ExpectCloseBracket(in);
-  }
-  return {uint16_t(header + 3 + subscript * ValueSize(t)), t};
 }
 
 VariableRef ApplyIndirectionSuffix(Interpreter& in, VariableRef base) {
@@ -263,50 +187,7 @@ VariableRef ReadReference(Interpreter& in) {
   return ApplyIndirectionSuffix(in, ref);
 }
 
-namespace {
-
-// A longer name (or a poked chain) in full; kept out of line so that the
-// one-letter path stays a small leaf.
-[[gnu::noinline]] bool ExistingByWalk(Interpreter& in, uint16_t head, VariableRef& ref) {
-  ChainMatch match;
-  WalkChain(in, head, uint16_t(in.position + 1), match);
-  if (!match.found) return false;
-  if (generation_check::On()) generation_check::NameFound(in, in.position, match.value);
-  in.position = match.end;
-  ref = {match.value, match.type};
-  if (match.array) ref = ArrayElement(in, ref.address, ref.type);
-  return true;
-}
-
-// The common reference, a variable that exists, found without the general
-// lookup's detours; false (nothing consumed) for everything else.
-[[gnu::always_inline]] inline bool ExistingVariable(Interpreter& in, VariableRef& ref) {
-  const uint8_t* base = in.ws.base();
-  const uint16_t p = in.position;
-  const uint8_t first = base[p];
-  if (IsResidentIntegerName(in.ws, p)) {
-    in.position = uint16_t(p + 2);
-    ref = {ResidentIntegerAddress(first), type::kInteger};
-    return true;
-  }
-  const uint16_t head = kChainHeads[first];
-  if (head == 0) return false;
-  ShortName name;
-  switch (WalkShortName(in.ws, head, p, name)) {
-    case ShortWalk::Found:
-      if (generation_check::On()) generation_check::NameFound(in, p, name.value);
-      in.position = name.end;
-      ref = {name.value, name.type};
-      if (name.array) ref = ArrayElement(in, ref.address, ref.type);
-      return true;
-    case ShortWalk::Missing: return false;
-    case ShortWalk::WholeWalk: break;
-  }
-  return ExistingByWalk(in, head, ref);
-}
-
-// An indirection operator, a name to be made or no name at all.
-[[gnu::noinline]] VariableRef OtherTarget(Interpreter& in) {
+VariableRef TargetReference(Interpreter& in) {
   const uint8_t first = in.ws.Byte(in.position);
   if (IsIndirectionOperator(first)) return OneOperandIndirection(in, first);
   ChainMatch match;
@@ -326,47 +207,6 @@ namespace {
   VariableRef ref{match.value, match.type};
   if (match.array) ref = ArrayElement(in, ref.address, ref.type);
   return ApplyIndirectionSuffix(in, ref);
-}
-
-[[gnu::noinline]] void LoadFoundReference(Interpreter& in, VariableRef ref) {
-  const uint8_t next = in.ws.Byte(in.position);
-  if (next == '?' || next == '!') ref = ApplyIndirectionSuffix(in, ref);
-  LoadVariable(in, ref);
-}
-
-// An indirection operator, an unknown name or no name at all.
-[[gnu::noinline]] void LoadOtherReference(Interpreter& in) { LoadVariable(in, ReadReference(in)); }
-
-}  // namespace
-
-VariableRef TargetReference(Interpreter& in) {
-  VariableRef existing;
-  if (ExistingVariable(in, existing)) {
-    const uint8_t next = in.ws.Byte(in.position);
-    return next == '?' || next == '!' ? ApplyIndirectionSuffix(in, existing) : existing;
-  }
-  return OtherTarget(in);
-}
-
-void LoadReference(Interpreter& in) {
-  const uint8_t* base = in.ws.base();
-  VariableRef ref;
-  if (!ExistingVariable(in, ref)) {
-    LoadOtherReference(in);
-    return;
-  }
-  // A real without a suffix, the commonest of all, is read here.
-  const uint8_t next = base[in.position];
-  if (next != '?' && next != '!' && ref.type == type::kReal && ref.address <= 0xFFFB) {
-    ReturnNumber(in, LoadNumber5(base + ref.address));
-    return;
-  }
-  // A string takes no indirection suffix.
-  if (ref.type == type::kString) {
-    LoadStringVariable(in, ref.address);
-    return;
-  }
-  LoadFoundReference(in, ref);
 }
 
 }  // namespace lum

@@ -92,17 +92,6 @@ NameLookup FindName(Interpreter& in);
 // For the evaluator: a missing name is "No such variable" (or, while bit 5 of
 // the options byte is clear, the name is skipped and P% is answered).
 VariableRef ReadReference(Interpreter& in);
-// ReadReference and LoadVariable in one: the evaluator's variable factor.
-// The common case (a variable that exists) takes no detour through the
-// general paths; everything else goes through them.
-void LoadReference(Interpreter& in);
-// A lone operand at in.position that `end` or `other_end` follows at once:
-// a one-letter real variable, a resident integer or one digit ("I)", "J%:",
-// "0" and CR). Read in place as the evaluator's factor reads it, with its
-// room and depth checks, into the result registers, in.position left at the
-// end byte. False, with nothing consumed, for anything else, and for a name
-// that does not exist or that only the whole chain walk can settle.
-bool ReadLoneOperand(Interpreter& in, uint8_t end, uint8_t other_end);
 // For assignment: a missing simple variable is created; a missing or
 // undimensioned array is "Array"; not a name is "Syntax error".
 VariableRef TargetReference(Interpreter& in);

@@ -1,10 +1,26 @@
 #include "interpreter/vm/code_store.h"
 
+#include <cstring>
+
 #include "interpreter/compiler/code_writer.h"
 #include "interpreter/compiler/statement_compiler.h"
+#include "interpreter/core/generation_check.h"
 #include "interpreter/core/interpreter.h"
 
 namespace lum::vm {
+
+namespace {
+
+// A kept unit found by its generation, against the text it was made from.
+void CheckKept(const Interpreter& in, uint16_t position, uint32_t generation, const Instruction* unit) {
+  if (!generation_check::On()) return;
+  UnitHeader header;
+  std::memcpy(&header, unit, sizeof header);
+  generation_check::KeptText(in, position, generation, reinterpret_cast<const uint8_t*>(unit + header.text),
+                             header.read);
+}
+
+}  // namespace
 
 CodeStore::CodeStore() : statements_(new Entry[0x10000]), expressions_(new ExpressionEntries[0x10000]) {}
 
@@ -51,9 +67,10 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
   scratch_.Release(run.scratch_);
   Entry& entry = statements_[position];
   if (const uint32_t now = in.funnel.TextGenerationAt(position); now != 0 && entry.key == KeyFor(now)) {
+    CheckKept(in, position, now, entry.code);
     return entry.code;
   }
-  const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
+  const compiler::CompileOptions options{reference_ == nullptr && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter::Storage storage;
   compiler::CodeWriter unit(in.ws, position, storage);
@@ -77,12 +94,13 @@ const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, u
   for (uint8_t k = 0; k < 2; ++k) {
     if (now != 0 && entries.way[k].key == KeyFor(now, kind)) {
       entries.last = k;
+      if (entries.way[k].code != nullptr) CheckKept(in, position, now, entries.way[k].code);
       return entries.way[k].code;
     }
   }
   Entry& entry = entries.way[entries.last ^ 1];
   entries.last ^= 1;
-  const compiler::CompileOptions options{compiling_ && in.funnel.Steady(),
+  const compiler::CompileOptions options{reference_ == nullptr && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter::Storage storage;
   compiler::CodeWriter unit(in.ws, position, storage);

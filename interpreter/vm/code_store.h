@@ -51,11 +51,14 @@ class CodeStore {
   // compiler::ExpressionEntry), or null when the evaluator must read it.
   const Instruction* ExpressionAt(Interpreter& in, uint16_t position, uint8_t entry, const Run& run);
 
-  // Off, every statement goes to its handler, as the general path takes it:
-  // for comparing the two. Units already kept are not used while it is off.
-  bool compiling() const { return compiling_; }
-  void set_compiling(bool on) {
-    compiling_ = on;
+  // A reader of expressions that takes the place of their units (the tests'
+  // reference, which the compiled form is checked against); while one is
+  // set, every statement goes to its handler as well. Units already kept are
+  // not used while it is set.
+  using Reader = void (*)(Interpreter&, uint8_t entry);
+  Reader reference() const { return reference_; }
+  void set_reference(Reader reader) {
+    reference_ = reader;
     ++epoch_;
   }
 
@@ -90,7 +93,7 @@ class CodeStore {
   std::unique_ptr<ExpressionEntries[]> expressions_;
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
-  bool compiling_ = true;
+  Reader reference_ = nullptr;
   unsigned runs_ = 0;
 };
 

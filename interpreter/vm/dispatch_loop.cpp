@@ -91,11 +91,30 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
 }
 
 // Parks `v` and operator `code` below the stack top, the room rule first.
+// ParkBelow leaves the stack top where it is, for an operator whose right
+// operand is read at once: as if it had been parked and taken off again.
+[[gnu::always_inline]] inline void ParkBelow(Interpreter& in, NumericValue v, uint8_t code) {
+  const int32_t top = int32_t(in.stack_top) - kPendingNumberSize;
+  if (top < 0) RaiseNoRoom();
+  CheckStackRoom(in, uint32_t(top));
+  uint8_t* at = in.ws.At(uint16_t(top));
+  std::memcpy(at, &v.mantissa, 4);
+  at[4] = v.exponent;
+  at[5] = code;
+}
+
 [[gnu::always_inline]] inline void Park(Interpreter& in, NumericValue v, uint8_t code) {
   uint8_t* at = in.ws.At(ReserveStack(in, kPendingNumberSize));
   std::memcpy(at, &v.mantissa, 4);
   at[4] = v.exponent;
   at[5] = code;
+}
+
+// A binary operator on operands the loop does not take in place: exactly
+// as ApplyOperator takes them. Out of line, so that the loop's own cases
+// stay small.
+[[gnu::noinline]] NumericValue OtherOperands(uint8_t code, NumericValue a, NumericValue b) {
+  return ApplyOperator(code, a, b);
 }
 
 // The line a jump to `number` enters, through `slot`: found by the walk from
@@ -110,10 +129,12 @@ inline uint16_t LineOf(Interpreter& in, vm::LineSlot& slot, uint16_t number) {
 
 // The unit for the text at in.position, through `slot`: the kept unit it
 // holds while the text generation and the position are the ones it was
-// found for.
+// found for (a line end's slot is only ever asked for the one position).
+template <bool kOnePosition>
 [[gnu::always_inline]] inline const Instruction* UnitThrough(Interpreter& in, vm::LineSlot& slot, vm::CodeStore& store,
                                                            const vm::CodeStore::Run& run) {
-  if (slot.unit != nullptr && slot.generation == in.funnel.text() && slot.line == in.position) [[likely]] {
+  if (slot.unit != nullptr && slot.generation == in.funnel.text() && (kOnePosition || slot.line == in.position))
+      [[likely]] {
     return slot.unit;
   }
   const Instruction* unit = store.StatementsAt(in, in.position, run);
@@ -159,6 +180,13 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
       LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
 #undef LUM_VM_LABEL
   };
+  // By operator code (arithmetic.h).
+  static void* const kOperators[16] = {
+      &&operator_and,        &&operator_div,       &&operator_eor,           &&operator_mod,
+      &&operator_or,         &&operator_less_equal, &&operator_not_equal,    &&operator_greater_equal,
+      &&operator_less,       &&operator_equal,     &&operator_multiply,      &&operator_add,
+      &&operator_greater,    &&operator_subtract,  &&operator_power,         &&operator_divide,
+  };
   vm::CodeStore& store = in.code;
   uint8_t* const base = in.ws.base();
   const Instruction* unit;
@@ -167,6 +195,10 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   uint32_t generation;
   NumericValue acc = state.acc;
   Registers& regs = state.regs;
+  // The places live here while the loop runs (a store of part of one read
+  // back whole at once would stall), in the state when it is left.
+  VariableRef place = regs.place, target = regs.target;
+  NumericValue left, right;  // a binary operator's operands
 
 #define ENTER(u)                                                  \
   do {                                                            \
@@ -216,7 +248,7 @@ op_kStatement: {
 }
 op_kLineEnd:
   StartLine(in, base, I.b);
-  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  ENTER(UnitThrough<true>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
   DISPATCH();
 op_kHandOff:
   in.position = I.b;
@@ -240,6 +272,8 @@ op_kFunctionReturn:
   return Left::kFunctionReturned;
 op_kYield:
   state.acc = acc;
+  regs.place = place;
+  regs.target = target;
   return Left::kYielded;
 op_kExpressionEnd:
   in.position = I.b;
@@ -262,14 +296,14 @@ op_kGotoComputed: {
   vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, I.c);
   const uint16_t line = LineOf(in, slot, I.op == Op::kGotoLine ? I.b : uint16_t(acc.integer()));
   EnterLine(in, base, line);
-  const Instruction* target = slot.unit;
-  if (target == nullptr || slot.generation == 0) {
-    target = store.StatementsAt(in, in.position, run);
+  const Instruction* entered = slot.unit;
+  if (entered == nullptr || slot.generation == 0) {
+    entered = store.StatementsAt(in, in.position, run);
     vm::UnitHeader header;
-    std::memcpy(&header, target, sizeof header);
-    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = target;
+    std::memcpy(&header, entered, sizeof header);
+    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = entered;
   }
-  ENTER(target);
+  ENTER(entered);
   DISPATCH();
 }
 op_kPushGosub:
@@ -277,7 +311,7 @@ op_kPushGosub:
   STEP();
 op_kPushFor:
   in.position = uint16_t(I.c);
-  PushForFrame(in, regs.target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
+  PushForFrame(in, target, regs.r[I.a].number, I.b == vm::kNoRegister ? NumericValue::Integer(1) : regs.r[I.b].number);
   STEP();
 op_kNext:
   switch (StepTopIntegerLoop(in)) {
@@ -291,7 +325,7 @@ op_kNext:
       }
       break;
   }
-  ENTER(UnitThrough(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  ENTER(UnitThrough<false>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
   DISPATCH();
 op_kEnd:
   EndProgram(in);
@@ -350,6 +384,8 @@ op_kCallExtension: {
     if (unknown || in.position != uint16_t(I.c >> 16) || *counter != generation ||
         (in.result_type == ValueType::String) != string) [[unlikely]] {
       state.acc = acc;
+      regs.place = place;
+      regs.target = target;
       ResumeAfterCall(in, state, unit, ip);
       return Left::kValue;
     }
@@ -361,26 +397,97 @@ op_kCallExtension: {
 op_kPark:
   Park(in, acc, I.a);
   STEP();
-op_kBinary: {
-  const NumericValue left = LoadNumber5(in.ws.At(in.stack_top));
+op_kBinary:
+  left = LoadNumber5(in.ws.At(in.stack_top));
   DropStack(in, kPendingNumberSize);
-  acc = ApplyOperator(I.a, left, acc);
-  STEP();
-}
+  right = acc;
+  goto* kOperators[I.a & 15];
 // The operand is parked as the evaluator parks it, and taken off again
 // (its bytes stay below the stack top, as the evaluator leaves them).
 op_kParkConstant:
-  Park(in, acc, I.a);
-  DropStack(in, kPendingNumberSize);
-  acc = ApplyOperator(I.a, acc, NumericValue{I.c, uint8_t(I.b)});
-  STEP();
+  ParkBelow(in, acc, I.a);
+  left = acc;
+  right = NumericValue{I.c, uint8_t(I.b)};
+  goto* kOperators[I.a & 15];
 op_kParkScalar: {
-  Park(in, acc, I.a);
-  DropStack(in, kPendingNumberSize);
-  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
-  acc = ApplyOperator(I.a, acc, LoadScalar(in, vm::PlaceOf(in, slot, vm::Missing::kNoSuchVariable), uint8_t(I.b)));
-  STEP();
+  ParkBelow(in, acc, I.a);
+  left = acc;
+  right = LoadScalar(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kNoSuchVariable), uint8_t(I.b));
+  goto* kOperators[I.a & 15];
 }
+
+  // --- the operators, for left and right: two integers in place, anything
+  // else (an overflow, a real) as ApplyOperator takes it -------------------------
+#define LUM_INTEGERS() ((left.exponent | right.exponent) == 0)
+#define LUM_OTHERWISE(code)                   \
+  do {                                        \
+    acc = OtherOperands(code, left, right);   \
+    STEP();                                   \
+  } while (false)
+#define LUM_RELATION(code, relation)                                                  \
+  if (LUM_INTEGERS()) {                                                              \
+    acc = NumericValue::Integer(left.integer() relation right.integer() ? -1 : 0);  \
+    STEP();                                                                          \
+  }                                                                                  \
+  LUM_OTHERWISE(code)
+operator_add: {
+  int32_t r;
+  if (LUM_INTEGERS() && !__builtin_add_overflow(left.integer(), right.integer(), &r)) {
+    acc = NumericValue::Integer(r);
+    STEP();
+  }
+  LUM_OTHERWISE(op::kAdd);
+}
+operator_subtract: {
+  int32_t r;
+  if (LUM_INTEGERS() && !__builtin_sub_overflow(left.integer(), right.integer(), &r)) {
+    acc = NumericValue::Integer(r);
+    STEP();
+  }
+  LUM_OTHERWISE(op::kSubtract);
+}
+operator_multiply:
+  // An integer product whose magnitude is below 2^31; any other is a real.
+  if (LUM_INTEGERS()) {
+    const int64_t r = int64_t(left.integer()) * right.integer();
+    if (r > -int64_t(kSignBit) && r < int64_t(kSignBit)) {
+      acc = NumericValue::Integer(int32_t(r));
+      STEP();
+    }
+  }
+  LUM_OTHERWISE(op::kMultiply);
+operator_less: LUM_RELATION(op::kLess, <);
+operator_greater: LUM_RELATION(op::kGreater, >);
+operator_equal: LUM_RELATION(op::kEqual, ==);
+operator_not_equal: LUM_RELATION(op::kNotEqual, !=);
+operator_less_equal: LUM_RELATION(op::kLessEqual, <=);
+operator_greater_equal: LUM_RELATION(op::kGreaterEqual, >=);
+operator_and:
+  if (LUM_INTEGERS()) {
+    acc = NumericValue::Integer(left.integer() & right.integer());
+    STEP();
+  }
+  LUM_OTHERWISE(op::kAnd);
+operator_or:
+  if (LUM_INTEGERS()) {
+    acc = NumericValue::Integer(left.integer() | right.integer());
+    STEP();
+  }
+  LUM_OTHERWISE(op::kOr);
+operator_eor:
+  if (LUM_INTEGERS()) {
+    acc = NumericValue::Integer(left.integer() ^ right.integer());
+    STEP();
+  }
+  LUM_OTHERWISE(op::kEor);
+operator_div: LUM_OTHERWISE(op::kDiv);
+operator_mod: LUM_OTHERWISE(op::kMod);
+operator_power: LUM_OTHERWISE(op::kPower);
+operator_divide: LUM_OTHERWISE(op::kDivide);
+#undef LUM_RELATION
+#undef LUM_OTHERWISE
+#undef LUM_INTEGERS
+
 op_kNegate:
   acc = Negate(acc);
   STEP();
@@ -456,11 +563,11 @@ op_kInstr:
 
   // --- places ---------------------------------------------------------------------
 op_kPlaceResident:
-  regs.place = {I.b, type::kInteger};
+  place = {I.b, type::kInteger};
   STEP();
 op_kPlaceScalar: {
   vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
-  regs.place = {vm::PlaceOf(in, slot, I.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
+  place = {vm::PlaceOf(in, slot, I.a ? vm::Missing::kNoSuchVariable : vm::Missing::kMake), slot.type};
   STEP();
 }
 op_kArrayStart:
@@ -503,42 +610,47 @@ op_kLoadElement: {
   STEP();
 }
 op_kElementPlace:
-  regs.place = {ElementAddress(regs.r[I.a]), regs.r[I.a].type};
+  place = {ElementAddress(regs.r[I.a]), regs.r[I.a].type};
   STEP();
 op_kIndirection:
-  regs.place = {uint16_t(acc.integer()), I.a};
+  place = {uint16_t(acc.integer()), I.a};
   STEP();
 op_kSuffixBase:
-  regs.r[I.b].value = AsInteger(LoadNumber(in, regs.place));
+  regs.r[I.b].value = AsInteger(LoadNumber(in, place));
   STEP();
 op_kSuffixPlace:
-  regs.place = {uint16_t(regs.r[I.b].value + acc.integer()), I.a};
+  place = {uint16_t(regs.r[I.b].value + acc.integer()), I.a};
   STEP();
 op_kLoadPlace:
-  LoadVariable(in, regs.place);
+  LoadVariable(in, place);
   if (in.result_type == ValueType::Number) acc = in.number;
   STEP();
 op_kHoldTarget:
-  regs.target = regs.place;
+  target = place;
   STEP();
+op_kTargetScalar: {
+  vm::NameSlot& slot = SlotAt<vm::NameSlot>(unit, I.c);
+  target = {vm::PlaceOf(in, slot, vm::Missing::kMake), slot.type};
+  STEP();
+}
 
   // --- stores ---------------------------------------------------------------------
 op_kStoreNumber:
-  StoreNumber(in, regs.target, acc);
+  StoreNumber(in, target, acc);
   STEP();
 op_kStoreString:
-  StoreString(in, regs.target);
+  StoreString(in, target);
   STEP();
 op_kStoreScalar: {
   // A variable's own place, found through the chains in a steady
   // workspace: no write here can reach the text or a link or a name.
-  const uint16_t place = regs.target.address;
-  if (place <= 0xFFFB && (regs.target.type == type::kReal || acc.is_integer())) {
-    uint8_t* p = in.ws.At(place);
+  const uint16_t address = target.address;
+  if (address <= 0xFFFB && (target.type == type::kReal || acc.is_integer())) {
+    uint8_t* p = in.ws.At(address);
     std::memcpy(p, &acc.mantissa, 4);
-    if (regs.target.type == type::kReal) p[4] = acc.exponent;
+    if (target.type == type::kReal) p[4] = acc.exponent;
   } else {
-    StoreNumber(in, regs.target, acc);
+    StoreNumber(in, target, acc);
   }
   STEP();
 }

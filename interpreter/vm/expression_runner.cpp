@@ -8,15 +8,18 @@
 
 namespace lum::vm {
 
-bool EvaluateCompiled(Interpreter& in, uint8_t entry) {
-  if (!in.code.compiling()) return false;
+void Evaluate(Interpreter& in, uint8_t entry) {
+  if (const CodeStore::Reader reference = in.code.reference()) {
+    reference(in, entry);
+    return;
+  }
   const CodeStore::Run run(in.code);
   const Instruction* unit = in.code.ExpressionAt(in, in.position, entry, run);
   VmState state;
   if (unit == nullptr) {
     // Text no generation vouches for: read as it comes.
     StreamExpression(in, state, entry);
-    return true;
+    return;
   }
   UnitHeader header;
   std::memcpy(&header, unit, sizeof header);
@@ -24,10 +27,9 @@ bool EvaluateCompiled(Interpreter& in, uint8_t entry) {
   // come, so that the bound stops them where the evaluator's does.
   if (in.factor_depth + header.depth > kMaxFactorDepth) {
     StreamExpression(in, state, entry);
-    return true;
+    return;
   }
   RunCode(in, state, unit, run);
-  return true;
 }
 
 }  // namespace lum::vm

@@ -6,9 +6,8 @@
 namespace lum::vm {
 
 // Runs the unit for the expression at in.position read for `entry` (a
-// compiler::ExpressionEntry): true with the result registers filled and
-// in.position after it, as the evaluator leaves them; false, with nothing
-// done, when the evaluator must read the text itself.
-bool EvaluateCompiled(Interpreter& in, uint8_t entry);
+// compiler::ExpressionEntry): the result registers filled and in.position
+// after it, as the evaluator's entry leaves them.
+void Evaluate(Interpreter& in, uint8_t entry);
 
 }  // namespace lum::vm

@@ -101,6 +101,7 @@ namespace lum::vm {
   X(kSuffixPlace)    /* the place is register b's value plus the accumulator, TypeCode a                     */ \
   X(kLoadPlace)      /* the place's value into the accumulator or the StringAccumulator                      */ \
   X(kHoldTarget)     /* the place is the target the statement stores into                                    */ \
+  X(kTargetScalar)   /* kPlaceScalar (a variable made if missing) and kHoldTarget in one                     */ \
   /* --- stores into the target -------------------------------------------------------------------------- */ \
   X(kStoreNumber)                                                                                               \
   X(kStoreString)                                                                                               \
@@ -113,6 +114,13 @@ enum class Op : uint8_t {
   LUM_VM_INSTRUCTIONS(LUM_VM_ENUM)
 #undef LUM_VM_ENUM
 };
+
+// Whether an instruction's c field names a slot of its unit.
+constexpr bool RefersToSlot(Op op) {
+  return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kTargetScalar ||
+         op == Op::kArrayStart || op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed ||
+         op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar;
+}
 
 struct Instruction {
   Op op;

@@ -1,5 +1,7 @@
 // AudioOutput to a WAV file (16-bit mono PCM). The header is brought up to
-// date after every write, so the file is whole at any moment.
+// date after every write, so the file is whole at any moment. A write the
+// file system refuses (a full disk, a file size limit) ends the recording
+// there, told once: the header says what the file holds.
 //
 // Silence is held back rather than written: it goes into the file only when
 // a sound follows it, cut to kLongestRest, so the file runs from the first
@@ -7,9 +9,10 @@
 // chunk of the RF64 form, which it turns into once the sizes outgrow 32 bits.
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <vector>
 
 #include "platform/host/audio_output.h"
+#include "platform/host/recording_file.h"
 
 namespace pc {
 namespace {
@@ -26,10 +29,13 @@ void PutTag(uint8_t* at, const char (&tag)[5]) { std::copy(tag, tag + 4, at); }
 
 class WavOutput final : public AudioOutput {
  public:
-  WavOutput(std::FILE* file, uint64_t largest_riff) : file_(file), largest_riff_(largest_riff) { WriteHeader(); }
-  ~WavOutput() override { std::fclose(file_); }
+  WavOutput(std::unique_ptr<RecordingFile> file, uint64_t largest_riff)
+      : file_(std::move(file)), largest_riff_(largest_riff) {
+    WriteHeader();
+  }
 
   void Write(std::span<const int16_t> samples) override {
+    if (file_->failed()) return;
     while (!samples.empty()) {
       const auto sound = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
       held_silence_ += uint64_t(sound - samples.begin());
@@ -41,7 +47,6 @@ class WavOutput final : public AudioOutput {
       samples = samples.subspan(size_t(quiet - samples.begin()));
     }
     WriteHeader();
-    std::fflush(file_);
   }
 
   void Silence(uint64_t count) override { held_silence_ += count; }
@@ -60,12 +65,14 @@ class WavOutput final : public AudioOutput {
   }
 
   void Append(std::span<const int16_t> samples) {
-    std::fseek(file_, long(kHeaderSize + data_bytes_), SEEK_SET);
+    if (file_->failed()) return;
+    bytes_.clear();
     for (int16_t s : samples) {
-      const uint8_t le[2] = {uint8_t(s), uint8_t(uint16_t(s) >> 8)};
-      std::fwrite(le, 1, 2, file_);
+      bytes_.push_back(uint8_t(s));
+      bytes_.push_back(uint8_t(uint16_t(s) >> 8));
     }
-    data_bytes_ += samples.size() * 2;
+    data_bytes_ += file_->WriteAt(bytes_.data(), bytes_.size(), kHeaderSize + data_bytes_) / 2 * 2;
+    if (file_->failed()) file_->CutAt(kHeaderSize + data_bytes_);  // half a sample, say
   }
 
   void WriteHeader() {
@@ -92,12 +99,12 @@ class WavOutput final : public AudioOutput {
     PutLittleEndian(h + 70, 16, 2);  // bits per sample
     PutTag(h + 72, "data");
     PutLittleEndian(h + 76, rf64 ? kUnknownSize : data_bytes_, 4);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file_);
+    file_->WriteAt(h, sizeof h, 0);
   }
 
-  std::FILE* file_;
+  std::unique_ptr<RecordingFile> file_;
   uint64_t largest_riff_;
+  std::vector<uint8_t> bytes_;  // the samples as the file holds them
   uint64_t data_bytes_ = 0;
   uint64_t held_silence_ = 0;  // samples
 };
@@ -105,9 +112,9 @@ class WavOutput final : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenWav(const std::string& path, uint64_t largest_riff) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  auto file = RecordingFile::Create(path);
   if (!file) return nullptr;
-  return std::make_unique<WavOutput>(file, largest_riff);
+  return std::make_unique<WavOutput>(std::move(file), largest_riff);
 }
 
 }  // namespace pc

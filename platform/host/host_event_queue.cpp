@@ -8,6 +8,7 @@ void HostEventQueue::Push(const HostEvent& e) {
   {
     std::lock_guard lock(mutex_);
     events_.push_back(e);
+    if (e.urgent) ++urgent_;
   }
   queued_.notify_one();
   if (notify_) notify_();
@@ -18,15 +19,17 @@ bool HostEventQueue::TryPop(HostEvent& e) {
   if (events_.empty()) return false;
   e = events_.front();
   events_.pop_front();
+  if (e.urgent) --urgent_;
   return true;
 }
 
 void HostEventQueue::TakeUrgent(std::vector<HostEvent>& out) {
   std::lock_guard lock(mutex_);
-  for (auto it = events_.begin(); it != events_.end();) {
+  for (auto it = events_.begin(); urgent_ != 0 && it != events_.end();) {
     if (it->urgent) {
       out.push_back(*it);
       it = events_.erase(it);
+      --urgent_;
     } else {
       ++it;
     }

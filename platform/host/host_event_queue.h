@@ -85,6 +85,9 @@ class HostEventQueue {
   std::mutex mutex_;
   std::condition_variable queued_;
   std::deque<HostEvent> events_;
+  // How many of events_ are urgent: with none, TakeUrgent need not walk a
+  // long queue of piped keys at every poll.
+  size_t urgent_ = 0;
   std::function<void()> notify_;
   bool decoding_ = false;
 };

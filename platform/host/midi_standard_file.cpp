@@ -10,14 +10,15 @@
 // channel messages and SysEx are kept. The file begins at the clock pulse
 // that leads the first message, so an idle start costs nothing and the first
 // note lies on the grid; it is complete after every message, so it stays
-// readable even if the handler is killed.
+// readable even if the handler is killed, or the disk fills up (the file
+// then ends with the last message it had room for).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/host/midi_sink.h"
+#include "platform/host/recording_file.h"
 
 namespace pc {
 namespace {
@@ -53,17 +54,16 @@ bool BelongsInAFile(const MidiMessage& message) {
 
 class StandardMidiFile final : public MidiSink {
  public:
-  explicit StandardMidiFile(std::FILE* file) : file_(file) {
+  explicit StandardMidiFile(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) {
     std::vector<uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
     PutBigEndian(head, kTicksPerQuarter, 2);
     head.insert(head.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
-    std::fwrite(head.data(), 1, head.size(), file_);
+    file_->WriteAt(head.data(), head.size(), 0);
     const std::string name = "Kelvo MIDI";
     std::vector<uint8_t> title = {0x00, 0xFF, 0x03, uint8_t(name.size())};
     title.insert(title.end(), name.begin(), name.end());
     Append(title);
   }
-  ~StandardMidiFile() override { std::fclose(file_); }
 
   void Message(const MidiMessage& message) override {
     if (!BelongsInAFile(message)) return;
@@ -146,21 +146,25 @@ class StandardMidiFile final : public MidiSink {
 
   // Writes the event over the old end of the track, then a new end and the
   // new track length. A track that would outgrow its 32-bit length takes no
-  // more events.
+  // more events; one the file system has no room for is taken back, the
+  // old end of the track written again in its place.
   void Append(const std::vector<uint8_t>& event) {
-    if (uint64_t(track_length_) + event.size() + sizeof kEndOfTrack > UINT32_MAX) return;
-    std::fseek(file_, long(kTrackLengthOffset + 4 + track_length_), SEEK_SET);
-    std::fwrite(event.data(), 1, event.size(), file_);
-    std::fwrite(kEndOfTrack, 1, sizeof kEndOfTrack, file_);
+    if (file_->failed() || uint64_t(track_length_) + event.size() + sizeof kEndOfTrack > UINT32_MAX) return;
+    std::vector<uint8_t> bytes = event;
+    bytes.insert(bytes.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
+    const uint64_t end = kTrackLengthOffset + 4 + track_length_;
+    if (file_->WriteAt(bytes.data(), bytes.size(), end) != bytes.size()) {
+      file_->WriteAt(kEndOfTrack, sizeof kEndOfTrack, end);
+      file_->CutAt(end + sizeof kEndOfTrack);
+      return;
+    }
     track_length_ += uint32_t(event.size());
     std::vector<uint8_t> length;
     PutBigEndian(length, track_length_ + sizeof kEndOfTrack, 4);
-    std::fseek(file_, kTrackLengthOffset, SEEK_SET);
-    std::fwrite(length.data(), 1, length.size(), file_);
-    std::fflush(file_);
+    file_->WriteAt(length.data(), length.size(), kTrackLengthOffset);
   }
 
-  std::FILE* file_;
+  std::unique_ptr<RecordingFile> file_;
   bool started_ = false;
   uint32_t microseconds_per_quarter_ = kDefaultMicrosecondsPerQuarter;
   uint64_t segment_start_ns_ = 0;     // where the current tempo began
@@ -173,9 +177,9 @@ class StandardMidiFile final : public MidiSink {
 }  // namespace
 
 std::unique_ptr<MidiSink> OpenStandardMidiFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  auto file = RecordingFile::Create(path);
   if (!file) return nullptr;
-  return std::make_unique<StandardMidiFile>(file);
+  return std::make_unique<StandardMidiFile>(std::move(file));
 }
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -33,14 +34,19 @@ constexpr size_t kMostMappings = 8;
 std::array<std::atomic<void*>, kMostMappings> g_mappings{};
 struct sigaction g_previous_bus_action {};
 
+// The card's memory becomes zeroed memory of this process's own.
+void KeepCardToOneself(void* card) {
+  const int saved = errno;
+  mmap(card, sizeof(SharedCard), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  errno = saved;
+}
+
 void TakeOverLostCard(int signal, siginfo_t* info, void* context) {
   const auto* at = static_cast<const char*>(info->si_addr);
   for (std::atomic<void*>& slot : g_mappings) {
     auto* card = static_cast<char*>(slot.load());
     if (card && at >= card && at < card + sizeof(SharedCard)) {
-      const int saved = errno;
-      mmap(card, sizeof(SharedCard), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-      errno = saved;
+      KeepCardToOneself(card);
       return;
     }
   }
@@ -71,6 +77,10 @@ void ForgetMapping(SharedCard* card) {
   }
 }
 
+// An access holds the lock for a microsecond; a holder that keeps it this
+// long is not coming back soon.
+constexpr int kLongestWaitForTheCardSeconds = 2;
+
 class SharedCardMemory final : public KelvoCardMemory {
  public:
   explicit SharedCardMemory(SharedCard* card) : card_(card) { WatchForLostPages(card_); }
@@ -81,9 +91,23 @@ class SharedCardMemory final : public KelvoCardMemory {
 
   KelvoCardState& state() override { return card_->state; }
   void Lock() override {
+    int result = pthread_mutex_trylock(&card_->lock);
+    if (result == EBUSY) {
+      timespec until{};
+      clock_gettime(CLOCK_MONOTONIC, &until);
+      until.tv_sec += kLongestWaitForTheCardSeconds;
+      result = pthread_mutex_clocklock(&card_->lock, CLOCK_MONOTONIC, &until);
+    }
     // Its last holder died holding it: the access it was making is whole
     // or not begun as far as the others can tell, so the card goes on.
-    if (pthread_mutex_lock(&card_->lock) == EOWNERDEAD) pthread_mutex_consistent(&card_->lock);
+    if (result == EOWNERDEAD) pthread_mutex_consistent(&card_->lock);
+    if (result == 0 || result == EOWNERDEAD) return;
+    // A holder stopped (SIGSTOP, Ctrl-Z) in the moment it held the lock,
+    // or a lock scribbled over in the file, would hold this program up for
+    // as long: the card is given up as lost, as when its pages are, and the
+    // program goes on with a card of its own, its lock a plain one.
+    KeepCardToOneself(card_);
+    pthread_mutex_lock(&card_->lock);
   }
   void Unlock() override { pthread_mutex_unlock(&card_->lock); }
 

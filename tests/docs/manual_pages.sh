@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every manual page renders with man's own checks and no warning, and names
-# every option its program's --help names.
+# every option and environment variable its program's --help names; --help
+# describes each variable once (or once for each value it shows).
 #   manual_pages.sh PROGRAM-DIR PAGE...
 set -u
 bin=$1
@@ -14,8 +15,17 @@ for page in "$@"; do
   fi
   program=$(basename "$page" .1)
   rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null)
-  for option in $("$bin/$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+  help=$("$bin/$program" --help)
+  for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
     grep -qF -- "$option" <<<"$rendered" || { echo "$page: no word of $option"; status=1; }
+  done
+  environment=$(sed -n '/^Environment:/,/^$/p' <<<"$help" | grep -oE '^  [A-Z][A-Z0-9_]*(=[^ ]*)?')
+  for repeated in $(sort <<<"$environment" | uniq -d); do
+    echo "$program --help describes $repeated more than once"
+    status=1
+  done
+  for variable in $(sed 's/=.*//' <<<"$environment" | sort -u); do
+    grep -qw -- "$variable" <<<"$rendered" || { echo "$page: no word of $variable"; status=1; }
   done
 done
 exit $status

@@ -18,32 +18,12 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_input.h"
 #include "platform/host/audio_output.h"
 #include "resident/card_outputs.h"
 #include "resident/resident_pc.h"
 
 namespace {
-
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t Word() {
-    const uint8_t low = Byte();
-    return uint16_t(low | (Byte() << 8));
-  }
-  void Fill(void* to, size_t count) {
-    const size_t n = std::min(count, size_ - std::min(at_, size_));
-    std::memcpy(to, data_ + at_, n);
-    at_ += n;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 // A recording that counts what it is given.
 class CountedAudio final : public pc::AudioOutput {
@@ -61,7 +41,7 @@ constexpr uint64_t kStart = 1'000'000'000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Input input(data, size);
+  FuzzInput input(data, size);
   auto memory = pc::KelvoCardMemory::Private();
   pc::KelvoCardState& state = memory->state();
   auto clock = std::make_unique<pc::VirtualClock>(kStart);

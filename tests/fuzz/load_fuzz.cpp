@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interpreter/core/program_store.h"
-#include "interpreter/host/program_image.h"
+#include "interpreter/services/program_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_input.h"
 #include "platform/host/resident_link_protocol.h"
 #include "platform/host/resident_link_server.h"
 #include "platform/machine/clock.h"
@@ -33,22 +34,6 @@
 namespace {
 
 namespace link = pc::resident_link;
-
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t Word() {
-    const uint8_t low = Byte();
-    return uint16_t(low | (Byte() << 8));
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 // The socket lives in a runtime directory of the target's own, made once:
 // a handler the user runs is never touched.
@@ -98,7 +83,7 @@ void SendKind(int fd, link::Kind kind) {
   Send(fd, &request, sizeof request);
 }
 
-void SendCall(int fd, Input& input) {
+void SendCall(int fd, FuzzInput& input) {
   link::Request request;
   request.ax = input.Word(), request.bx = input.Word(), request.cx = input.Word(), request.dx = input.Word();
   request.byte_count = uint16_t(link::CallerByteCount(request.ax));
@@ -106,7 +91,7 @@ void SendCall(int fd, Input& input) {
   Send(fd, &request, sizeof request);
 }
 
-void SendRaw(int fd, Input& input) {
+void SendRaw(int fd, FuzzInput& input) {
   uint8_t record[sizeof(link::Request) + 16] = {};
   link::Request plain;
   std::memcpy(record, &plain, sizeof plain);
@@ -127,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   midi::LinkedResident linked(pc, server);
   const int fd = Connect();
   while (server.client_count() == 0) linked.RunOnce(0);
-  Input input(data, size);
+  FuzzInput input(data, size);
   while (!input.empty()) {
     switch (input.Byte() % 6) {
       case 0: SendCall(fd, input); break;

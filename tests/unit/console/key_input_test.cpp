@@ -5,7 +5,7 @@
 
 #include "console_fixture.h"
 #include "interpreter/core/exit_to_dos.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 #include "platform/dos/process_exit.h"
 
 namespace lum::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/host/speaker.h"
+#include "interpreter/services/speaker.h"
 #include "statement_fixture.h"
 
 namespace lum::testing {

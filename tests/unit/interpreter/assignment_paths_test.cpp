@@ -1,7 +1,6 @@
 // An assignment whose value is a lone operand that ends the statement
-// ("A(2)=I", "F%(K)=0") is carried out without the evaluator; with a blank
-// before the operand ("A(2)= I") the evaluator reads it. Both must end
-// alike: the same error or none, the result registers, the position (one
+// ("A(2)=I", "F%(K)=0") and the same with a blank before the operand
+// ("A(2)= I") must end alike: the same error or none, the position (one
 // byte on), and every Workspace byte outside the tokenised line.
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/assignment.h"
 #include "interpreter/exec/variables.h"
-#include "lone_operand_outcome.h"
+#include "read_outcome.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -21,9 +20,9 @@ namespace {
 
 class AssignmentPaths : public Runtime {
  protected:
-  LoneOperandOutcome Carry(const std::string& statement, uint32_t depth) {
+  ReadOutcome Carry(const std::string& statement, uint32_t depth) {
     Tokenise(statement, true);
-    return ReadLoneOperand(in, depth, [&] { Assign(in); });
+    return ObserveRead(in, depth, [&] { Assign(in); });
   }
 
   // The same statement on a fresh copy of the variables each way: a first
@@ -32,11 +31,11 @@ class AssignmentPaths : public Runtime {
                    uint32_t depth = 0) {
     const std::vector<uint8_t> before(in.ws.base(), in.ws.base() + 0x10000);
     const uint16_t stack_top = in.stack_top;
-    const LoneOperandOutcome lone = Carry(target + "=" + value + rest, depth);
-    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    const ReadOutcome lone = Carry(target + "=" + value + rest, depth);
+    RestoreWorkspace(before);
     in.stack_top = stack_top;
-    const LoneOperandOutcome spaced = Carry(target + "= " + value + rest, depth);
-    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    const ReadOutcome spaced = Carry(target + "= " + value + rest, depth);
+    RestoreWorkspace(before);
     in.stack_top = stack_top;
     ExpectLoneAsSpaced(lone, spaced, target + "=" + value + rest);
   }
@@ -76,7 +75,7 @@ TEST_F(AssignmentPaths, APokedTailThatGoesOnAsTheStatementDoesIsWalkedInFull) {
   Run("IB=4:I=2:A=0");
   // IB's stored tail becomes ":": the whole walk takes "I:" before a blank
   // for IB.
-  in.ws.SetByte(uint16_t(first + 2), ':');
+  Poke(uint16_t(first + 2), ':');
   ExpectAlike("A", "I", ": B=1");
   ExpectAlike("A", "I", ":B=1");
   Tokenise("A=I: B=1", true);

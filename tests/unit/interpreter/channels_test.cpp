@@ -1,11 +1,11 @@
 // The buffered channels and the unbuffered handles on a real directory.
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include "files_fixture.h"
-#include "interpreter/host/dos_calls.h"
+#include "interpreter/services/dos_calls.h"
 
 namespace lum {
 namespace {

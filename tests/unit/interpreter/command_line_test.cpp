@@ -68,13 +68,15 @@ TEST(CommandLine, ProblemsAreOneLine) {
       {"--frobnicate"}, {"-q"}, {"--li"},  // ambiguous: --list or --listo
       {"--list"}, {"--list", "a", "b"}, {"--tokenise"}, {"--listo=16", "--list", "a"}, {"--listo=x", "--list", "a"},
       {"--list", "--tokenise", "a"}, {"-o", "x"}, {"--listo=3"}, {"--tokenise", "a", "--listo=3"},
-      {"--tokenise", "a", "-o"}, {"--tokenise", "a", "-o", ""},
+      {"--tokenise", "a", "-o"}, {"--tokenise", "a", "-o", ""}, {"--list=3", "a"}, {"--exit-status=1"},
+      {"--help=x"},
   };
   for (const std::vector<std::string>& args : bad) {
     const CommandLineResult r = Parse(args);
     EXPECT_FALSE(r.line) << testing::PrintToString(args);
     EXPECT_FALSE(r.problem.empty()) << testing::PrintToString(args);
     EXPECT_EQ(r.problem.find('\n'), std::string::npos) << r.problem;
+    for (char c : r.problem) EXPECT_GE(uint8_t(c), 0x20) << testing::PrintToString(args) << ": " << r.problem;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/program_stack.h"
 #include "interpreter/exec/variables.h"
+#include "reference/text_evaluator.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -47,7 +48,7 @@ class CompiledExpressions : public Runtime {
   // Evaluates the tokenised LineBuffer with the stack emptied and the bytes
   // below it set to a known pattern.
   Outcome EvaluateOnce(bool compiled) {
-    in.expressions.set_enabled(compiled);
+    reference::Use(in, !compiled);
     ResetProgramStack(in);
     std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
     std::memset(in.ws.At(ws::kStringAccumulator), 0x5A, kAccumulatorBytes);
@@ -68,7 +69,7 @@ class CompiledExpressions : public Runtime {
     o.parked.assign(below, below + kParkedBytes);
     const uint8_t* text = in.ws.At(ws::kStringAccumulator);
     o.accumulator.assign(text, text + kAccumulatorBytes);
-    in.expressions.set_enabled(true);
+    reference::Use(in, false);
     return o;
   }
 
@@ -160,14 +161,14 @@ class CompiledAssignments : public CompiledExpressions {
     const std::vector<uint8_t> variables(in.ws.At(lomem), in.ws.At(vartop));
     std::vector<std::string> runs;
     for (int run = 0; run < 3; ++run) {
-      in.expressions.set_enabled(run > 0);
+      reference::Use(in, run == 0);
       std::memcpy(in.ws.At(lomem), variables.data(), variables.size());
       in.ws.SetWord(ws::kVartop, vartop);
       Run("T%=4");  // the resident integers live below the variables
       ResetProgramStack(in);
       std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
       std::string seen = Run(line);
-      in.expressions.set_enabled(true);
+      reference::Use(in, false);
       seen += "|" + Eval("T") + "," + Eval("TT") + "," + Eval("t%") + "," + Eval("T%") + "," + Eval("Q") + "|";
       const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
       seen.append(reinterpret_cast<const char*>(below), kParkedBytes);
@@ -323,7 +324,7 @@ TEST_F(CompiledAssignments, AVariableAssignedItselfPlusOrMinusAConstant) {
   const std::string loop = "X=0:FOR J=1 TO 8:X=X+1:X=X-2:PRINT X;:X=X*1.5:X=X+1:PRINT X;:X=INT(X):NEXT";
   std::string outputs[2];
   for (int compiled = 0; compiled < 2; ++compiled) {
-    in.expressions.set_enabled(compiled == 1);
+    reference::Use(in, compiled != 1);
     outputs[compiled] = Run(loop + ":X=2147483646:X=X+1:PRINT X:X=X+1:PRINT X:X=X-1:PRINT X");
   }
   EXPECT_EQ(outputs[1], outputs[0]);
@@ -346,7 +347,7 @@ TEST_F(CompiledAssignments, LoneLettersWhoseRecordsLieAtTheSegmentsEnd) {
   // What `line` leaves with X's record at `record`: the link, the empty
   // tail, `value` and `exponent`.
   const auto outcome = [&](bool compiled, uint16_t record, uint32_t value, uint8_t exponent, const char* line) {
-    in.expressions.set_enabled(compiled);
+    reference::Use(in, !compiled);
     const uint8_t bytes[8] = {0, 0, 0, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24),
                               exponent};
     for (uint16_t k = 0; k < 8; ++k) in.ws.SetByte(uint16_t(record + k), bytes[k]);
@@ -354,7 +355,7 @@ TEST_F(CompiledAssignments, LoneLettersWhoseRecordsLieAtTheSegmentsEnd) {
     ResetProgramStack(in);
     std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
     std::string seen = Run(line);
-    in.expressions.set_enabled(true);
+    reference::Use(in, false);
     seen += "|" + Eval("T") + "|" + Eval("X") + "|";
     for (uint16_t k = 0; k < 8; ++k) seen += char(in.ws.Byte(uint16_t(record + k)));
     const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));
@@ -390,7 +391,7 @@ TEST_F(CompiledAssignments, ArraysWhoseRecordsLieAtTheSegmentsEnd) {
   const auto outcome = [&](bool compiled, uint16_t record, const std::string& stored, uint8_t dimensions,
                            const char* line) {
     Run("T=0");
-    in.expressions.set_enabled(compiled);
+    reference::Use(in, !compiled);
     // The link, the tail and its zero, the dimensions, the size 3, three
     // elements of five bytes (1, 2, 3).
     std::string bytes(2, '\0');
@@ -407,7 +408,7 @@ TEST_F(CompiledAssignments, ArraysWhoseRecordsLieAtTheSegmentsEnd) {
     ResetProgramStack(in);
     std::memset(in.ws.At(uint16_t(in.stack_top - kParkedBytes)), 0xA5, kParkedBytes);
     std::string seen = Run(line);
-    in.expressions.set_enabled(true);
+    reference::Use(in, false);
     seen += "|" + Eval("T") + "|";
     for (size_t k = 0; k < bytes.size(); ++k) seen += char(in.ws.Byte(uint16_t(record + k)));
     const uint8_t* below = in.ws.At(uint16_t(in.ws.himem() - kParkedBytes));

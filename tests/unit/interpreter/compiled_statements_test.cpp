@@ -1,6 +1,6 @@
 // Compiled statements against the general path: random programs, run once
 // compiled and once with every statement handed to its handler (the
-// evaluator reading the text), must print the same and leave every byte of
+// reference evaluator reading the text), must print the same and leave every byte of
 // the Workspace the same: variables, strings, parked operands, the string
 // accumulator, StatementPosition. Some of the programs rewrite their own
 // lines, rename variables in the text and in their records, and poke chain
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "interpreter/core/program_store.h"
-#include "interpreter/eval/expression_cache.h"
+#include "reference/text_evaluator.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -212,8 +212,7 @@ class CompiledStatements : public Runtime {
   // The program's output and every Workspace byte after it ran, compiled
   // or with every statement left to its handler.
   std::string Outcome(bool compiled) {
-    in.code.set_compiling(compiled);
-    in.expressions.set_enabled(compiled);
+    reference::Use(in, !compiled);
     polls_left_ = 20;
     AlignPolls();
     std::string seen = Run("RUN");
@@ -221,8 +220,7 @@ class CompiledStatements : public Runtime {
     in.escape_flag = 0;
     seen.append(reinterpret_cast<const char*>(in.ws.At(0)), 0x10000);
     seen += std::to_string(in.stack_top);
-    in.code.set_compiling(true);
-    in.expressions.set_enabled(true);
+    reference::Use(in, false);
     return seen;
   }
 };

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "interpreter/core/errors.h"
-#include "interpreter/host/file_names.h"
-#include "interpreter/host/program_files.h"
-#include "interpreter/host/program_image.h"
-#include "interpreter/host/star_command_table.h"
+#include "interpreter/services/file_names.h"
+#include "interpreter/services/program_files.h"
+#include "interpreter/services/program_image.h"
+#include "interpreter/services/star_command_table.h"
 
 namespace lum {
 namespace {

@@ -187,9 +187,9 @@ class ReadTargets : public Runtime {
   void ExpectAlike(const std::string& target) {
     const std::vector<uint8_t> before(in.ws.base(), in.ws.base() + 0x10000);
     const Effect expected = Take(target, false);
-    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    RestoreWorkspace(before);
     const Effect read = Take(target, true);
-    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    RestoreWorkspace(before);
     ASSERT_EQ(read.error, expected.error) << target;
     EXPECT_EQ(read.position, expected.position) << target;
     EXPECT_TRUE(read.bytes == expected.bytes) << target;

@@ -4,8 +4,10 @@
 // Console output is captured by the test console (runtime_test_console.cpp).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interpreter/core/interpreter.h"
 #include "platform/virtual_pc.h"
@@ -44,6 +46,13 @@ class Runtime : public ::testing::Test {
   void PokeWord(uint16_t address, uint16_t value) {
     in.ws.SetWord(address, value);
     in.funnel.Wrote(address, 2);
+  }
+
+  // Puts back a copy of the whole Workspace: told to the write funnel as
+  // any write of every byte would be.
+  void RestoreWorkspace(const std::vector<uint8_t>& copy) {
+    std::memcpy(in.ws.base(), copy.data(), copy.size());
+    in.funnel.Wrote(0, uint32_t(copy.size()));
   }
 
   static pc::VirtualPcOptions Options();

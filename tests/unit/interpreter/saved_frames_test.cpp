@@ -47,7 +47,7 @@ TEST_F(SavedFrames, TheInLineRestoreLeavesWhatTheGeneralOneLeaves) {
         RestoreNumberFrameInGeneral(in, in.ws.At(kTop));
         const std::vector<uint8_t> general = Bytes();
         const uint16_t general_top = in.stack_top;
-        std::memcpy(in.ws.base(), before.data(), before.size());
+        RestoreWorkspace(before);
         in.stack_top = kTop;
         RestoreNumberFrame(in, in.ws.At(kTop));
         EXPECT_EQ(in.stack_top, general_top);

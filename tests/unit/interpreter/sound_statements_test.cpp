@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interpreter/core/workspace.h"
-#include "interpreter/host/speaker.h"
+#include "interpreter/services/speaker.h"
 #include "platform/bios/bios_data_area.h"
 #include "runtime_fixture.h"
 

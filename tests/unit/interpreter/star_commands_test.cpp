@@ -6,7 +6,7 @@
 #include "files_fixture.h"
 #include "interpreter/core/warm_start.h"
 #include "interpreter/exec/execution_loop.h"
-#include "interpreter/host/channels.h"
+#include "interpreter/services/channels.h"
 
 namespace lum::testing {
 namespace {

@@ -25,6 +25,7 @@
 
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
+#include "reference/text_evaluator.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -83,7 +84,7 @@ class StringExpressionPaths : public Runtime {
     const std::vector<uint8_t> before(in.ws.base(), in.ws.base() + 0x10000);
     const uint16_t stack_top = in.stack_top;
     Outcome o = run();
-    std::memcpy(in.ws.base(), before.data(), 0x10000);
+    RestoreWorkspace(before);
     in.stack_top = stack_top;
     return o;
   }
@@ -124,7 +125,7 @@ TEST_F(StringExpressionPaths, ChrOfABracketEndsAsTheGeneralFactorEnds) {
                              "(66))",     "A(2))",        "A(9))",      "66",         "66,1)",
                              "nosuch)",   "ASC(S$))",     "LEN(S$)+64)", " 70 )",     ")"};
   for (bool cache : {true, false}) {
-    in.expressions.set_enabled(cache);
+    reference::Use(in, !cache);
     for (const char* a : arguments) ExpectChrAlike(a);
     // The factor's depth and room rules hold at the bracket too.
     for (uint32_t depth : {kMaxFactorDepth, kMaxFactorDepth - 1, kMaxFactorDepth - 2}) {
@@ -139,11 +140,17 @@ TEST_F(StringExpressionPaths, ChrOfABracketEndsAsTheGeneralFactorEnds) {
       in.stack_top = in.ws.himem();
     }
   }
-  in.expressions.set_enabled(true);
+  reference::Use(in, false);
 }
 
+// The whole expression by the reference's descent, then its type.
 void StringByDescent(Interpreter& in) {
-  if (EvaluateByDescent(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
+  struct ByReference {
+    Interpreter& in;
+    explicit ByReference(Interpreter& in) : in(in) { reference::Use(in, true); }
+    ~ByReference() { reference::Use(in, false); }
+  } by_reference(in);
+  if (EvaluateExpression(in) != ValueType::String) RaiseErrorNumber(err::kTypeMismatch);
 }
 
 TEST_F(StringExpressionPaths, AStringExpressionEndsAsTheGeneralDescentEnds) {

@@ -12,7 +12,7 @@
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/variables.h"
-#include "lone_operand_outcome.h"
+#include "read_outcome.h"
 #include "runtime_fixture.h"
 
 namespace lum::testing {
@@ -198,7 +198,7 @@ TEST_F(VariableLookupPaths, TheWholeWalkComparesAsTheByteLoopDoes) {
 // end alike: the same place or error, the result registers, the position
 // (one byte on), and every Workspace byte outside the tokenised line.
 struct ReferenceOutcome {
-  LoneOperandOutcome read;
+  ReadOutcome read;
   VariableRef ref{};
 };
 
@@ -207,7 +207,7 @@ class LoneSubscripts : public VariableLookupPaths {
   ReferenceOutcome Resolve(const std::string& text, bool target, uint32_t depth) {
     Tokenise(text);
     ReferenceOutcome o;
-    o.read = ReadLoneOperand(in, depth, [&] { o.ref = target ? TargetReference(in) : ReadReference(in); });
+    o.read = ObserveRead(in, depth, [&] { o.ref = target ? TargetReference(in) : ReadReference(in); });
     return o;
   }
 

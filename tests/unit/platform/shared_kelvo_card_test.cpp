@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +72,35 @@ TEST_F(SharedKelvoCard, ALockHolderThatDiesLeavesTheCardUsable) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   card->Lock();  // returns: the dead holder's lock is taken over
   card->Unlock();
+}
+
+// A holder stopped while it holds the lock (SIGSTOP, Ctrl-Z): the others
+// wait a moment, then go on with a card of their own.
+TEST_F(SharedKelvoCard, ALockHolderThatIsStoppedHoldsNobodyUpForLong) {
+  std::string error;
+  auto card = OpenSharedKelvoCard(error);
+  ASSERT_TRUE(card) << error;
+  const pid_t child = fork();
+  if (child == 0) {
+    auto mine = OpenSharedKelvoCard(error);
+    if (!mine) _exit(1);
+    mine->Lock();
+    raise(SIGSTOP);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const auto start = std::chrono::steady_clock::now();
+  card->Lock();
+  card->state().generator.registers[7] = 0x3E;
+  card->Unlock();
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  EXPECT_GE(waited, 1.9);
+  EXPECT_LT(waited, 6.0);  // a loaded machine is slow to wake
+  EXPECT_EQ(card->state().generator.registers[7], 0x3E);
 }
 
 // Another process cuts the file short while the card is mapped: the card's

@@ -2,7 +2,11 @@
 // last, a rest whole up to the longest kept and cut beyond it, and sizes
 // that never wrap (the RF64 form once they outgrow 32 bits).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +78,39 @@ TEST_F(WavRecording, AnIdleRecordingStaysAHeader) {
   }
   EXPECT_EQ(Bytes().size(), 80u);
   EXPECT_TRUE(Samples().empty());
+}
+
+// The file system takes no more (here a file size limit, as a full disk
+// would): the recording ends where the file does, its header says so, and
+// the user is told once.
+TEST_F(WavRecording, ARecordingTheDiskRefusesEndsWhereTheFileDoes) {
+  const std::string told = path_ + ".told";
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{20000, 20000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (!std::freopen(told.c_str(), "w", stderr)) _exit(2);
+    auto wav = AudioOutput::OpenWav(path_);
+    if (!wav) _exit(3);
+    std::vector<int16_t> tone(4410);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(i % 100 < 50 ? 1000 : -1000);
+    for (int i = 0; i < 10; ++i) wav->Write(tone);
+    std::fflush(stderr);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<int16_t> samples = Samples();  // the header's sizes against the file's
+  EXPECT_GT(samples.size(), 0u);
+  EXPECT_LE(Bytes().size(), 20000u);
+  std::ifstream in(told);
+  const std::string notice((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(notice.find(path_ + ": File too large; the recording ends there\n"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find('\n'), notice.size() - 1) << "told once: " << notice;
+  std::filesystem::remove(told);
 }
 
 // Past the plain header's reach the file turns into RF64: its ds64 chunk

@@ -1,7 +1,12 @@
 // What the card's MIDI bytes and register writes become on the host: whole
 // messages, log lines, a standard MIDI file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,7 @@ namespace midi::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using namespace std::string_literals;
 
 std::vector<Bytes> Assemble(const Bytes& stream) {
   std::vector<Bytes> messages;
@@ -127,6 +133,40 @@ TEST(MidiSinks, AGapLongerThanADeltaIsBridged) {
                       0x00, 0xFF, 0x2F, 0x00};
   ASSERT_GT(bytes.size(), tail.size());
   EXPECT_EQ(Bytes(bytes.end() - long(tail.size()), bytes.end()), tail);
+}
+
+// The file system takes no more (a file size limit here, as a full disk
+// would): the file ends with the last message it had room for, whole, and
+// the user is told once.
+TEST(MidiSinks, AStandardMidiFileTheDiskRefusesEndsWhole) {
+  TempFile smf(".mid"), told(".told");
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1001, 1001};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (!std::freopen(told.path().c_str(), "w", stderr)) _exit(2);
+    pc::MidiStream stream(pc::OpenMidiSink("smf:" + smf.path()));
+    for (uint64_t i = 0; i < 1000; ++i)
+      for (uint8_t b : {uint8_t(0x90), uint8_t(i % 128), uint8_t(0x64)}) stream.Byte(b, i * 10'000'000, i);
+    std::fflush(stderr);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string file = smf.Text();
+  ASSERT_GT(file.size(), 22u);
+  EXPECT_LE(file.size(), 1001u);
+  const uint32_t track = uint32_t(uint8_t(file[18])) << 24 | uint8_t(file[19]) << 16 | uint8_t(file[20]) << 8 |
+                         uint8_t(file[21]);
+  EXPECT_EQ(file.compare(14, 4, "MTrk"), 0);
+  EXPECT_EQ(22 + track, file.size());  // the track's length is the file's
+  EXPECT_EQ(file.substr(file.size() - 3), "\xFF\x2F\x00"s);  // and it ends as a track ends
+  const std::string notice = told.Text();
+  EXPECT_NE(notice.find(smf.path() + ": File too large; the recording ends there\n"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find('\n'), notice.size() - 1) << "told once: " << notice;
 }
 
 TEST(MidiSinks, UnopenableOrMissingSinksDropQuietly) {
