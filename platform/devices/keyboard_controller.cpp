@@ -32,11 +32,13 @@ KeyboardController::KeyboardController(Machine& machine) : machine_(machine) {
 void KeyboardController::Press(KeyEvent key, bool urgent) {
   if (pending_.size() >= kMaxPending) return;  // a PC would beep
   pending_.push_back({key, false, urgent});
+  urgent_pending_ += urgent;
   machine_.RequestAttention();
 }
 
 void KeyboardController::PressCtrlBreak(bool urgent) {
   pending_.push_back({KeyEvent{0, kCtrlBreakScan}, true, urgent});
+  urgent_pending_ += urgent;
   machine_.RequestAttention();
 }
 
@@ -63,6 +65,7 @@ std::vector<KeyboardController::Undelivered> KeyboardController::TakePending() {
   std::vector<Undelivered> taken;
   for (const Pending& p : pending_) taken.push_back({p.key, p.ctrl_break});
   pending_.clear();
+  urgent_pending_ = 0;
   return taken;
 }
 
@@ -70,12 +73,14 @@ void KeyboardController::DeliverPending() {
   while (!pending_.empty() && CanDeliver(pending_.front())) {
     const Pending p = pending_.front();
     pending_.pop_front();
+    urgent_pending_ -= p.urgent;
     Deliver(p);
   }
-  for (auto it = pending_.begin(); it != pending_.end();) {
+  for (auto it = pending_.begin(); urgent_pending_ != 0 && it != pending_.end();) {
     if (it->urgent) {
       const Pending p = *it;
       it = pending_.erase(it);
+      --urgent_pending_;
       Deliver(p);
     } else {
       ++it;
