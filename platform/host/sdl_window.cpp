@@ -1,7 +1,6 @@
 #include "platform/host/sdl_window.h"
 
 #if LUM_HAVE_SDL2
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 
 #include "platform/host/cp437.h"
 #include "platform/host/key_decoder.h"
+#include "platform/host/sdl_library.h"
 #endif
 
 namespace pc {
@@ -55,7 +55,7 @@ uint8_t PcButton(uint8_t sdl) {
 
 class SdlWindow final : public WindowView {
  public:
-  explicit SdlWindow(HostEventQueue& events) : events_(events) {}
+  SdlWindow(const sdl::Functions& functions, HostEventQueue& events) : sdl_(functions), events_(events) {}
   ~SdlWindow() override {
     stop_ = true;
     WakeWindowThread();
@@ -82,10 +82,10 @@ class SdlWindow final : public WindowView {
  private:
   // The window thread sleeps until SDL has an event for it; a new picture
   // or the end is one too.
-  static void WakeWindowThread() {
+  void WakeWindowThread() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    sdl_.PushEvent(&wake);
   }
 
   void FinishStart(const std::string& error) {
@@ -97,16 +97,16 @@ class SdlWindow final : public WindowView {
 
   void Run() {
     // lumbasic handles its signals itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      FinishStart(SDL_GetError());
+    sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_.Init(SDL_INIT_VIDEO) != 0) {
+      FinishStart(sdl_.GetError());
       return;
     }
-    window_ = SDL_CreateWindow("LUM BASIC", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 400,
+    window_ = sdl_.CreateWindow("LUM BASIC", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 400,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+    renderer_ = window_ ? sdl_.CreateRenderer(window_, -1, 0) : nullptr;
     if (renderer_ == nullptr) {
-      FinishStart(SDL_GetError());
+      FinishStart(sdl_.GetError());
       Close();
       return;
     }
@@ -116,10 +116,10 @@ class SdlWindow final : public WindowView {
     // nothing.
     while (!stop_) {
       SDL_Event e;
-      if (SDL_WaitEvent(&e)) {
+      if (sdl_.WaitEvent(&e)) {
         do {
           Handle(e);
-        } while (SDL_PollEvent(&e));
+        } while (sdl_.PollEvent(&e));
       }
       if (TakePicture()) stale_ = true;
       if (stale_) Present();
@@ -129,13 +129,13 @@ class SdlWindow final : public WindowView {
   }
 
   void Close() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (texture_) sdl_.DestroyTexture(texture_);
+    if (renderer_) sdl_.DestroyRenderer(renderer_);
+    if (window_) sdl_.DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    SDL_Quit();
+    sdl_.Quit();
   }
 
   // True when there was a new picture.
@@ -148,27 +148,27 @@ class SdlWindow final : public WindowView {
     }
     const ScreenPicture& p = shown_;
     if (texture_ == nullptr || p.width != texture_width_ || p.height != texture_height_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+      if (texture_) sdl_.DestroyTexture(texture_);
+      texture_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
       texture_width_ = p.width;
       texture_height_ = p.height;
       if (!visible_) {
         // The first picture decides the window's size.
         const int k = p.width * p.stretch_x < kSmallWidth ? 2 : 1;
-        SDL_SetWindowSize(window_, p.width * p.stretch_x * k, p.height * p.stretch_y * k);
-        SDL_ShowWindow(window_);
+        sdl_.SetWindowSize(window_, p.width * p.stretch_x * k, p.height * p.stretch_y * k);
+        sdl_.ShowWindow(window_);
         visible_ = true;
       }
     }
     if (texture_ == nullptr) return true;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return true;
+    if (sdl_.LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return true;
     for (int y = 0; y < p.height; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
       for (int x = 0; x < p.width; ++x) row[x] = p.colour(x, y).packed();
     }
-    SDL_UnlockTexture(texture_);
+    sdl_.UnlockTexture(texture_);
     stretch_x_ = p.stretch_x;
     stretch_y_ = p.stretch_y;
     return true;
@@ -178,7 +178,7 @@ class SdlWindow final : public WindowView {
   // that fits, centred (smaller than the picture only in a tiny window).
   SDL_Rect Destination() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl_.GetRendererOutputSize(renderer_, &w, &h);
     const int pw = texture_width_ * stretch_x_, ph = texture_height_ * stretch_y_;
     SDL_Rect r{0, 0, pw, ph};
     const int k = std::min(w / std::max(pw, 1), h / std::max(ph, 1));
@@ -196,13 +196,13 @@ class SdlWindow final : public WindowView {
   }
 
   void Present() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.RenderClear(renderer_);
     if (texture_) {
       const SDL_Rect to = Destination();
-      SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+      sdl_.RenderCopy(renderer_, texture_, nullptr, &to);
     }
-    SDL_RenderPresent(renderer_);
+    sdl_.RenderPresent(renderer_);
   }
 
   void Mouse(int x, int y) {
@@ -278,6 +278,7 @@ class SdlWindow final : public WindowView {
     }
   }
 
+  const sdl::Functions& sdl_;
   HostEventQueue& events_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -302,7 +303,9 @@ class SdlWindow final : public WindowView {
 
 std::unique_ptr<WindowView> WindowView::Open(HostEventQueue& events, std::string& error) {
 #if LUM_HAVE_SDL2
-  auto window = std::make_unique<SdlWindow>(events);
+  const sdl::Functions* functions = sdl::Load(error);
+  if (functions == nullptr) return nullptr;
+  auto window = std::make_unique<SdlWindow>(*functions, events);
   if (!window->Start(error)) return nullptr;
   return window;
 #else
