@@ -5,6 +5,7 @@
 // LUM_REFERENCE_ROUNDS scales the operand counts (default 1).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/polynomial.h"
 #include "interpreter/eval/power_of_ten.h"
+#include "interpreter/eval/random.h"
 #include "reference_maths.h"
 
 namespace lum::test {
@@ -633,6 +635,36 @@ TEST(ReferenceMathsTest, NumberTextGivesTheSameBytesBothWays) {
       if (!(read_now == read_before)) {
         ++mismatches;
         ADD_FAILURE() << "read \"" << text << "\": " << Describe(read_now) << ", was " << Describe(read_before);
+      }
+    }
+  }
+}
+
+// The generator's five bytes after a step, from random states (the spare bits
+// of byte 4 included), the edge states, and long runs from each of them.
+TEST(ReferenceMathsTest, RandomGeneratorStepsGiveTheSameBytes) {
+  OperandSource source(16);
+  using State = std::array<uint8_t, 5>;
+  std::vector<State> starts = {{0, 0, 0, 0, 0},          {0, 0, 0, 0, 1},          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                               {0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, {0x00, 0x00, 0x00, 0x80, 0x00}, {0x01, 0, 0, 0, 0},
+                               {0x00, 0x00, 0x04, 0x00, 0x00}, {0x78, 0x56, 0x34, 0x12, 0x01}};
+  const long count = 1000000 * Rounds();
+  while (long(starts.size()) < count) {
+    const uint32_t word = source.Word();
+    starts.push_back({uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24),
+                      uint8_t(source.Pick(256))});
+  }
+  long mismatches = 0;
+  for (std::size_t i = 0; i < starts.size() && mismatches < 5; ++i) {
+    State now = starts[i], before = starts[i];
+    const int steps = i < 64 ? 4096 : 1;
+    for (int step = 0; step < steps && mismatches < 5; ++step) {
+      AdvanceRandomState(now.data());
+      ref::AdvanceRandomState(before.data());
+      if (now != before) {
+        ++mismatches;
+        ADD_FAILURE() << "step " << step << " from state " << i << ": " << std::hex << LoadInteger4(now.data())
+                      << "," << int(now[4]) << ", was " << LoadInteger4(before.data()) << "," << int(before[4]);
       }
     }
   }
