@@ -166,13 +166,13 @@ TEST(ReferenceMathsTest, EveryOperatorGivesTheSameBits) {
       // base near 1 now and then so that the loop does not just overflow.
       if (code == op::kPower && source.Pick(3) == 0) a = source.Real(uint8_t(0x7F + source.Pick(2)));
       Outcome now = Capture([&] { return ApplyOperator(code, a, b); });
-      // The form the loops of compiled expressions write in place.
-      Outcome in_place = Capture([&] { return ApplyOperatorInPlace(code, a, b); });
+      // The routine compiled code calls for the operator.
+      Outcome by_routine = Capture([&] { return kOperatorRoutines[code](a, b); });
       Outcome before = Capture([&] { return ref::ApplyOperator(code, Frozen(a), Frozen(b)); });
-      if (!(now == before) || !(in_place == before)) {
+      if (!(now == before) || !(by_routine == before)) {
         ++mismatches;
         ADD_FAILURE() << "operator " << int(code) << " on " << Describe(a) << ", " << Describe(b) << ": "
-                      << Describe(now) << " (in place " << Describe(in_place) << "), was " << Describe(before);
+                      << Describe(now) << " (by the routine " << Describe(by_routine) << "), was " << Describe(before);
       }
     }
   }
