@@ -177,7 +177,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (h.form.raw_keyboard || h.form.full_screen)
       h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd, h.form.full_screen);
     if (h.form.full_screen) {
-      auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
+      auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd, o.display.colour);
       h.renderer = renderer.get();
       auto graphics = std::make_unique<TerminalGraphics>(
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
