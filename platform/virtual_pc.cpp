@@ -276,9 +276,8 @@ void VirtualPc::WriteExitScreenshot() {
 }
 
 bool VirtualPc::TakeScreenshot() {
-  const std::string path = NextScreenshotPath(screenshot_directory_);
   std::string error;
-  return !path.empty() && WritePng(PictureOf(*this, bios_, mouse_.get()), path, error);
+  return !WriteNextScreenshot(PictureOf(*this, bios_, mouse_.get()), screenshot_directory_, error).empty();
 }
 
 bool VirtualPc::on_terminal() const { return host_->form.full_screen; }
