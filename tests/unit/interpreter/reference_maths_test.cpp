@@ -640,6 +640,43 @@ TEST(ReferenceMathsTest, NumberTextGivesTheSameBytesBothWays) {
   }
 }
 
+// Integers in every format: each one near zero, at every power of two and
+// ten and next to them, and at random, as reals too where they are whole.
+TEST(ReferenceMathsTest, IntegerTextGivesTheSameBytes) {
+  static constexpr uint32_t kFormatWords[] = {kDefaultAtPercent, kDefaultStrFormat, 0x00010A0A, 0x00020A0A, 0x0002030A,
+                                              0x00000F0A, 0x0001000A, 0x00020000, 0x0000050A, 0x00010300, 0x00000100};
+  std::vector<int64_t> values;
+  for (int64_t v = -70000; v <= 70000; ++v) values.push_back(v);
+  for (int bit = 0; bit < 32; ++bit) {
+    for (int64_t near = -2; near <= 2; ++near) values.push_back((int64_t(1) << bit) + near);
+  }
+  for (int64_t power = 1; power < (int64_t(1) << 31); power *= 10) {
+    for (int64_t near = -2; near <= 2; ++near) values.push_back(power + near);
+  }
+  OperandSource source(17);
+  for (long i = 0; i < 200000 * Rounds(); ++i) values.push_back(int32_t(source.Word()) >> source.Pick(32));
+  long mismatches = 0;
+  for (int64_t value : values) {
+    for (int negative = 0; negative < 2 && mismatches < 5; ++negative) {
+      const int64_t signed_value = negative ? -value : value;
+      if (signed_value < INT32_MIN || signed_value > INT32_MAX) continue;
+      const NumericValue x = NumericValue::Integer(int32_t(signed_value));
+      for (uint32_t word : kFormatWords) {
+        for (const NumericValue form : {x, IntegerToReal(x)}) {
+          uint8_t now[kFormattedNumberMax], before[kFormattedNumberMax];
+          const std::string now_text(reinterpret_cast<char*>(now), size_t(FormatNumber(form, word, now)));
+          const std::string before_text(reinterpret_cast<char*>(before),
+                                        size_t(ref::FormatNumber(Frozen(form), word, before)));
+          if (now_text != before_text && ++mismatches <= 5) {
+            ADD_FAILURE() << "format " << Describe(form) << " with " << std::hex << word << ": " << now_text
+                          << ", was " << before_text;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The generator's five bytes after a step, from random states (the spare bits
 // of byte 4 included), the edge states, and long runs from each of them.
 TEST(ReferenceMathsTest, RandomGeneratorStepsGiveTheSameBytes) {
