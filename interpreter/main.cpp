@@ -30,7 +30,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
-// EX_IOERR: an open file's last bytes could not be written out at the end.
+// EX_IOERR: an open file's last bytes could not be written out at the end, or
+// printed bytes never reached the printer.
 constexpr int kBytesLostExitCode = 74;
 
 // Bytes still held in channel buffers reach their files whatever ended the
@@ -51,7 +52,7 @@ struct RunEnd {
   std::string failure;            // the virtual PC's own, for standard error
   std::vector<std::string> told;  // failure lines held back while the terminal was the screen
   std::string last_screen;        // a script's screen, to leave in view on the terminal
-  bool bytes_lost = false;        // an open file could not be written out at the end
+  bool bytes_lost = false;        // an open file or the printer could not be written out
 };
 
 // The program named on the command line, read from the host when it is
@@ -128,6 +129,8 @@ void RunOnVirtualPc(const lum::CommandLine& line, const lum::NamedProgram* progr
     // The reader of standard output went away before the last bytes.
     if (end.failure.empty()) end.code = closed.code;
   }
+  // Printed bytes that never reached the printer are lost as a channel's are.
+  if (!vpc.ClosePrinter()) end.bytes_lost = true;
   // The alternate screen goes with the terminal session; what a script
   // printed stays in view, as a DOS program's last screen did.
   if (in.script.end_with_program && vpc.on_terminal()) end.last_screen = pc::ScreenAsText(vpc.screen());

@@ -297,6 +297,11 @@ void VirtualPc::Flush() {
   h.display->Flush();
 }
 
+bool VirtualPc::ClosePrinter() {
+  host_->printer->Close();
+  return !host_->printer->lost();
+}
+
 // The DOS layer has already made sure the path is the command processor's.
 std::optional<int> VirtualPc::RunChild(const std::string& path) {
   Flush();

@@ -98,6 +98,10 @@ class VirtualPc {
   std::string& scripted_output();
   // Writes out display and printer output (every exit path calls it).
   void Flush();
+  // At the end of the run: the printer's last bytes written out and its
+  // command waited for. False when printed bytes never reached the printer
+  // (told on standard error when it failed).
+  bool ClosePrinter();
   // The mouse driver, when there is one.
   MouseDriver* mouse() { return mouse_.get(); }
   // Writes the LUMBASIC_SCREENSHOT picture, once; a failure is told on

@@ -142,10 +142,11 @@ uint8_t ReadKey(Interpreter& in) {
     std::optional<uint8_t> key = ExecKey(in);
     if (!key) key = PollKey(in);
     if (!key) {
-      // Nothing waiting: sleep until a key or a tick (INT 28h, DOS's idle call).
+      // Nothing waiting. The DOS program spun here; this wait sleeps until
+      // something happens, through no vector a program could point
+      // elsewhere, and the end of piped input leaves as BYE does.
       try {
-        pc::Registers r;
-        in.machine.Interrupt(0x28, r);
+        in.machine.AwaitKey();
       } catch (const pc::EndOfInput&) {
         ExitInterpreter(in);
       }

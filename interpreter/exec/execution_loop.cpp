@@ -123,6 +123,11 @@ void RunProgram(Interpreter& in) {
   const uint8_t tick = uint8_t(ReadClock(in));
   ws.SetByte(ws::kRandomState + 3, uint8_t(tick << 2 | tick >> 6));
   ws.SetByte(ws::kRandomState + 4, (tick & 0x40) ? 0xFF : 0x00);
+  // A tick byte of 0 on the state a fresh start leaves would make all 33
+  // bits zero, and the shift register would give 0 for ever after: its
+  // 33rd bit is set instead, the least change that keeps it running.
+  if (ws.Dword(ws::kRandomState) == 0 && (ws.Byte(ws::kRandomState + 4) & 1) == 0)
+    ws.SetByte(ws::kRandomState + 4, 0x01);
   ClearVariables(in);
   ws.SetWord(ws::kOnErrorPosition, 0);
   ws.SetWord(ws::kDataPointer, TokenLineSearch(in, token::kData, ws.page()).position);

@@ -194,7 +194,8 @@ void AttachMachineCode(Interpreter& in) {
   // Code entered while BASIC runs uses the free space below the ProgramStack,
   // as the DOS program's own stack did.
   processor.SetHostStack([&in] { return pc::FarPointer{uint16_t(in.stack_top & ~1u), in.ws.segment()}; });
-  processor.SetPollPoint([&in] {
+  // The poll point of routines and waits: Escape ends them.
+  in.machine.SetPollPoint([&in] {
     in.machine.PollNow();
     PollEscape(in);
   });

@@ -1,5 +1,6 @@
 #include "interpreter/services/speaker.h"
 
+#include "interpreter/core/console.h"
 #include "interpreter/core/interrupt_vectors.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/statements.h"
@@ -37,6 +38,28 @@ void OnTick(Interpreter& in, pc::Registers& r) {
   in.machine.CallFar(Unpack(in.previous_tick_vector), r);
 }
 
+// The previous note runs out first. The DOS program spun here without
+// looking at Escape, and while the note's ticks come neither does this wait
+// (it only sleeps). But a note that no tick counts down any more (a program
+// pointed INT 08h or 1Ch past the tick handler) would hold PLAY for ever:
+// once none has for longer than two of the slowest ticks, Escape ends the
+// wait.
+void WaitForPreviousNote(Interpreter& in) {
+  const pc::Clock& clock = in.machine.clock();
+  constexpr uint64_t kNoCountFor = 2 * pc::Machine::kLongestTickNs;
+  uint16_t ticks_left = in.speaker_ticks_left;
+  uint64_t counted_at = clock.NowNs();
+  while (in.speaker_playing) {
+    in.machine.Idle(clock.NowNs() + pc::Machine::kLongestTickNs);
+    if (in.speaker_ticks_left != ticks_left) {
+      ticks_left = in.speaker_ticks_left;
+      counted_at = clock.NowNs();
+    } else if (clock.NowNs() - counted_at > kNoCountFor) {
+      PollEscape(in);
+    }
+  }
+}
+
 }  // namespace
 
 void HookSpeakerTick(Interpreter& in) {
@@ -61,9 +84,7 @@ void StatementPlay(Interpreter& in) {
   ExpectComma(in);
   const uint16_t d = uint16_t(EvaluateInteger(in));
   if (d == 0) return;
-  // The previous note runs out first; the DOS program spun here without
-  // looking at Escape, so this wait does not either (it only sleeps).
-  while (in.speaker_playing) in.machine.Idle();
+  WaitForPreviousNote(in);
   const int16_t pitch = int16_t(f);
   if (pitch < 21 || pitch == 32767) return;
   const uint16_t divisor = PlayDivisor(f);

@@ -18,6 +18,7 @@ KeyboardServices::KeyboardServices(Machine& machine, KeyboardController& control
     return Next(m.Read16(bda::kSegment, bda::kKeyBufferTail)) != m.Read16(bda::kSegment, bda::kKeyBufferHead);
   });
   controller_.SetConsumerEmpty([this] { return !PeekKey(); });
+  machine_.SetKeyWaitTurn([this] { AwaitKey(); });
 }
 
 uint16_t KeyboardServices::Next(uint16_t offset) const {
@@ -68,9 +69,15 @@ uint16_t KeyboardServices::WaitKey() {
       machine_.RequestAttention();  // room for a key still waiting to come in
       return *key;
     }
-    ThrowIfInputEnded();
-    machine_.Idle();
+    AwaitKey();
   }
+}
+
+void KeyboardServices::AwaitKey() {
+  if (PeekKey()) return;
+  ThrowIfInputEnded();
+  machine_.Sleep();
+  machine_.PollPoint();
 }
 
 void KeyboardServices::ThrowIfInputEnded() const {

@@ -30,6 +30,12 @@ class KeyboardServices {
   // Waits (idle costs nothing) for a key and takes it; throws EndOfInput when
   // no key can come any more.
   uint16_t WaitKey();
+  // One turn of a wait for a key, whoever waits (the machine's AwaitKey):
+  // at once when a key is waiting; else throws EndOfInput when none can come
+  // any more, or sleeps until something happens and then runs the poll
+  // point (so Escape and Ctrl-Break end the wait). A wait inside a handler
+  // entered from the poll, where no key is delivered, is refused as a fault.
+  void AwaitKey();
   bool Store(uint16_t key);
   // Empties the key buffer, oldest key first (SHELL lends them to its child).
   std::vector<uint16_t> TakeAll();

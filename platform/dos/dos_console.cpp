@@ -64,11 +64,12 @@ uint8_t DosConsole::ConsoleRead() {
   return Take(keyboard_.WaitKey());
 }
 
+// Inside the poll (the call made by a handler) nothing could happen that
+// the idle call would wait for: it returns at once.
 void DosConsole::IdleForInput() {
   machine_.Poll();
-  if (pending_scan_ || keyboard_.PeekKey()) return;
-  keyboard_.ThrowIfInputEnded();
-  machine_.Idle();
+  if (pending_scan_ || machine_.in_poll()) return;
+  keyboard_.AwaitKey();
 }
 
 void DosConsole::PrinterWrite(uint8_t ch) { printer_.Print(ch); }

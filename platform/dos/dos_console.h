@@ -30,7 +30,7 @@ class DosConsole final : public StandardDevices {
 
   // INT 28h, the idle call of a program that waits for console input: sleeps
   // until something happens (a key, a tick), or throws EndOfInput when no key
-  // can ever come.
+  // can ever come. Made inside the poll (by a handler), it returns at once.
   void IdleForInput();
 
   // Calls INT 23h if a Ctrl-Break is pending.

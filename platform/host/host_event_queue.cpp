@@ -15,25 +15,36 @@ void HostEventQueue::Push(const HostEvent& e) {
 }
 
 bool HostEventQueue::TryPop(HostEvent& e) {
-  std::lock_guard lock(mutex_);
-  if (events_.empty()) return false;
-  e = events_.front();
-  events_.pop_front();
-  if (e.urgent) --urgent_;
+  bool room;
+  {
+    std::lock_guard lock(mutex_);
+    if (events_.empty()) return false;
+    e = events_.front();
+    events_.pop_front();
+    if (e.urgent) --urgent_;
+    room = events_.size() == low_water_;  // one pop at a time: the crossing itself
+  }
+  if (room && room_notify_) room_notify_();
   return true;
 }
 
 void HostEventQueue::TakeUrgent(std::vector<HostEvent>& out) {
-  std::lock_guard lock(mutex_);
-  for (auto it = events_.begin(); urgent_ != 0 && it != events_.end();) {
-    if (it->urgent) {
-      out.push_back(*it);
-      it = events_.erase(it);
-      --urgent_;
-    } else {
-      ++it;
+  bool room;
+  {
+    std::lock_guard lock(mutex_);
+    const size_t before = events_.size();
+    for (auto it = events_.begin(); urgent_ != 0 && it != events_.end();) {
+      if (it->urgent) {
+        out.push_back(*it);
+        it = events_.erase(it);
+        --urgent_;
+      } else {
+        ++it;
+      }
     }
+    room = before > low_water_ && events_.size() <= low_water_;
   }
+  if (room && room_notify_) room_notify_();
 }
 
 size_t HostEventQueue::size() {

@@ -58,6 +58,12 @@ class HostEventQueue {
  public:
   // Called (on the pushing thread) after every push: asks for a poll.
   void SetNotify(std::function<void()> notify) { notify_ = std::move(notify); }
+  // Called (on the popping thread) whenever a pop leaves `low_water` events
+  // queued: a reader that stopped for a backlog may read on.
+  void SetRoomNotify(size_t low_water, std::function<void()> notify) {
+    low_water_ = low_water;
+    room_notify_ = std::move(notify);
+  }
 
   void Push(const HostEvent& e);
   bool TryPop(HostEvent& e);
@@ -89,6 +95,8 @@ class HostEventQueue {
   // long queue of piped keys at every poll.
   size_t urgent_ = 0;
   std::function<void()> notify_;
+  size_t low_water_ = 0;
+  std::function<void()> room_notify_;
   bool decoding_ = false;
 };
 

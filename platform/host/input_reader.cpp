@@ -18,13 +18,23 @@ InputReader::InputReader(int fd, std::unique_ptr<InputDecoder> decoder, HostEven
     fcntl(wake_[0], F_SETFD, FD_CLOEXEC);
     fcntl(wake_[1], F_SETFD, FD_CLOEXEC);
   }
+  if (pipe(room_) == 0) {
+    for (int end : room_) {
+      fcntl(end, F_SETFD, FD_CLOEXEC);
+      fcntl(end, F_SETFL, O_NONBLOCK);
+    }
+    queue_.SetRoomNotify(kMaxQueued / 2, [this] { (void)!write(room_[1], "r", 1); });
+  }
   thread_ = std::thread([this] { Run(); });
 }
 
 InputReader::~InputReader() {
   if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
   if (thread_.joinable()) thread_.join();
+  queue_.SetRoomNotify(0, nullptr);
   for (int fd : wake_)
+    if (fd >= 0) close(fd);
+  for (int fd : room_)
     if (fd >= 0) close(fd);
 }
 
@@ -70,9 +80,13 @@ void InputReader::Run() {
     // While the program is far behind with its keys, input stays unread
     // (and memory bounded); signals are still watched.
     const bool backlog = queue_.size() >= kMaxQueued;
-    pollfd fds[3] = {
-        {wake_[0], POLLIN, 0}, {signal_fd_, POLLIN, 0}, {input_open_ && !backlog ? fd_ : -1, POLLIN, 0}};
-    int timeout = decoder_->pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : backlog ? kBacklogRecheckMs : -1;
+    pollfd fds[4] = {{wake_[0], POLLIN, 0},
+                     {signal_fd_, POLLIN, 0},
+                     {input_open_ && !backlog ? fd_ : -1, POLLIN, 0},
+                     {backlog ? room_[0] : -1, POLLIN, 0}};
+    // Without the room pipe, a backlog is looked at again on a timer.
+    const bool recheck = backlog && room_[0] < 0;
+    int timeout = decoder_->pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : recheck ? kBacklogRecheckMs : -1;
     if (terminating_signal_) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady_clock::now()).count();
       if (left <= 0) {
@@ -81,12 +95,17 @@ void InputReader::Run() {
       }
       timeout = timeout < 0 ? int(left) : std::min(timeout, int(left));
     }
-    const int ready = poll(fds, 3, timeout);
+    const int ready = poll(fds, 4, timeout);
     if (ready < 0 && errno != EINTR) {
       input_open_ = false;  // nobody will read what waits there now
       return;
     }
     if (fds[0].revents) return;
+    if (fds[3].revents) {
+      char drained[64];
+      while (read(room_[0], drained, sizeof drained) > 0) {
+      }
+    }
     events.clear();
     if (ready == 0 && decoder_->pending()) decoder_->Timeout(events);
     if (fds[1].revents & POLLIN) {

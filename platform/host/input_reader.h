@@ -17,7 +17,10 @@ class InputReader {
   // If the main thread has not ended the process this long after SIGTERM or
   // SIGHUP, the reader restores the terminal and ends it itself.
   static constexpr int kTerminationGraceMs = 3000;
+  // Past kMaxQueued keys queued, the input stays unread until the program
+  // has taken them down to half as many (it says so through room_).
   static constexpr size_t kMaxQueued = 4096;
+  // Only if the room pipe could not be made.
   static constexpr int kBacklogRecheckMs = 20;
 
   InputReader(int fd, std::unique_ptr<InputDecoder> decoder, HostEventQueue& queue, int signal_fd);
@@ -40,6 +43,7 @@ class InputReader {
   HostEventQueue& queue_;
   int signal_fd_;
   int wake_[2] = {-1, -1};
+  int room_[2] = {-1, -1};
   std::atomic<bool> input_open_{true};
   int terminating_signal_ = 0;
   std::thread thread_;

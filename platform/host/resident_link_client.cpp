@@ -62,6 +62,10 @@ int64_t NowMs() {
       .count();
 }
 
+int64_t NowMs(const ResidentLinkClient::Waiting& waiting) {
+  return waiting.clock ? int64_t(waiting.clock->NowNs() / 1'000'000) : NowMs();
+}
+
 // A handler that has stopped taking calls (SIGSTOP) with its queue of
 // callers full would hold a blocking connect for ever, out of Escape's
 // reach: the socket connects without blocking, and a full queue is tried
@@ -69,13 +73,13 @@ int64_t NowMs() {
 Outcome ConnectWithinDeadline(int fd, const sockaddr_un& address, const ResidentLinkClient::Waiting& waiting) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return Outcome::kGone;
-  const int64_t deadline = NowMs() + resident_link::kAnswerDeadlineMs;
+  const int64_t deadline = NowMs(waiting) + resident_link::kAnswerDeadlineMs;
   for (;;) {
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
     if (errno != EAGAIN) return Outcome::kGone;
     if (waiting.between) waiting.between();
     if (waiting.interrupted && waiting.interrupted()) return Outcome::kInterrupted;
-    if (NowMs() >= deadline) return Outcome::kSilent;
+    if (NowMs(waiting) >= deadline) return Outcome::kSilent;
     poll(nullptr, 0, kPollSliceMs);
   }
   return fcntl(fd, F_SETFL, flags) == 0 ? Outcome::kAnswered : Outcome::kGone;
@@ -91,7 +95,7 @@ class LinkedService {
   }
 
   void Call(Registers& r) {
-    const ResidentLinkClient::Waiting waiting{[this] { machine_.PollNow(); }, interrupted_};
+    const ResidentLinkClient::Waiting waiting{[this] { machine_.PollNow(); }, interrupted_, &machine_.clock()};
     if (!client_) {  // the handler may have been restarted
       Outcome outcome = Outcome::kGone;
       client_ = ResidentLinkClient::Connect(waiting, &outcome);
@@ -149,7 +153,7 @@ class LinkWatch {
 
   bool TryInstall() {
     Outcome outcome = Outcome::kGone;
-    auto client = ResidentLinkClient::Connect({}, &outcome);
+    auto client = ResidentLinkClient::Connect({{}, {}, &machine_.clock()}, &outcome);
     TellIfSilent(outcome);
     if (!client) return false;
     service_ = std::make_shared<LinkedService>(machine_, std::move(client), interrupted_);
@@ -263,7 +267,7 @@ bool ResidentLinkClient::Send(const Request& request) {
 // long (a full queue of long notes) is fine while it keeps saying so.
 Outcome ResidentLinkClient::Exchange(const Request& request, Reply& reply, const Waiting& waiting) {
   if (!Send(request)) return Outcome::kGone;
-  int64_t deadline = NowMs() + resident_link::kAnswerDeadlineMs;
+  int64_t deadline = NowMs(waiting) + resident_link::kAnswerDeadlineMs;
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, kPollSliceMs) > 0) {
@@ -271,12 +275,12 @@ Outcome ResidentLinkClient::Exchange(const Request& request, Reply& reply, const
       if (got != ssize_t(sizeof reply) || reply.magic != resident_link::kMagic) return Outcome::kGone;
       timer_divisor_ = reply.timer_divisor;
       if (reply.status != Status::kHeld) return Outcome::kAnswered;
-      deadline = NowMs() + resident_link::kAnswerDeadlineMs;
+      deadline = NowMs(waiting) + resident_link::kAnswerDeadlineMs;
       continue;
     }
     if (waiting.between) waiting.between();
     if (waiting.interrupted && waiting.interrupted()) return Outcome::kInterrupted;
-    if (NowMs() >= deadline) {
+    if (NowMs(waiting) >= deadline) {
       g_silent_socket = socket_;
       return Outcome::kSilent;
     }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/host/resident_link_protocol.h"
+#include "platform/machine/clock.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -31,6 +32,10 @@ class ResidentLinkClient {
   struct Waiting {
     std::function<void()> between;      // runs every few milliseconds while the reply is due
     std::function<bool()> interrupted;  // true: give the call up
+    // The deadline is counted on the caller's machine's clock (a test's
+    // virtual one passes only when it is told to); the host's monotonic
+    // clock when there is none.
+    const Clock* clock;  // (left out of a braced list, none)
   };
   // Which socket file a handler was reached by.
   struct SocketIdentity {

@@ -41,7 +41,13 @@ bool Machine::IsQuiet(FarPointer p) const {
   auto it = native_by_address_.find(p.linear());
   if (it == native_by_address_.end()) return false;
   auto q = quiet_.find(it->second);
-  return q != quiet_.end() && q->second();
+  if (q == quiet_.end() || quiet_depth_ >= kMaxServiceDepth) return false;
+  ++quiet_depth_;
+  struct Leave {
+    unsigned& depth;
+    ~Leave() { --depth; }
+  } leave{quiet_depth_};
+  return q->second();
 }
 
 FarPointer Machine::Vector(uint8_t n) const {
@@ -93,7 +99,16 @@ uint64_t Machine::NextDeadline() const {
   return next;
 }
 
-void Machine::Idle(uint64_t latest_ns) {
+void Machine::PollPoint() {
+  if (poll_point_) {
+    poll_point_();
+  } else {
+    PollNow();
+  }
+}
+
+void Machine::Sleep(uint64_t latest_ns) {
+  if (in_poll_) processor_->RefuseWaitInHandler();
   for (auto& hook : idle_hooks_) hook();
   const uint64_t deadline = std::min(NextDeadline(), latest_ns);
   if (!attention_.load(std::memory_order_relaxed) && deadline > clock_->NowNs()) {
@@ -103,11 +118,17 @@ void Machine::Idle(uint64_t latest_ns) {
       clock_->SleepUntil(deadline);
     }
   }
-  PollNow();
 }
 
+void Machine::AwaitKey() {
+  if (key_wait_turn_) return key_wait_turn_();
+  Sleep();
+  PollPoint();
+}
+
+// Inside the poll nothing could arrive: the keys wait for the handler's end.
 bool Machine::AwaitArrivingInput() {
-  if (!arrival_waiter_ || !arrival_waiter_()) return false;
+  if (in_poll_ || !arrival_waiter_ || !arrival_waiter_()) return false;
   PollNow();
   return true;
 }

@@ -34,6 +34,8 @@ class Machine {
   using ArrivalWaiter = std::function<bool()>;
 
   static constexpr uint64_t kNever = UINT64_MAX;
+  // The slowest the system tick runs (divisor 65536 of the timer's 1 193 182 Hz).
+  static constexpr uint64_t kLongestTickNs = 54'925'494;
 
   // Segment of the "ROM" that holds the native entries. Each entry is a few
   // bytes of real memory (so a vector can point at it and programs can read
@@ -72,7 +74,8 @@ class Machine {
   // playing). Lets a chain of such handlers be run less often while idle.
   void MarkQuiet(FarPointer entry, std::function<bool()> quiet);
   // Whether a call to p is quiet now: a native entry marked so whose
-  // predicate holds. Machine code never is.
+  // predicate holds. Machine code never is, nor a chain that leads back into
+  // itself (a program pointed INT 1Ch at INT 08h).
   bool IsQuiet(FarPointer p) const;
 
   FarPointer Vector(uint8_t n) const;
@@ -94,7 +97,14 @@ class Machine {
   }
   void PollNow();
   // True while the poll delivers an event (hardware interrupts do not nest).
+  // Code run then (a handler) sees no further event until it returns.
   bool in_poll() const { return in_poll_; }
+  // The program's own poll point: a poll, and whatever the program looks at
+  // when a routine or a wait lets it (the interpreter: Escape). Runs between
+  // slices of machine code, after HLT and at every turn of a key wait, so
+  // Escape ends all of them. Unset, a plain poll.
+  void SetPollPoint(PollHook point) { poll_point_ = std::move(point); }
+  void PollPoint();
   // Thread-safe: a host thread that queued an event asks for the next poll.
   void RequestAttention() { attention_.store(true, std::memory_order_relaxed); }
 
@@ -115,8 +125,22 @@ class Machine {
 
   // A busy wait's body: sleeps until the next event is due (or `latest_ns`,
   // when sooner), then polls. A wait loop built on it costs no CPU.
-  void Idle(uint64_t latest_ns = kNever);
+  void Idle(uint64_t latest_ns = kNever) {
+    Sleep(latest_ns);
+    PollNow();
+  }
+  // The sleep alone. Inside the poll it is refused (a fault): no event is
+  // delivered there, so whatever the handler waits for could never come.
+  void Sleep(uint64_t latest_ns = kNever);
   uint64_t NextDeadline() const;
+
+  // Key waits. Whoever waits for a key (the BIOS, DOS, the interpreter's own
+  // key read), each turn of the wait is the keyboard's (KeyboardServices):
+  // it sleeps until something happens, runs the poll point, and ends the
+  // wait when no key can ever come. No vector lies on that path, so however
+  // a program points them, a wait still sleeps and still ends.
+  void SetKeyWaitTurn(PollHook turn) { key_wait_turn_ = std::move(turn); }
+  void AwaitKey();
 
  private:
   static constexpr uint32_t kPollStride = 64;
@@ -133,11 +157,14 @@ class Machine {
   std::vector<PollHook> idle_hooks_;
   IdleWaiter idle_waiter_;
   ArrivalWaiter arrival_waiter_;
+  PollHook poll_point_;
+  PollHook key_wait_turn_;
   std::unique_ptr<Processor> processor_;
   uint32_t poll_counter_ = 0;
   std::atomic<bool> attention_{false};
   bool in_poll_ = false;  // hardware interrupts do not nest
   unsigned service_depth_ = 0;
+  mutable unsigned quiet_depth_ = 0;  // quiet predicates asking each other
 };
 
 }  // namespace pc

@@ -24,8 +24,6 @@ constexpr uint16_t kTrapFlag = 0x0100;
 constexpr uint16_t kStatusFlags = 0x08D5;  // OF SF ZF AF PF CF
 // F1 (the trap), the entry's index word, then IRET.
 constexpr uint16_t kNativeTrapSize = 3;
-// The slowest the timer ticks (divisor 65536 of 1 193 182 Hz).
-constexpr uint64_t kLongestTickNs = 54'925'494;
 // A trap of the host's own processor costs microseconds: it counts as this
 // many accesses, so a divide error that returns to itself still lets the
 // poll point come every millisecond or so.
@@ -46,6 +44,7 @@ std::string Describe(MachineCodeFault::Kind kind, uint16_t segment, uint16_t off
     case Kind::kTooDeep: std::snprintf(what, sizeof what, "Interrupts nested too deeply"); break;
     case Kind::kNoReturn: std::snprintf(what, sizeof what, "Interrupt routine still running"); break;
     case Kind::kEndlessString: std::snprintf(what, sizeof what, "String instruction too long"); break;
+    case Kind::kWaitInHandler: std::snprintf(what, sizeof what, "Wait inside an interrupt routine"); break;
   }
   if (!in_code) return what;
   char text[96];
@@ -249,11 +248,7 @@ void Processor::BetweenSlices(Level& level) {
   const bool interrupts_on = level.cpu().R_FLG & Registers::kInterrupt;
   if (!interrupts_on && ++slices_with_interrupts_off_ < kMaxSlicesWithInterruptsOff) return;
   slices_with_interrupts_off_ = 0;
-  if (poll_point_) {
-    poll_point_();
-  } else {
-    machine_.PollNow();
-  }
+  machine_.PollPoint();
 }
 
 // HLT waits for the next hardware interrupt; with interrupts off, or inside
@@ -265,9 +260,9 @@ void Processor::Halt(Level& level) {
     Fault(MachineCodeFault::Kind::kHalted, FarPointer{uint16_t(after.offset - 1), after.segment});
   // At the latest when a tick would come: ticks that only count ask for no
   // wake-up, but the code may be waiting for the count to move.
-  machine_.Idle(machine_.clock().NowNs() + kLongestTickNs);
+  machine_.Sleep(machine_.clock().NowNs() + Machine::kLongestTickNs);
   slices_with_interrupts_off_ = 0;
-  if (poll_point_) poll_point_();
+  machine_.PollPoint();
 }
 
 void Processor::Fault(const MachineCodeFault& fault) {

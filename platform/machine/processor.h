@@ -46,6 +46,7 @@ class MachineCodeFault : public std::runtime_error {
     kTooDeep,         // code or services entered inside each other too deep
     kNoReturn,        // an interrupt handler that ran past its budget
     kEndlessString,   // a string instruction with a 32-bit count in the millions
+    kWaitInHandler,   // a wait (for a key, a note) inside a handler entered from the poll
   };
   // `in_code`: the fault stopped code at segment:offset; false for an
   // interrupt the host itself made (an empty vector).
@@ -76,7 +77,6 @@ class Processor {
   static constexpr unsigned kMaxDepth = 32;
 
   using StackSource = std::function<FarPointer()>;
-  using PollPoint = std::function<void()>;
   using FaultHandler = std::function<void(const MachineCodeFault&)>;
   using WriteObserver = std::function<void(uint32_t linear, unsigned bytes)>;
 
@@ -102,14 +102,16 @@ class Processor {
   [[noreturn]] void RefuseEmptyVector(uint8_t n) {
     Fault(MachineCodeFault(MachineCodeFault::Kind::kEmptyVector, 0, 0, n, false));
   }
+  // A service that would wait inside a handler entered from the poll (a key
+  // read in a tick hook): no event comes there, so nothing could end it.
+  [[noreturn]] void RefuseWaitInHandler() {
+    Fault(MachineCodeFault(MachineCodeFault::Kind::kWaitInHandler, 0, 0, 0, false));
+  }
 
   // The stack of code entered from the host while no code runs (the
   // program's own stack). Code entered inside code uses that code's stack.
   // Unset, r's SS:SP are used.
   void SetHostStack(StackSource source) { host_stack_ = std::move(source); }
-  // Runs between slices; may throw to abandon the code (Escape). Unset, the
-  // machine's poll.
-  void SetPollPoint(PollPoint poll) { poll_point_ = std::move(poll); }
   // Sees every fault before it is thrown, and may throw something else
   // in its place (a BASIC error).
   void SetFaultHandler(FaultHandler handler) { fault_handler_ = std::move(handler); }
@@ -160,7 +162,6 @@ class Processor {
   SliceClock slice_;
   uint32_t slices_with_interrupts_off_ = 0;  // in a row, whichever code ran them
   StackSource host_stack_;
-  PollPoint poll_point_;
   FaultHandler fault_handler_;
   WriteObserver write_observer_;
 };

@@ -74,19 +74,24 @@ cp "$work/b.lum" NEW.LUM
 # (SAVE ends a running program, so the SAVEs are typed.)
 { echo 'LOAD "NEW"'; for _ in $(seq 2000); do echo 'SAVE "BIG"'; done; } >"$work/in.b"
 cp "$work/a.lum" BIG.LUM
+killed=  # the killed lumbasics' process ids, as alternatives of a pattern
 for trial in $(seq 1 20); do
   "$lumbasic" <"$work/in.b" >/dev/null 2>&1 &  # (no timeout: the kill must reach lumbasic itself)
   pid=$!
   sleep "0.$((RANDOM % 10))$((RANDOM % 10))"
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  killed=${killed:+$killed|}$pid
   if ! cmp -s BIG.LUM "$work/a.lum" && ! cmp -s BIG.LUM "$work/b.lum"; then
     fail "trial $trial: BIG.LUM is neither version ($(stat -c %s BIG.LUM) bytes)"
     break
   fi
-  # Killed between naming its new file and the rename, it may leave that
-  # hidden file, of its own process only; the next SAVE here removes it.
-  left=$(ls -A | grep -v -x -e BIG.LUM -e NEW.LUM -e "\.lumbasic-$pid-.*\.tmp" | tr '\n' ' ')
+  # Killed between naming its new file and the rename, a lumbasic may leave
+  # that hidden file, of its own process only; the next SAVE here removes
+  # it. That may be a later trial's, or the last SAVE below: a lumbasic
+  # killed before its first SAVE (a loaded machine is slow to start it)
+  # removes nothing.
+  left=$(ls -A | grep -v -x -E -e 'BIG\.LUM|NEW\.LUM' -e "\.lumbasic-($killed)-.*\.tmp" | tr '\n' ' ')
   [ -z "$left" ] || { fail "trial $trial: files left beside: $left"; break; }
   cp "$work/a.lum" BIG.LUM
 done

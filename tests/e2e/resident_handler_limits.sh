@@ -43,6 +43,9 @@ wait_for test -S "$socket" || fail "no socket after the installation"
 # Callers that connect and then say nothing, held open until killed. It
 # prints how many the handler took before it is ready.
 hold_idle_callers() {  # count
+  # (The count of the callers before is gone first: the background job may
+  # come to write the file only after the wait below has looked at it.)
+  rm -f "$work/held"
   /usr/bin/python3 -c '
 import socket, struct, sys, time
 held = []

@@ -87,16 +87,8 @@ TEST_F(LineEditor, F1WithoutCopyModeAndOtherExtendedKeysAreIgnored) {
 }
 
 TEST_F(LineEditor, EscapeWhileWaitingRaisesEscapeAndLosesTheLine) {
-  Start();
-  TypeText("abc");
-  // Esc is pressed once the editor has taken the line so far and waits.
-  pc::Machine& m = pc().machine();
-  const pc::FarPointer idle = m.Vector(0x28);
-  m.SetVector(0x28, m.AddNativeEntry([&](pc::Registers& r) {
-    m.SetVector(0x28, idle);
-    Type(0x1B, 0x01);
-    m.CallFar(idle, r);
-  }));
+  // A piped Esc acts once the editor has taken the line so far and waits.
+  Start("abc\x1b");
   EXPECT_EQ(ErrorOf([&] { ReadLine(in(), ws::kInputBuffer); }), err::kEscape);
   EXPECT_EQ(TakeOutput(), "abc");
   EXPECT_FALSE(PollKey(in()));  // the ESC character went with it

@@ -170,5 +170,17 @@ TEST_F(ExecutionLoop, RunResetsStateAndReseedsRandom) {
   EXPECT_EQ(Eval("Q"), "Error 26: No such variable");
 }
 
+// A tick byte of 0 on a fresh start's zero state would leave every bit of
+// the generator zero, and RND(1) would give 0 for ever.
+TEST_F(ExecutionLoop, RunNeverSeedsTheGeneratorWithNothing) {
+  for (const uint32_t tick : {0x000u, 0x100u, 0x1234500u}) {
+    machine.memory().Write32(0x046C, tick);
+    for (int i = 0; i < 5; ++i) in.ws.SetByte(uint16_t(ws::kRandomState + i), 0);
+    Run("RUN");
+    EXPECT_EQ(in.ws.Byte(ws::kRandomState + 4), 0x01) << tick;
+    EXPECT_NE(Eval("RND(1)+RND(1)"), "0") << tick;
+  }
+}
+
 }  // namespace
 }  // namespace lum::testing

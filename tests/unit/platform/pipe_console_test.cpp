@@ -155,6 +155,28 @@ TEST(HostEventQueue, AwaitsNothingOnAnEmptyOrEndedInput) {
   EXPECT_FALSE(queue.AwaitArrival(waiting, std::chrono::seconds(30)));
 }
 
+// A reader stopped by a backlog is told as soon as the program has taken
+// the queue down to the low-water mark, by key or by urgent event.
+TEST(HostEventQueue, ToldOfRoomWhenTakenDownToTheLowWaterMark) {
+  HostEventQueue queue;
+  int told = 0;
+  queue.SetRoomNotify(2, [&] { ++told; });
+  for (int i = 0; i < 4; ++i) queue.Push(HostEvent::Key('a', ScanCodeFor('a')));
+  HostEvent e;
+  ASSERT_TRUE(queue.TryPop(e));
+  EXPECT_EQ(told, 0);
+  ASSERT_TRUE(queue.TryPop(e));
+  EXPECT_EQ(told, 1);
+  ASSERT_TRUE(queue.TryPop(e));
+  EXPECT_EQ(told, 1);
+  queue.Push(HostEvent::Of(HostEvent::Kind::kResize, 0, true));
+  queue.Push(HostEvent::Of(HostEvent::Kind::kResize, 0, true));
+  std::vector<HostEvent> urgent;
+  queue.TakeUrgent(urgent);
+  EXPECT_EQ(urgent.size(), 2u);
+  EXPECT_EQ(told, 2);
+}
+
 // A real pipe on both sides, on the host clock, with the reader thread.
 TEST(PipeConsole, ReadsThePipeThenEndsAndWritesExactlyTheDisplayBytes) {
   int in[2], out[2];

@@ -185,7 +185,7 @@ TEST_F(ProcessorTest, AProgramsOwnDivideHandlerTakesTheFault) {
 TEST_F(ProcessorTest, ADivideErrorThatReturnsToItselfStillPolls) {
   struct Abandon {};
   int polls = 0;
-  processor().SetPollPoint([&] {
+  machine.SetPollPoint([&] {
     if (++polls == 3) throw Abandon{};
   });
   Put(kCode, 0x0300, {0xCF});  // iret
@@ -197,7 +197,7 @@ TEST_F(ProcessorTest, ADivideErrorThatReturnsToItselfStillPolls) {
 
 TEST_F(ProcessorTest, HltWithInterruptsOnWaitsForTheNextEvent) {
   int polls = 0;
-  processor().SetPollPoint([&] { ++polls; });
+  machine.SetPollPoint([&] { ++polls; });
   Code({0xFB, 0xF4,        // sti; hlt
         0xB8, 0x05, 0x00,  // mov ax, 5
         0xC3});
@@ -257,7 +257,7 @@ TEST_F(ProcessorTest, ServicesInsideEachOtherEndInAFault) {
 TEST_F(ProcessorTest, ThePollPointRunsBetweenSlicesAndMayAbandonTheCode) {
   struct Abandon {};
   int polls = 0;
-  processor().SetPollPoint([&] {
+  machine.SetPollPoint([&] {
     if (++polls == 3) throw Abandon{};
   });
   Code({0xEB, 0xFE});  // jmp $
@@ -288,7 +288,7 @@ TEST_F(ProcessorTest, ThePollPointRunsBetweenSlicesAndMayAbandonTheCode) {
 // slice, still reaches the poll point: the slice goes on across entries.
 TEST_F(ProcessorTest, CodeEnteredAgainAndAgainStillPolls) {
   int polls = 0;
-  processor().SetPollPoint([&] { ++polls; });
+  machine.SetPollPoint([&] { ++polls; });
   Code({0xB9, 0xE8, 0x03,  // mov cx, 1000
         0xE2, 0xFE,        // again: loop again
         0xCF});            // iret
@@ -305,7 +305,7 @@ TEST_F(ProcessorTest, CodeEnteredAgainAndAgainStillPolls) {
 TEST_F(ProcessorTest, InterruptsOffHoldThePollBackForAWhile) {
   int polls = 0;
   uint64_t at_poll = 0;
-  processor().SetPollPoint([&] {
+  machine.SetPollPoint([&] {
     ++polls;
     at_poll = processor().instructions();
     throw 1;

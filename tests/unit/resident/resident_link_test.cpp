@@ -77,8 +77,12 @@ class HandlerThread {
   std::thread thread_;
 };
 
-// A lumbasic's side: its own virtual PC with a timer.
+// A lumbasic's side: its own virtual PC with a timer, on the host's clock
+// or on one the test moves.
 struct Caller {
+  Caller() = default;
+  explicit Caller(std::unique_ptr<pc::Clock> clock) : machine(std::move(clock)) {}
+
   pc::Machine machine;
   pc::Timer timer{machine};
   pc::TimerTick bios_tick{machine, 0};
@@ -282,33 +286,43 @@ class SilentHandler {
   std::thread thread_;
 };
 
-double SecondsFor(const std::function<void()>& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// The caller's time while it waits on a handler that says nothing: each
+// look at Escape lets this much of it pass, however long the real wait is
+// on a loaded machine, so the deadline is met exactly.
+constexpr uint64_t kLookNs = 100'000'000;
+constexpr uint64_t kDeadlineNs = uint64_t(link::kAnswerDeadlineMs) * 1'000'000;
 
 TEST_F(ResidentLink, ASilentHandlerIsGivenUpAtTheDeadlineAndToldOnce) {
   SilentHandler silent;
-  Caller caller;
-  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine, [] { return false; }));
+  auto owned = std::make_unique<pc::VirtualClock>();
+  pc::VirtualClock& clock = *owned;
+  Caller caller(std::move(owned));
+  ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine, [&clock] {
+    clock.Advance(kLookNs);
+    return false;
+  }));
   ::testing::internal::CaptureStderr();
-  const double first = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
-  const double second = SecondsFor([&] { caller.Int80(0x0001, 0xF1, 53, 20); });
+  const uint64_t start = clock.NowNs();
+  caller.Int80(0x0001, 0xF1, 53, 20);
+  const uint64_t first = clock.NowNs() - start;
+  caller.Int80(0x0001, 0xF1, 53, 20);
+  const uint64_t second = clock.NowNs() - start - first;
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_GE(first, link::kAnswerDeadlineMs / 1000.0 - 0.01);  // counted in whole milliseconds
-  EXPECT_LT(first, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
-  EXPECT_LT(second, 0.5);  // the silent handler is not tried again
+  EXPECT_GE(first, kDeadlineNs);
+  EXPECT_LE(first, kDeadlineNs + kLookNs);  // given up at the first look past it
+  EXPECT_EQ(second, 0u);                    // the silent handler is not tried again
   EXPECT_EQ(told, "resident_tests: the resident sound handler does not answer; SOUND and ENVELOPE go on without it\n");
 }
 
 TEST_F(ResidentLink, EscapeFreesAWaitOnASilentHandlerAtOnce) {
   SilentHandler silent;
-  Caller caller;
+  // The caller's clock stands still: only Escape can end the wait.
+  Caller caller(std::make_unique<pc::VirtualClock>());
   int polls = 0;
   ASSERT_TRUE(pc::InstallResidentLinkIfListening(caller.machine, [&polls] { return ++polls > 10; }));
   ::testing::internal::CaptureStderr();
-  EXPECT_LT(SecondsFor([&] { caller.Int80(0x5007); }), 1.0);
+  caller.Int80(0x5007);
+  EXPECT_EQ(polls, 11);                                     // at the first look after Escape
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // given up, not gone silent
 }
 
@@ -343,19 +357,33 @@ TEST_F(ResidentLink, AHandlerTakingNoCallersIsGivenUpAtTheDeadlineOrAtEscape) {
   HandlerTakingNoCallers stopped;
   using Outcome = pc::ResidentLinkClient::Outcome;
   Outcome outcome = Outcome::kAnswered;
+  pc::VirtualClock clock;
   int polls = 0;
-  EXPECT_LT(SecondsFor([&] {
-              EXPECT_EQ(pc::ResidentLinkClient::Connect({{}, [&polls] { return ++polls > 10; }}, &outcome), nullptr);
-            }),
-            1.0);
+  EXPECT_EQ(pc::ResidentLinkClient::Connect({{}, [&polls] { return ++polls > 10; }, &clock}, &outcome), nullptr);
   EXPECT_EQ(outcome, Outcome::kInterrupted);
-  const double waited = SecondsFor([&] { EXPECT_EQ(pc::ResidentLinkClient::Connect({}, &outcome), nullptr); });
+  EXPECT_EQ(polls, 11);  // at the first look after Escape, the clock standing still
+  const auto waited_ns = [&clock, &outcome] {
+    const uint64_t start = clock.NowNs();
+    const auto passing = [&clock] {
+      clock.Advance(kLookNs);
+      return false;
+    };
+    EXPECT_EQ(pc::ResidentLinkClient::Connect({{}, passing, &clock}, &outcome), nullptr);
+    return clock.NowNs() - start;
+  };
+  const uint64_t waited = waited_ns();
   EXPECT_EQ(outcome, Outcome::kSilent);
-  EXPECT_GE(waited, link::kAnswerDeadlineMs / 1000.0 - 0.01);
-  EXPECT_LT(waited, link::kAnswerDeadlineMs / 1000.0 + 3);  // a loaded machine is slow to wake
+  EXPECT_GE(waited, kDeadlineNs);
+  EXPECT_LE(waited, kDeadlineNs + kLookNs);
   // Known to be silent now: not waited for again.
-  EXPECT_LT(SecondsFor([&] { EXPECT_EQ(pc::ResidentLinkClient::Connect({}, &outcome), nullptr); }), 0.5);
+  EXPECT_EQ(waited_ns(), 0u);
   EXPECT_EQ(outcome, Outcome::kSilent);
+}
+
+double SecondsFor(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The handler holds the eleventh note for the first one's 70 beats, longer
