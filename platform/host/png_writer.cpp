@@ -93,7 +93,7 @@ std::string WriteCompleteTemporary(const ScreenPicture& picture, const std::stri
     return "";
   }
   const PngFunctions* png = host::LoadLibraryFunctions<PngFunctions>(error);
-  if (png == nullptr) return false;
+  if (png == nullptr) return "";
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
