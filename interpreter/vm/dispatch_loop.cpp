@@ -110,13 +110,6 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
   at[5] = code;
 }
 
-// A binary operator on operands the loop does not take in place: exactly
-// as ApplyOperator takes them. Out of line, so that the loop's own cases
-// stay small.
-[[gnu::noinline]] NumericValue OtherOperands(uint8_t code, NumericValue a, NumericValue b) {
-  return ApplyOperator(code, a, b);
-}
-
 // The line a jump to `number` enters, through `slot`: found by the walk from
 // PAGE once per text generation (kept only where the generation vouches for
 // every line head the walk passed).
@@ -448,12 +441,12 @@ op_kParkScalar: {
 }
 
   // --- the operators, for left and right: two integers in place, anything
-  // else (an overflow, a real) as ApplyOperator takes it -------------------------
+  // else (an overflow, a real) by the operator's own routine -------------------------
 #define LUM_INTEGERS() ((left.exponent | right.exponent) == 0)
-#define LUM_OTHERWISE(code)                   \
-  do {                                        \
-    acc = OtherOperands(code, left, right);   \
-    STEP();                                   \
+#define LUM_OTHERWISE(code)                     \
+  do {                                          \
+    acc = kOperatorRoutines[code](left, right); \
+    STEP();                                     \
   } while (false)
 #define LUM_RELATION(code, relation)                                                  \
   if (LUM_INTEGERS()) {                                                              \
