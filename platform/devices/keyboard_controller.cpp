@@ -33,13 +33,21 @@ void KeyboardController::Press(KeyEvent key, bool urgent) {
   if (pending_.size() >= kMaxPending) return;  // a PC would beep
   pending_.push_back({key, false, urgent});
   urgent_pending_ += urgent;
-  machine_.RequestAttention();
+  AskForDelivery();
 }
 
 void KeyboardController::PressCtrlBreak(bool urgent) {
   pending_.push_back({KeyEvent{0, kCtrlBreakScan}, true, urgent});
   urgent_pending_ += urgent;
-  machine_.RequestAttention();
+  AskForDelivery();
+}
+
+// A key pressed inside a poll (host input is handed over first) is
+// delivered by the same poll, or, when the consumer has no room, once it
+// takes a key; asking for the next poll as well would make every poll a full
+// one while piped input flows.
+void KeyboardController::AskForDelivery() {
+  if (!machine_.in_poll()) machine_.RequestAttention();
 }
 
 void KeyboardController::Deliver(const Pending& p) {

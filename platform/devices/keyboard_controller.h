@@ -73,6 +73,7 @@ class KeyboardController {
     bool urgent;
   };
 
+  void AskForDelivery();
   void Deliver(const Pending& p);
   bool CanDeliver(const Pending& p) const;
 
