@@ -16,12 +16,16 @@
 #include "interpreter/exec/assignment.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/for_frame.h"
 #include "interpreter/exec/jumps.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/saved_variables.h"
+#include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
 #include "interpreter/vm/code_store.h"
+#include "interpreter/vm/flow_steps.h"
 #include "interpreter/vm/maths_kernels.h"
 #include "interpreter/eval/functions.h"
 #include "interpreter/vm/names.h"
@@ -137,7 +141,10 @@ template <bool kOnePosition>
       [[likely]] {
     return slot.unit;
   }
+  const uint32_t epoch = store.epoch();
   const Instruction* unit = store.StatementsAt(in, in.position, run);
+  // Kept units thrown away to make room: `slot` went with them.
+  if (store.epoch() != epoch) return unit;
   vm::UnitHeader header;
   std::memcpy(&header, unit, sizeof header);
   if (header.region == vm::Region::kText) slot = {header.generation, in.position, 0, unit};
@@ -298,10 +305,11 @@ op_kGotoComputed: {
   EnterLine(in, base, line);
   const Instruction* entered = slot.unit;
   if (entered == nullptr || slot.generation == 0) {
+    const uint32_t epoch = store.epoch();
     entered = store.StatementsAt(in, in.position, run);
     vm::UnitHeader header;
     std::memcpy(&header, entered, sizeof header);
-    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = entered;
+    if (header.region == vm::Region::kText && slot.generation != 0 && store.epoch() == epoch) slot.unit = entered;
   }
   ENTER(entered);
   DISPATCH();
@@ -329,6 +337,52 @@ op_kNext:
   DISPATCH();
 op_kEnd:
   EndProgram(in);
+
+  // --- the structured statements' frames (flow_steps.h) ---------------------------
+op_kReturn:
+  StatementReturn(in);
+  goto on_through_slot;
+op_kEndproc:
+  StatementEndproc(in);
+  goto on_through_slot;
+op_kEndwhile:
+  StatementEndwhile(in);
+  goto on_through_slot;
+op_kPushRepeat:
+  PushPositionFrame(in, FrameTag::Repeat, I.b);
+  STEP();
+op_kUntilCheck:
+  CheckRepeatOnTop(in);
+  STEP();
+op_kUntil:
+  if (acc.integer() != 0) {
+    DropStack(in, kPositionFrameSize);
+    STEP();
+  }
+  in.position = TopFramePosition(in);
+on_through_slot:
+  ENTER(UnitThrough<false>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
+op_kWhile:
+  if (acc.integer() != 0) {
+    PushPositionFrame(in, FrameTag::While, uint16_t(I.b - I.a));
+    STEP();
+  }
+  ENTER(vm::UnitAfterFalseWhile(in, SlotAt<vm::LineSlot>(unit, I.c), I.b, run));
+  DISPATCH();
+op_kReturnValue:
+  if (I.a == 0) in.number = acc;
+  ReturnFunctionResult(in, I.a ? ValueType::String : ValueType::Number);
+  return Left::kFunctionReturned;
+op_kLocalCheck:
+  CheckLocalAllowed(in);
+  STEP();
+op_kLocalSave:
+  PushSavedVariable(in, place);
+  STEP();
+op_kLocalClear:
+  ClearPlace(in, place);
+  STEP();
 
   // --- values -------------------------------------------------------------------
 op_kConstant:

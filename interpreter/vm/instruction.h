@@ -35,6 +35,20 @@ namespace lum::vm {
                      /* the loop at c                                                                        */ \
   X(kNext)           /* NEXT alone: the loop on top stepped; round again through link slot c, or on          */ \
   X(kEnd)                                                                                                       \
+  /* Frames of the structured statements and calls (their bodies in vm/flow_steps.h): each on at the          */ \
+  /* position its frame gives, the unit there found through line slot c.                                      */ \
+  X(kReturn)         /* RETURN: the GosubFrame on top popped                                                 */ \
+  X(kEndproc)        /* ENDPROC: the saved variables back, the ProcFrame popped                              */ \
+  X(kEndwhile)       /* ENDWHILE: the WhileFrame popped, on at its WHILE                                     */ \
+  X(kPushRepeat)     /* REPEAT: a RepeatFrame for the loop at b                                              */ \
+  X(kUntilCheck)     /* UNTIL: "No REPEAT" unless a RepeatFrame is on top                                    */ \
+  X(kUntil)          /* ... the accumulator nonzero ends the loop, else round again                          */ \
+  X(kWhile)          /* WHILE whose condition ends at b, its prefix a bytes before: the accumulator nonzero */ \
+                     /* pushes a WhileFrame, else on after the matching ENDWHILE                             */ \
+  X(kReturnValue)    /* "=": the function's result in the accumulator (a string when a is 1); the loop left */ \
+  X(kLocalCheck)     /* LOCAL: "Not LOCAL" unless a call's frame or a saved variable is on top               */ \
+  X(kLocalSave)      /* the place's value saved on the stack                                                 */ \
+  X(kLocalClear)     /* the place cleared: 0, or the empty string                                            */ \
   X(kYield)          /* back to the compiler that ran this one instruction                                   */ \
   X(kExpressionEnd)  /* an expression's end at b: its value (a string when a is 1) into the result           */ \
                      /* registers                                                                            */ \
@@ -119,7 +133,8 @@ enum class Op : uint8_t {
 constexpr bool RefersToSlot(Op op) {
   return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kTargetScalar ||
          op == Op::kArrayStart || op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed ||
-         op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar;
+         op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kReturn ||
+         op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil || op == Op::kWhile;
 }
 
 struct Instruction {
