@@ -153,20 +153,27 @@ template <bool kOnePosition>
 
 // A statement whose factors would nest past the evaluator's bound at this
 // depth: the statement at `position`, as the loop would dispatch it, goes
-// to its handler, which raises "No room" where the evaluator does.
-void StatementByHandler(Interpreter& in, uint16_t position) {
+// to its handler, which raises "No room" where the evaluator does. True
+// when it was "=", which has returned from the function.
+bool StatementByHandler(Interpreter& in, uint16_t position) {
   uint16_t p = position;
   for (uint32_t n = 0; (in.ws.Byte(p) == ' ' || in.ws.Byte(p) == ':') && n < 0x10000; ++n) p = uint16_t(p + 1);
   const uint8_t b = in.ws.Byte(p);
+  if (b == '=') {
+    in.position = uint16_t(p + 1);
+    StatementFunctionReturn(in);
+    return true;
+  }
   if (b < kFirstStatementToken) {
     in.position = p;
     Assign(in);
-    return;
+    return false;
   }
   p = uint16_t(p + 1);
   for (uint32_t n = 0; in.ws.Byte(p) == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
   in.position = p;
   kStatementTable[b - kFirstStatementToken](in);
+  return false;
 }
 
 
@@ -248,7 +255,7 @@ op_kStatement: {
   }
   ++ip;
   if (in.factor_depth + ip[-1].c > kMaxFactorDepth) [[unlikely]] {
-    StatementByHandler(in, at);
+    if (StatementByHandler(in, at)) return Left::kFunctionReturned;
     NEXT_UNIT();
   }
   DISPATCH();
