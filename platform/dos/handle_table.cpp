@@ -177,8 +177,9 @@ DosResult<uint16_t> HandleTable::Read(uint16_t handle, uint8_t* buffer, uint16_t
     case HandleDevice::Console: return {DosError::None, ReadConsole(buffer, count)};
     case HandleDevice::File: {
       size_t done = 0;
-      int err = host::ReadFile(e->fd, buffer, count, done);
+      int err = host::ReadFileAt(e->fd, e->position, buffer, count, done);
       if (err != 0) return {DosErrorFromHost(err), 0};
+      e->position += done;
       return {DosError::None, uint16_t(done)};
     }
     default: return {DosError::None, 0};  // nothing ever arrives from these
@@ -197,14 +198,10 @@ DosResult<uint16_t> HandleTable::Write(uint16_t handle, const uint8_t* buffer, u
       for (uint16_t i = 0; i < count; ++i) devices_.PrinterWrite(buffer[i]);
       return {DosError::None, count};
     case HandleDevice::File: {
-      uint64_t position = 0;
-      if (count == 0) {
-        int err = host::CurrentPosition(e->fd, position);
-        if (err == 0) err = host::TruncateFile(e->fd, position);
-        return {DosErrorFromHost(err), 0};
-      }
+      if (count == 0) return {DosErrorFromHost(host::TruncateFile(e->fd, e->position)), 0};
       size_t done = 0;
-      int err = host::WriteFile(e->fd, buffer, count, done);
+      int err = host::WriteFileAt(e->fd, e->position, buffer, count, done);
+      e->position += done;
       if (err != 0 || done < count) e->write_failed = true;
       if (err != 0 && err != ENOSPC && err != EDQUOT && err != EFBIG) return {DosErrorFromHost(err), 0};
       return {DosError::None, uint16_t(done)};
@@ -218,13 +215,13 @@ DosResult<uint32_t> HandleTable::Seek(uint16_t handle, int32_t offset, uint8_t o
   if (!e) return {DosError::InvalidHandle, 0};
   if (origin > 2) return {DosError::InvalidFunction, 0};
   if (e->device != HandleDevice::File) return {DosError::None, 0};
-  uint64_t base = 0;
-  int err = origin == 0 ? 0 : host::SeekFile(e->fd, 0, origin == 1 ? SEEK_CUR : SEEK_END, base);
-  if (err != 0) return {DosErrorFromHost(err), 0};
-  uint32_t target = uint32_t(base + uint64_t(int64_t(offset)));
-  uint64_t position = 0;
-  err = host::SeekFile(e->fd, int64_t(target), SEEK_SET, position);
-  if (err != 0) return {DosErrorFromHost(err), 0};
+  uint64_t base = origin == 1 ? e->position : 0;
+  if (origin == 2) {
+    const int err = host::FileSize(e->fd, base);
+    if (err != 0) return {DosErrorFromHost(err), 0};
+  }
+  const uint32_t target = uint32_t(base + uint64_t(int64_t(offset)));
+  e->position = target;
   return {DosError::None, target};
 }
 

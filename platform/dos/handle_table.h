@@ -2,7 +2,9 @@
 // The per-process table of 20 DOS handles. 0-4 start as the standard
 // devices (input, output, error output, auxiliary, printer); a new file takes
 // the lowest free handle. Files are host descriptors, read and written
-// without buffering of our own, so nothing is held back from the disk.
+// without buffering of our own, so nothing is held back from the disk; each
+// handle keeps its own position (DOS's 32 bits), so that a seek is no system
+// call and a transfer is one.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -58,6 +60,7 @@ class HandleTable {
     bool open = false;
     HandleDevice device = HandleDevice::File;
     int fd = -1;
+    uint64_t position = 0;  // where the next read or write of the file begins
     bool readable = false;
     bool writable = false;
     std::string path;

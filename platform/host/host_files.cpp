@@ -154,20 +154,6 @@ int CreateFileAt(int directory, const std::string& name, int& fd) {
 
 int CloseFile(int fd) { return close(fd) == 0 ? 0 : errno; }
 
-int ReadFile(int fd, uint8_t* buffer, size_t count, size_t& done) {
-  done = 0;
-  while (done < count) {
-    ssize_t n = read(fd, buffer + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done ? 0 : errno;
-    }
-    if (n == 0) break;
-    done += size_t(n);
-  }
-  return 0;
-}
-
 int WriteFile(int fd, const uint8_t* buffer, size_t count, size_t& done) {
   done = 0;
   while (done < count) {
@@ -182,14 +168,40 @@ int WriteFile(int fd, const uint8_t* buffer, size_t count, size_t& done) {
   return 0;
 }
 
-int SeekFile(int fd, int64_t offset, int whence, uint64_t& position) {
-  off_t at = lseek(fd, off_t(offset), whence);
-  if (at < 0) return errno;
-  position = uint64_t(at);
+int ReadFileAt(int fd, uint64_t position, uint8_t* buffer, size_t count, size_t& done) {
+  done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, buffer + done, count - done, off_t(position + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done ? 0 : errno;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
   return 0;
 }
 
-int CurrentPosition(int fd, uint64_t& position) { return SeekFile(fd, 0, SEEK_CUR, position); }
+int WriteFileAt(int fd, uint64_t position, const uint8_t* buffer, size_t count, size_t& done) {
+  done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, buffer + done, count - done, off_t(position + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return 0;
+}
+
+int FileSize(int fd, uint64_t& size) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  size = uint64_t(st.st_size);
+  return 0;
+}
 
 int TruncateFile(int fd, uint64_t length) { return ftruncate(fd, off_t(length)) == 0 ? 0 : errno; }
 

@@ -72,10 +72,12 @@ enum class Access { Read, Write, ReadWrite };
 int OpenFileAt(int directory, const std::string& name, Access access, int& fd);
 int CreateFileAt(int directory, const std::string& name, int& fd);  // O_TRUNC when it exists
 int CloseFile(int fd);
-int ReadFile(int fd, uint8_t* buffer, size_t count, size_t& done);
 int WriteFile(int fd, const uint8_t* buffer, size_t count, size_t& done);
-int SeekFile(int fd, int64_t offset, int whence, uint64_t& position);
-int CurrentPosition(int fd, uint64_t& position);
+// Reads and writes at a position of the caller's keeping, which the descriptor's own
+// position does not follow: one system call a transfer, none a seek.
+int ReadFileAt(int fd, uint64_t position, uint8_t* buffer, size_t count, size_t& done);
+int WriteFileAt(int fd, uint64_t position, const uint8_t* buffer, size_t count, size_t& done);
+int FileSize(int fd, uint64_t& size);
 int TruncateFile(int fd, uint64_t length);
 
 int MakeDirectoryAt(int directory, const std::string& name);

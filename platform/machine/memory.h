@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace pc {
@@ -84,7 +85,9 @@ class Memory {
     while (n != 0) {
       const uint32_t run = std::min<uint32_t>(n, 0x10000u - off);
       const uint32_t linear = Linear(seg, off);
-      for (uint32_t i = 0; i < run; ++i) bytes_[(linear + i) & (kMemorySize - 1)] = data[i];
+      CopyRun(data, run, [&](uint32_t at, const uint8_t* from, uint32_t count) {
+        std::memcpy(bytes_.get() + at, from, count);
+      }, linear);
       NoteWritten(linear, run);
       data += run;
       n -= run;
@@ -93,7 +96,15 @@ class Memory {
   }
   // The same the other way.
   void ReadBytes(uint16_t seg, uint16_t off, uint8_t* data, uint32_t n) const {
-    for (uint32_t i = 0; i < n; ++i) data[i] = Read8(seg, uint16_t(off + i));
+    while (n != 0) {
+      const uint32_t run = std::min<uint32_t>(n, 0x10000u - off);
+      CopyRun(data, run, [&](uint32_t at, uint8_t* to, uint32_t count) {
+        std::memcpy(to, bytes_.get() + at, count);
+      }, Linear(seg, off));
+      data += run;
+      n -= run;
+      off = uint16_t(off + run);
+    }
   }
 
   // Segment:offset forms wrap the offset inside its segment, as the 8086 does.
@@ -115,6 +126,19 @@ class Memory {
   }
 
  private:
+  // Hands `copy` the pieces of `count` bytes from `linear` on that do not
+  // cross the 1 MiB wrap, with the matching part of `data`.
+  template <typename Data, typename Copy>
+  static void CopyRun(Data* data, uint32_t count, Copy copy, uint32_t linear) {
+    while (count != 0) {
+      const uint32_t piece = std::min<uint32_t>(count, kMemorySize - linear);
+      copy(linear, data, piece);
+      data += piece;
+      count -= piece;
+      linear = (linear + piece) & (kMemorySize - 1);
+    }
+  }
+
   std::unique_ptr<uint8_t[]> bytes_;
   MemoryWriteObserver* observer_ = nullptr;
 };

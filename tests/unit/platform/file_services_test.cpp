@@ -307,6 +307,24 @@ TEST_F(FileServicesTest, ReadWriteSeekAndTruncate) {
   EXPECT_EQ(r.ax(), 2);
 }
 
+
+// Two handles on one file each keep their own position, see each other's
+// writes, and a write beyond the end leaves zeros in the gap.
+TEST_F(FileServicesTest, EachHandleKeepsItsOwnPosition) {
+  const int writer = Create("TWO.BIN");
+  EXPECT_EQ(Write(writer, "abcdef"), 6);
+  const int reader = Open("TWO.BIN");
+  EXPECT_EQ(Read(reader, 2), "ab");
+  EXPECT_EQ(OnHandle(0x42, writer, 0xFFFF, 1, 0xFFFE), 4);  // two back from the current position
+  EXPECT_EQ(Write(writer, "XY"), 2);
+  EXPECT_EQ(Read(reader, 3), "cdX");
+  EXPECT_EQ(OnHandle(0x42, writer, 0, 0, 8), 8);
+  EXPECT_EQ(Write(writer, "Z"), 1);
+  EXPECT_EQ(OnHandle(0x42, reader, 0, 2, 0), 9);
+  EXPECT_EQ(OnHandle(0x3E, writer), 0);
+  EXPECT_EQ(OnHandle(0x3E, reader), 0);
+  EXPECT_EQ(Get("c/TWO.BIN"), std::string("abcdXY\0\0Z", 9));
+}
 TEST_F(FileServicesTest, StandardHandlesReachTheDevices) {
   EXPECT_EQ(Write(1, "out"), 3);
   EXPECT_EQ(Write(2, "err"), 3);
