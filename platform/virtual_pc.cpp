@@ -177,7 +177,7 @@ VirtualPc::VirtualPc(VirtualPcOptions o)
     if (h.form.raw_keyboard || h.form.full_screen)
       h.terminal = std::make_unique<TerminalSession>(o.input_fd, o.output_fd, h.form.full_screen);
     if (h.form.full_screen) {
-      auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd);
+      auto renderer = std::make_unique<ScreenRenderer>(screen(), o.output_fd, o.display.colour);
       h.renderer = renderer.get();
       auto graphics = std::make_unique<TerminalGraphics>(
           std::make_unique<ScreenComposer>(machine_.memory(), screen(), bios_.video().graphics(), mouse_.get()),
@@ -276,9 +276,8 @@ void VirtualPc::WriteExitScreenshot() {
 }
 
 bool VirtualPc::TakeScreenshot() {
-  const std::string path = NextScreenshotPath(screenshot_directory_);
   std::string error;
-  return !path.empty() && WritePng(PictureOf(*this, bios_, mouse_.get()), path, error);
+  return !WriteNextScreenshot(PictureOf(*this, bios_, mouse_.get()), screenshot_directory_, error).empty();
 }
 
 bool VirtualPc::on_terminal() const { return host_->form.full_screen; }

@@ -11,6 +11,7 @@ CodeWriter::CodeWriter(Interpreter& in, uint16_t start, vm::VmState& state)
     : ws_(in.ws), start_(start), mode_(Mode::kStream), in_(&in), state_(&state) {}
 
 void CodeWriter::Emit(vm::Instruction i) {
+  if (!vm::LeavesTextAlone(i.op)) text_may_change_ = true;
   switch (mode_) {
     case Mode::kKeep:
       if (count_ < kMostInstructions) storage_->code[count_] = i;

@@ -84,6 +84,10 @@ class CodeWriter {
   Interpreter& interpreter() const { return *in_; }
 
   void Emit(vm::Instruction i);
+  // Whether an instruction written since the last kTextCheck (or the unit's
+  // start) may have written the text; set as it stood at a way written later.
+  bool text_may_change() const { return text_may_change_; }
+  void set_text_may_change(bool may) { text_may_change_ = may; }
   // The instruction at index k, written again now that more is known.
   void Patch(size_t k, vm::Instruction i) {
     if (mode_ == Mode::kKeep && k < kMostInstructions) storage_->code[k] = i;
@@ -113,6 +117,7 @@ class CodeWriter {
     slot_count_ = 0;
     read_ = 0;
     depth_ = 0;
+    text_may_change_ = false;
   }
   // The depth an expression unit nests its factors to.
   void set_depth(uint32_t depth) { depth_ = depth; }
@@ -141,6 +146,7 @@ class CodeWriter {
   Mode mode_ = Mode::kKeep;
   uint32_t read_ = 0;
   uint32_t depth_ = 0;
+  bool text_may_change_ = false;
   size_t count_ = 0;
   uint32_t slot_count_ = 0;
   // Replayed and streamed:

@@ -742,4 +742,12 @@ bool ExpressionCompiler::Target(Kind& kind, bool* plain) {
   return true;
 }
 
+bool ExpressionCompiler::LoopVariable() {
+  Name name;
+  if (!ReadName(name) || name.resident || name.array || name.missing || type::IsString(name.type)) return Refuse();
+  if (At(p_) == '?' || At(p_) == '!') return Refuse();
+  Emit(Op::kFindLoop, 0, 0, out_.Slot(name.start, name.end, name.type, false));
+  return true;
+}
+
 }  // namespace lum::compiler

@@ -41,6 +41,9 @@ class ExpressionCompiler {
   // `plain` (when given): a numeric variable found by name (no element, no
   // indirection), whose own place the store goes to.
   bool Target(Kind& kind, bool* plain = nullptr);
+  // NEXT's variable: a numeric variable by name, no element, no resident
+  // integer, no indirection after it (false: refused, the handler's).
+  bool LoopVariable();
 
   // The room rule must be applied at the next factor: whatever ran since it
   // was last applied (a statement's own work) may have moved VARTOP or the

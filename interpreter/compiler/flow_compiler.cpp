@@ -19,7 +19,7 @@ FlowStatement Verdict(const ExpressionCompiler& x, uint16_t end) {
   return {Written::kGoesOn, end, x.most_nesting()};
 }
 
-// RETURN, ENDPROC, ENDWHILE: a frame popped; the handler reads no further.
+// ENDPROC, ENDWHILE: a frame popped; the handler reads no further.
 FlowStatement PopFrame(CodeWriter& out, Op op) {
   out.Emit({op, 0, 0, out.LineSlot()});
   return Leaves();
@@ -73,7 +73,6 @@ FlowStatement Local(CodeWriter& out, uint16_t at, bool strict_names) {
 FlowStatement CompileFlowStatement(CodeWriter& out, unsigned statement, uint16_t first, uint16_t at,
                                    bool strict_names) {
   switch (statement) {
-    case token::kReturn: return PopFrame(out, Op::kReturn);
     case token::kEndproc: return PopFrame(out, Op::kEndproc);
     case kExtensionStatement + token::ext::kEndwhile: return PopFrame(out, Op::kEndwhile);
     case token::kRepeat:

@@ -1,5 +1,5 @@
 #pragma once
-// The structured statements written down: RETURN, REPEAT and UNTIL, WHILE
+// The structured statements written down: REPEAT and UNTIL, WHILE
 // and ENDWHILE, LOCAL, ENDPROC and "=". Each does what its handler does, in
 // the same order: the frame checked, the expression evaluated, the frame
 // pushed or popped; where the text goes on after a frame's position is found

@@ -36,6 +36,7 @@ class StatementCompiler {
     while (pending_count_ != 0 && out_.fits()) {
       const Pending p = pending_[--pending_count_];
       out_.Patch(p.jump, {Op::kJumpIfZero, 0, 0, uint32_t(out_.count())});
+      out_.set_text_may_change(p.text_may_change);
       switch (p.way) {
         case Way::kNextLine: LineEnd(p.at); break;
         case Way::kAfterElse: Branch(p.at); break;
@@ -53,6 +54,10 @@ class StatementCompiler {
 
   void Statements(uint16_t position) {
     for (;;) {
+      if (out_.text_may_change()) {
+        out_.Emit({Op::kTextCheck, 0, position, 0});
+        out_.set_text_may_change(false);
+      }
       statement_ = out_.count();
       out_.Emit({Op::kStatement, 0, position, 0});
       const uint16_t p = PassSeparators(position);
@@ -112,7 +117,8 @@ class StatementCompiler {
       const CodeWriter::Mark mark = out_.mark();
       const FlowStatement written = CompileFunctionReturn(out_, at, options_.strict_names);
       GuardNesting(written.nesting);
-      if (written.written != FlowStatement::Written::kRefused && out_.fits()) return;
+      const bool too_deep = out_.InstructionAt(statement_).c > vm::kMostStatementDepth;
+      if (written.written != FlowStatement::Written::kRefused && out_.fits() && !too_deep) return;
       out_.Rewind(mark);
     }
     out_.Emit({Op::kFunctionReturn, 0, at, 0});
@@ -127,7 +133,8 @@ class StatementCompiler {
     leaves_ = false;
     uint16_t end = 0;
     const bool written = Statement(b, at, end);
-    if (!out_.fits() || (!written && !leaves_)) {
+    const bool too_deep = out_.InstructionAt(statement_).c > vm::kMostStatementDepth;
+    if (!out_.fits() || too_deep || (!written && !leaves_)) {
       out_.Rewind(mark);
       pending_count_ = pending;
       return Outcome::kHandler;
@@ -139,7 +146,6 @@ class StatementCompiler {
 
   bool Statement(unsigned b, uint16_t at, uint16_t& end) {
     switch (b) {
-      case token::kReturn:
       case token::kEndproc:
       case token::kRepeat:
       case token::kUntil:
@@ -161,6 +167,10 @@ class StatementCompiler {
       case token::kGosub: return Goto(at, true);
       case token::kFor: return For(at, end);
       case token::kNext: return Next(at, end);
+      case token::kReturn:
+        // Nothing after RETURN is read.
+        out_.Emit({Op::kReturn, 0, at, out_.LineSlot()});
+        return Leaves();
       case token::kRem:
       case token::kData:
       case token::kDef:
@@ -253,7 +263,7 @@ class StatementCompiler {
       if (!x.Integer()) return Verdict(x);
     }
     const uint16_t after = x.position();
-    Pending pending{out_.count(), 0, Way::kUnended};
+    Pending pending{out_.count(), 0, Way::kUnended, out_.text_may_change()};
     try {
       const uint16_t p = FindElseOrLineEnd(ws_, after);
       out_.At(p);
@@ -368,13 +378,29 @@ class StatementCompiler {
     return true;
   }
 
-  // NEXT by its handler, which either goes round again (on at the loop's
-  // position) or ends the loop where the statement ends; NEXT alone ends at
-  // its own position when its loop is over.
+  // NEXT: for each variable of its list, the loop found and stepped; round
+  // again (on at the loop's position), or on after the variable's blanks to
+  // a "," and the next (the innermost loop when none follows it). NEXT
+  // alone ends at its own position when its loop is over. A variable
+  // named otherwise than by a plain numeric name goes to the handler.
   bool Next(uint16_t at, uint16_t& end) {
-    if (!IsStatementEnd(out_.At(at))) return false;
-    out_.Emit({Op::kNext, 0, 0, out_.LineSlot()});
-    end = at;
+    if (IsStatementEnd(out_.At(at))) {
+      out_.Emit({Op::kNext, 0, 0, out_.LineSlot()});
+      end = at;
+      return true;
+    }
+    ExpressionCompiler x(out_, at, options_.strict_names);
+    for (;;) {
+      if (!x.LoopVariable()) return false;
+      out_.Emit({Op::kNext, 0, 0, out_.LineSlot()});
+      if (x.SkipSpaces() != ',') break;
+      x.set_position(uint16_t(x.position() + 1));
+      if (IsStatementEnd(x.SkipSpaces())) {
+        out_.Emit({Op::kNext, 0, 0, out_.LineSlot()});
+        break;
+      }
+    }
+    end = x.position();
     return true;
   }
 
@@ -428,6 +454,7 @@ class StatementCompiler {
     size_t jump;  // the kJumpIfZero to point at it
     uint16_t at;  // after the ELSE, or the next line's length byte
     Way way;
+    bool text_may_change;  // as it stood at the jump
   };
 
   const Workspace& ws_;

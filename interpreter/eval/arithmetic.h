@@ -49,35 +49,18 @@ int32_t RealToInteger(NumericValue v);  // truncates; "Too big" at 2^31
   return {magnitude << shift, 159 - shift, v.mantissa & kSignBit};
 }
 
-// x op y for the four real operators the routines do in place on reals
-// taken apart (r: magnitude 0 for zero), as RealAdd, RealSubtract,
-// RealMultiply and RealDivide do on them packed; false for another.
-[[gnu::always_inline]] inline bool RealOperationInPlace(uint8_t code, real::Unpacked x, real::Unpacked y,
-                                                        real::Unpacked& r) {
-  switch (code & 15) {
-    case op::kSubtract:
-      y.sign ^= kSignBit;  // a zero's sign plays no part in a sum
-      [[fallthrough]];
-    case op::kAdd: r = real::Sum(x, y); return true;
-    case op::kMultiply: r = real::Product(x, y); return true;
-    case op::kDivide:
-      if (y.magnitude == 0) RaiseErrorNumber(err::kDivisionByZero);
-      r = x.magnitude == 0 ? real::Unpacked{0, 0, 0} : real::Quotient(x, y);
-      return true;
-    default: return false;
-  }
-}
-
-// ApplyOperator for two operands not both integers: the four commonest
-// operators in place on the operands taken apart, the others by the real
-// table. Out of line, so that the integer operators stay small where
-// ApplyOperator is written in place.
-NumericValue RealOperator(uint8_t code, NumericValue a, NumericValue b);
+// a op b for any two numbers, one routine for each operator code, each with
+// the bits and errors ApplyOperator gives. Those for + - * / and the
+// relations work on reals in place, taken apart once; the others go through
+// the two tables above. The compiled code calls the routine its operator
+// names wherever two integers do not settle it; ApplyOperator calls them for
+// a real operand.
+extern const OperatorRoutine kOperatorRoutines[16];
 
 // Sums, differences and comparisons of two integers are the commonest
 // operations of all; they are done here, in place wherever an operator is
 // applied, and only an overflow or another operator goes through the tables
-// (with the same results). Reals go to RealOperator.
+// (with the same results). Reals go to kOperatorRoutines.
 [[gnu::always_inline]] inline NumericValue ApplyOperator(uint8_t code, NumericValue a, NumericValue b) {
   code &= 15;
   if ((a.exponent | b.exponent) == 0) {
@@ -100,16 +83,7 @@ NumericValue RealOperator(uint8_t code, NumericValue a, NumericValue b);
     }
     return kIntegerRoutines[code](a, b);
   }
-  return RealOperator(code, a, b);
-}
-
-// ApplyOperator with the real operators in place too: for the loops that
-// run real expressions, where the call would cost more than the code.
-[[gnu::always_inline]] inline NumericValue ApplyOperatorInPlace(uint8_t code, NumericValue a, NumericValue b) {
-  if ((a.exponent | b.exponent) == 0) return ApplyOperator(code, a, b);
-  real::Unpacked r;
-  if (RealOperationInPlace(code, OpenAsReal(a), OpenAsReal(b), r)) return real::Close(r);
-  return kRealRoutines[code & 15](IntegerToReal(a), IntegerToReal(b));
+  return kOperatorRoutines[code](a, b);
 }
 
 // The real routines by name (RealAdd, RealSubtract, RealMultiply and

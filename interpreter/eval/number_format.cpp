@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "interpreter/eval/arithmetic.h"
+#include "interpreter/eval/real_parts.h"
 
 namespace lum {
 namespace {
@@ -49,6 +50,20 @@ DigitString RawDigits(NumericValue x) {
     d.digits[i] = uint8_t(whole % 10);
     whole /= 10;
   }
+  return d;
+}
+
+// An integer's digits and P, which RawDigits would give for it as a real:
+// its scaling is exact for every integer (below 2^27 the integer times a
+// power of ten fits the 32 mantissa bits; from 2^27 the value, or ten times
+// it, is read as it stands), so its digits are the integer's own. The zeros
+// RawDigits pads them with to ten play no part in what follows.
+DigitString IntegerDigits(uint32_t magnitude) {
+  uint8_t reversed[10];
+  int count = 0;
+  for (; magnitude != 0; magnitude /= 10) reversed[count++] = uint8_t(magnitude % 10);
+  DigitString d{{}, count, count};
+  for (int i = 0; i < count; ++i) d.digits[i] = reversed[count - 1 - i];
   return d;
 }
 
@@ -125,12 +140,13 @@ int GeneralLayout(uint8_t* out, const DigitString& d, int count) {
   return FixedLayout(out, d, d.point, d.point);
 }
 
-// The digits to show: G and E keep the digit count (ten when it is 0 or
-// above ten), F keeps the digits down to its last decimal place. Zero, and
-// a value rounded away entirely, have no digits and P = 1.
-DigitString RoundedDigits(NumericValue magnitude, int count, bool fixed_rounding) {
-  if (magnitude.is_zero()) return {{}, 0, 1};
-  DigitString d = RawDigits(magnitude);
+// The digits to show for a number of either sign: G and E keep the digit
+// count (ten when it is 0 or above ten), F keeps the digits down to its last
+// decimal place. Zero, and a value rounded away entirely, have no digits and
+// P = 1.
+DigitString RoundedDigits(NumericValue v, int count, bool fixed_rounding) {
+  if (v.is_zero()) return {{}, 0, 1};
+  DigitString d = v.is_integer() ? IntegerDigits(real::IntegerMagnitude(v.integer())) : RawDigits(real::ClearSign(v));
   if (fixed_rounding) {
     RoundTo(d, d.point + count);
   } else {
@@ -147,11 +163,7 @@ int FormatNumber(NumericValue v, uint32_t format_word, uint8_t* out) {
   int count = (format_word >> 8) & 0xFF;
   uint8_t layout = (format_word >> 16) & 0xFF;
   int length = 0;
-  v = IntegerToReal(v);
-  if (v.is_negative()) {
-    out[length++] = '-';
-    v = Negate(v);
-  }
+  if (v.is_negative()) out[length++] = '-';
   DigitString d = RoundedDigits(v, count, layout & kLayoutF);
   out += length;
   if (layout & kLayoutE) return length + ExponentLayout(out, d, count > 10 ? 10 : count, true);

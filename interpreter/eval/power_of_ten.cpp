@@ -67,6 +67,21 @@ constexpr bool ChainEndsAtTheRange() {
 }
 static_assert(ChainEndsAtTheRange());
 
+// For each exponent byte, the first n whose power's exponent byte exceeds
+// it (kLargestPower + 1 where none does), so that number output finds its
+// scaling power at once.
+constexpr std::array<uint8_t, 256> BuildFirstPowersAbove() {
+  std::array<uint8_t, 256> first{};
+  for (int target = 0; target < 256; ++target) {
+    int n = 0;
+    while (n <= kLargestPower && kPowers[std::size_t(n)].exponent <= target) ++n;
+    first[std::size_t(target)] = uint8_t(n);
+  }
+  return first;
+}
+
+constexpr std::array<uint8_t, 256> kFirstPowerAbove = BuildFirstPowersAbove();
+
 }  // namespace
 
 NumericValue PowerOfTen(int n) {
@@ -75,10 +90,11 @@ NumericValue PowerOfTen(int n) {
 }
 
 PowerOfTenStep PowerOfTenAbove(int target_exponent) {
-  for (int n = 0; n <= kLargestPower; ++n) {
-    if (kPowers[std::size_t(n)].exponent > target_exponent) return {kPowers[std::size_t(n)], n};
-  }
-  RaiseErrorNumber(err::kTooBig);
+  const int n = target_exponent < 0     ? 0
+                : target_exponent > 255 ? kLargestPower + 1
+                                        : kFirstPowerAbove[std::size_t(target_exponent)];
+  if (n > kLargestPower) RaiseErrorNumber(err::kTooBig);
+  return {kPowers[std::size_t(n)], n};
 }
 
 }  // namespace lum

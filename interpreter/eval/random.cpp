@@ -7,16 +7,20 @@
 
 namespace lum {
 
+// The register as one 33-bit word t = R.2 + C: each step shifts t left one
+// place and brings in bit 32 EOR bit 19. Of the 32 bits that thirty-two
+// steps bring in, the first twenty come from the old word alone (bit 32 - i
+// EOR bit 19 - i for step i) and the last twelve from the old word and the
+// first twelve new bits, so two word operations do all the steps.
 void AdvanceRandomState(uint8_t* state) {
-  uint32_t r = uint32_t(LoadInteger4(state));
-  uint32_t c = state[4] & 1;
-  for (int step = 0; step < 32; ++step) {
-    uint32_t feedback = ((r >> 31) ^ (r >> 18)) & 1;
-    r = (r << 1) | c;
-    c = feedback;
-  }
-  StoreInteger4(state, int32_t(r));
-  state[4] = uint8_t((state[4] & 0xFE) | c);
+  const uint32_t r = uint32_t(LoadInteger4(state));
+  const uint32_t c = state[4] & 1;
+  const uint64_t t = uint64_t(r) << 1 | c;
+  const uint32_t first = uint32_t((t >> 13) ^ t) << 12;
+  const uint32_t incoming = first | (uint32_t((t >> 1) ^ (first >> 20)) & 0xFFF);
+  // After the steps the old C is R's top bit and the newest bit is C.
+  StoreInteger4(state, int32_t(c << 31 | incoming >> 1));
+  state[4] = uint8_t((state[4] & 0xFE) | (incoming & 1));
 }
 
 // R with its halves exchanged, as a fraction of 2^32.

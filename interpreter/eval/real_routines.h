@@ -233,6 +233,13 @@ struct ProductWord {
   return {quotient, exponent, a.sign ^ b.sign};
 }
 
+// A real or the integer zero as one signed word in the order of the values:
+// the exponent above the 31 fraction bits, negated for a negative real.
+[[gnu::always_inline]] constexpr int64_t Order(NumericValue v) {
+  const int64_t magnitude = int64_t(uint64_t(v.exponent) << 31 | (v.mantissa & ~kSignBit));
+  return v.is_negative() ? -magnitude : magnitude;
+}
+
 }  // namespace real
 
 [[gnu::always_inline]] constexpr NumericValue RealAdd(NumericValue a, NumericValue b) {

@@ -22,6 +22,9 @@ void PushForFrame(Interpreter& in, VariableRef control, NumericValue limit, Nume
 bool StepLoop(Interpreter& in);
 // The ForFrame on top goes.
 void DropForFrame(Interpreter& in);
+// NEXT for the variable at `address`, a ForFrame on top: inner loops that
+// do not use it are discarded ("Can't match FOR" when no loop is left).
+void FindLoop(Interpreter& in, uint16_t address);
 
 // What the whole-number step decided.
 enum class IntegerStep : uint8_t { NotWhole, Continues, Finished };

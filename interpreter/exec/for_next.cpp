@@ -54,13 +54,6 @@ uint16_t NextTarget(Interpreter& in) {
   return place.address;
 }
 
-// NEXT for an address: inner loops that do not use it are discarded.
-void FindLoop(Interpreter& in, uint16_t address) {
-  while (in.ws.Word(uint16_t(in.stack_top + for_frame::kAddress)) != address) {
-    DropStack(in, for_frame::kSize);
-    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kCantMatchFor);
-  }
-}
 
 // NEXT by name or list, or any loop the in-place step leaves alone.
 [[gnu::noinline]] void StepNamedLoops(Interpreter& in) {
@@ -77,6 +70,13 @@ void FindLoop(Interpreter& in, uint16_t address) {
 }
 
 }  // namespace
+
+void FindLoop(Interpreter& in, uint16_t address) {
+  while (in.ws.Word(uint16_t(in.stack_top + for_frame::kAddress)) != address) {
+    DropStack(in, for_frame::kSize);
+    if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kCantMatchFor);
+  }
+}
 
 // The frame lies below the old stack top, so its bytes never wrap: its
 // fields are written in place, words low byte first as the host keeps them.

@@ -114,13 +114,6 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
   at[5] = code;
 }
 
-// A binary operator on operands the loop does not take in place: exactly
-// as ApplyOperator takes them. Out of line, so that the loop's own cases
-// stay small.
-[[gnu::noinline]] NumericValue OtherOperands(uint8_t code, NumericValue a, NumericValue b) {
-  return ApplyOperator(code, a, b);
-}
-
 // The line a jump to `number` enters, through `slot`: found by the walk from
 // PAGE once per text generation (kept only where the generation vouches for
 // every line head the walk passed).
@@ -194,6 +187,14 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
       LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
 #undef LUM_VM_LABEL
   };
+  // The same, but each statement's depth checked against the room left:
+  // for a loop entered so deep in factors that a statement could reach the
+  // evaluator's bound (kept statements nest at most kMostStatementDepth).
+  static void* const kDepthCheckedHandlers[] = {
+#define LUM_VM_LABEL(name) Op::name == Op::kStatement ? &&op_kStatementDepthChecked : &&op_##name,
+      LUM_VM_INSTRUCTIONS(LUM_VM_LABEL)
+#undef LUM_VM_LABEL
+  };
   // By operator code (arithmetic.h).
   static void* const kOperators[16] = {
       &&operator_and,        &&operator_div,       &&operator_eor,           &&operator_mod,
@@ -213,6 +214,10 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   // back whole at once would stall), in the state when it is left.
   VariableRef place = regs.place, target = regs.target;
   NumericValue left, right;  // a binary operator's operands
+  // The factor depth a statement may nest to here: in.factor_depth is as it
+  // was on entry whenever a statement begins (a call puts it back).
+  const int64_t depth_room = int64_t(kMaxFactorDepth) - in.factor_depth;
+  void* const* const handlers = depth_room > vm::kMostStatementDepth ? kHandlers : kDepthCheckedHandlers;
 
 #define ENTER(u)                                                  \
   do {                                                            \
@@ -225,9 +230,9 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
 #define NEXT_UNIT()                                  \
   do {                                               \
     ENTER(store.StatementsAt(in, in.position, run)); \
-    goto* kHandlers[size_t(ip->op)];                 \
+    goto* handlers[size_t(ip->op)];                  \
   } while (false)
-#define DISPATCH() goto* kHandlers[size_t(ip->op)]
+#define DISPATCH() goto* handlers[size_t(ip->op)]
 #define STEP() \
   do {         \
     ++ip;      \
@@ -240,26 +245,34 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   DISPATCH();
 
   // --- statements --------------------------------------------------------------
-op_kStatement: {
-  if (*counter != generation) [[unlikely]] {
-    // Made for text since changed: afresh from here.
-    ENTER(store.StatementsAt(in, I.b, run));
-    DISPATCH();
-  }
+// The poll may change the text: then it is looked at afresh, past its own
+// position and poll point.
+#define LUM_STATEMENT_START(at)                                   \
+  SetFixedWord(base, ws::kStatementPosition, at);                 \
+  if (PollPoint(in) && *counter != generation) [[unlikely]] {     \
+    ENTER(store.StatementsAt(in, at, run));                       \
+  }                                                               \
+  ++ip
+op_kStatement:
+  LUM_STATEMENT_START(I.b);
+  DISPATCH();
+op_kStatementDepthChecked: {
   const uint16_t at = I.b;
-  SetFixedWord(base, ws::kStatementPosition, at);
-  if (PollPoint(in)) [[unlikely]] {
-    // The poll may have changed the text: looked at afresh, past its own
-    // position and poll point.
-    ENTER(store.StatementsAt(in, at, run));
-  }
-  ++ip;
-  if (in.factor_depth + ip[-1].c > kMaxFactorDepth) [[unlikely]] {
+  LUM_STATEMENT_START(at);
+  if (ip[-1].c > depth_room) [[unlikely]] {
     if (StatementByHandler(in, at)) return Left::kFunctionReturned;
     NEXT_UNIT();
   }
   DISPATCH();
 }
+#undef LUM_STATEMENT_START
+op_kTextCheck:
+  if (*counter != generation) [[unlikely]] {
+    // Made for text since changed: afresh from here.
+    ENTER(store.StatementsAt(in, I.b, run));
+    DISPATCH();
+  }
+  STEP();
 op_kLineEnd:
   StartLine(in, base, I.b);
   ENTER(UnitThrough<true>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
@@ -342,13 +355,21 @@ op_kNext:
   }
   ENTER(UnitThrough<false>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
   DISPATCH();
+op_kFindLoop:
+  if (!TopFrameIs(in, FrameTag::For)) RaiseErrorNumber(err::kNoFor);
+  FindLoop(in, vm::PlaceOf(in, SlotAt<vm::NameSlot>(unit, I.c), vm::Missing::kCantMatchFor));
+  STEP();
+op_kReturn:
+  if (!PopPositionFrameTagged(in, FrameTag::Gosub, in.position)) [[unlikely]] {
+    in.position = I.b;
+    RaiseErrorNumber(err::kNoGosub);
+  }
+  ENTER(UnitThrough<false>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
 op_kEnd:
   EndProgram(in);
 
   // --- the structured statements' frames (flow_steps.h) ---------------------------
-op_kReturn:
-  StatementReturn(in);
-  goto on_through_slot;
 op_kEndproc:
   StatementEndproc(in);
   goto on_through_slot;
@@ -478,12 +499,12 @@ op_kParkScalar: {
 }
 
   // --- the operators, for left and right: two integers in place, anything
-  // else (an overflow, a real) as ApplyOperator takes it -------------------------
+  // else (an overflow, a real) by the operator's own routine -------------------------
 #define LUM_INTEGERS() ((left.exponent | right.exponent) == 0)
-#define LUM_OTHERWISE(code)                   \
-  do {                                        \
-    acc = OtherOperands(code, left, right);   \
-    STEP();                                   \
+#define LUM_OTHERWISE(code)                     \
+  do {                                          \
+    acc = kOperatorRoutines[code](left, right); \
+    STEP();                                     \
   } while (false)
 #define LUM_RELATION(code, relation)                                                  \
   if (LUM_INTEGERS()) {                                                              \

@@ -17,10 +17,13 @@ namespace lum::vm {
 // X(name): every instruction, in the order of the dispatch loop's table.
 #define LUM_VM_INSTRUCTIONS(X)                                                                                  \
   /* --- statements --------------------------------------------------------------------------------------- */ \
-  /* The loop entered at b: StatementPosition := b, the poll point. A unit made for text that has since      */ \
-  /* changed is left here for one made afresh. c: the depth the statement nests its factors to (0: none);    */ \
-  /* at a depth the evaluator would refuse on the way, the statement goes to its handler.                    */ \
+  /* The loop entered at b: StatementPosition := b, the poll point. c: the depth the statement nests its     */ \
+  /* factors to (0: none); at a depth the evaluator would refuse on the way, the statement goes to its       */ \
+  /* handler.                                                                                                */ \
   X(kStatement)                                                                                                 \
+  /* Before the statement at b, after one whose instructions may have written the text (LeavesTextAlone):    */ \
+  /* a unit made for text that has since changed is left here for one made afresh at b.                      */ \
+  X(kTextCheck)                                                                                                 \
   X(kLineEnd)        /* LineStart at b (TRACE; the end marker ends the program); link slot c                 */ \
   X(kHandOff)        /* the statement of token a, its handler entered at b; on wherever it leaves it         */ \
   X(kHandOffThen)    /* the same, and on with the next instruction when it leaves the position at c         */ \
@@ -34,10 +37,12 @@ namespace lum::vm {
   X(kPushFor)        /* a ForFrame for the target: limit in register a, step in register b (kNoRegister: 1), */ \
                      /* the loop at c                                                                        */ \
   X(kNext)           /* NEXT alone: the loop on top stepped; round again through link slot c, or on          */ \
+  X(kFindLoop)       /* NEXT's variable of slot c: the loop on top must be a FOR; inner loops of other       */ \
+                     /* variables are discarded ("Can't match FOR" when none is left or no such variable)   */ \
+  X(kReturn)         /* RETURN at b: the GosubFrame on top taken off, on at its position through line slot c */ \
   X(kEnd)                                                                                                       \
   /* Frames of the structured statements and calls (their bodies in vm/flow_steps.h): each on at the          */ \
   /* position its frame gives, the unit there found through line slot c.                                      */ \
-  X(kReturn)         /* RETURN: the GosubFrame on top popped                                                 */ \
   X(kEndproc)        /* ENDPROC: the saved variables back, the ProcFrame popped                              */ \
   X(kEndwhile)       /* ENDWHILE: the WhileFrame popped, on at its WHILE                                     */ \
   X(kPushRepeat)     /* REPEAT: a RepeatFrame for the loop at b                                              */ \
@@ -133,8 +138,41 @@ enum class Op : uint8_t {
 constexpr bool RefersToSlot(Op op) {
   return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kTargetScalar ||
          op == Op::kArrayStart || op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed ||
-         op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kReturn ||
-         op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil || op == Op::kWhile;
+         op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kFindLoop ||
+         op == Op::kReturn || op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil || op == Op::kWhile;
+}
+
+// Whether an instruction cannot change the program text while the workspace
+// is steady: it writes nothing, or only the fixed fields, the stack, the
+// string accumulator, a variable's own value or a new record; or it is a
+// call that looks at the text generation itself before its unit goes on.
+// A unit is sound when it is entered; after any other instruction the
+// next statement is preceded by kTextCheck. An instruction not named here
+// is taken to write anywhere.
+constexpr bool LeavesTextAlone(Op op) {
+  switch (op) {
+    case Op::kStatement: case Op::kTextCheck: case Op::kLineEnd: case Op::kJumpIfZero: case Op::kGotoLine:
+    case Op::kGotoComputed: case Op::kPushGosub: case Op::kPushFor: case Op::kFindLoop: case Op::kReturn:
+    case Op::kConstant: case Op::kResident: case Op::kScalar: case Op::kStringScalar: case Op::kStringLiteral:
+    case Op::kFixedWord: case Op::kFixedByte: case Op::kFreeRoom: case Op::kSegment: case Op::kClock:
+    case Op::kRandom: case Op::kCall: case Op::kCallExtension:
+    case Op::kPark: case Op::kBinary: case Op::kParkConstant: case Op::kParkScalar: case Op::kNegate:
+    case Op::kKernel: case Op::kNot: case Op::kToInteger: case Op::kRoomCheck: case Op::kDepthCheck:
+    case Op::kPushConcat: case Op::kConcat: case Op::kPushCompare: case Op::kCompareStrings: case Op::kLength:
+    case Op::kAsc: case Op::kChr: case Op::kStr: case Op::kVal: case Op::kPushString: case Op::kCut:
+    case Op::kRepeat: case Op::kSaveCount: case Op::kSaveNumber: case Op::kInstr: case Op::kPopPattern:
+    case Op::kPlaceResident: case Op::kPlaceScalar: case Op::kArrayStart: case Op::kArrayTarget:
+    case Op::kSubscriptNext: case Op::kSubscript: case Op::kArrayEnd: case Op::kLoadElement:
+    case Op::kElementPlace: case Op::kIndirection: case Op::kSuffixBase: case Op::kSuffixPlace:
+    case Op::kLoadPlace: case Op::kHoldTarget: case Op::kTargetScalar: case Op::kStoreScalar: case Op::kRaise:
+    // The frames of the structured statements; a call looks at the text
+    // generation itself before its unit goes on.
+    case Op::kEndwhile: case Op::kPushRepeat: case Op::kUntilCheck: case Op::kUntil: case Op::kWhile:
+    case Op::kLocalCheck: case Op::kLocalSave:
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct Instruction {
@@ -190,6 +228,10 @@ struct LineSlot {
   const Instruction* unit;  // the unit for its text, once one is kept
 };
 static_assert(sizeof(LineSlot) == 2 * sizeof(Instruction));
+
+// The most a kept statement nests its factors (deeper ones go to their
+// handlers): so deep in factors, the dispatch loop checks every statement.
+constexpr uint32_t kMostStatementDepth = 4096;
 
 // The registers one statement's instructions may use.
 constexpr unsigned kRegisters = 32;

@@ -13,6 +13,7 @@ uint16_t FindPlace(Interpreter& in, NameSlot& slot, Missing missing) {
     switch (missing) {
       case Missing::kNoSuchVariable: RaiseErrorNumber(err::kNoSuchVariable);
       case Missing::kArray: RaiseErrorNumber(err::kArray);
+      case Missing::kCantMatchFor: RaiseErrorNumber(err::kCantMatchFor);
       case Missing::kMake: m = CreateRecord(in, m.link, uint16_t(slot.name + 1)); break;
     }
   }

@@ -10,9 +10,9 @@
 
 namespace lum::vm {
 
-// What a missing name means: "No such variable", "Array", or a record made
-// for it (an assignment's simple variable).
-enum class Missing : uint8_t { kNoSuchVariable, kArray, kMake };
+// What a missing name means: "No such variable", "Array", a record made
+// for it (an assignment's simple variable), or "Can't match FOR" (NEXT's).
+enum class Missing : uint8_t { kNoSuchVariable, kArray, kMake, kCantMatchFor };
 
 // The slot's place (a value, or an array's header).
 [[gnu::always_inline]] inline uint16_t PlaceOf(Interpreter& in, NameSlot& slot, Missing missing);

@@ -1,5 +1,6 @@
 #include "platform/host/png_writer.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,19 +65,20 @@ bool Encode(const ScreenPicture& p, FILE* file, std::string& error) {
   return true;
 }
 #endif
-}  // namespace
 
-bool WritePng(const ScreenPicture& picture, const std::string& path, std::string& error) {
+// The whole picture in a new file beside `path`, synced: its name, or ""
+// with error set.
+std::string WriteCompleteTemporary(const ScreenPicture& picture, const std::string& path, std::string& error) {
 #if LUM_HAVE_PNG
   if (picture.width <= 0 || picture.height <= 0) {
     error = "there is no picture";
-    return false;
+    return "";
   }
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
     error = std::strerror(errno);
-    return false;
+    return "";
   }
   fchmod(fd, 0666 & ~CurrentUmask());  // as a file the user creates, not mkstemp's 0600
   FILE* file = fdopen(fd, "wb");
@@ -84,7 +86,7 @@ bool WritePng(const ScreenPicture& picture, const std::string& path, std::string
     error = std::strerror(errno);
     close(fd);
     unlink(temporary.c_str());
-    return false;
+    return "";
   }
   bool ok = Encode(picture, file, error);
   if (std::fflush(file) != 0 || fsync(fd) != 0) {
@@ -95,30 +97,68 @@ bool WritePng(const ScreenPicture& picture, const std::string& path, std::string
     error = std::strerror(errno);
     ok = false;
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) unlink(temporary.c_str());
-  return ok;
+  if (ok) return temporary;
+  unlink(temporary.c_str());
+  return "";
 #else
   (void)picture;
   (void)path;
   error = "this lumbasic was built without libpng";
-  return false;
+  return "";
 #endif
 }
 
-std::string NextScreenshotPath(const std::string& directory) {
+// Renames `from` to `to` unless `to` is there: false with EEXIST when it is.
+// Where the file system cannot rename so, the name is first claimed by
+// creating it exclusively, then the file renamed over the claim.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (claim < 0) return false;
+  close(claim);
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  const int saved = errno;
+  unlink(to.c_str());
+  errno = saved;
+  return false;
+}
+
+bool NameTaken(const std::vector<std::string>& names, const char* name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& existing) { return strcasecmp(existing.c_str(), name) == 0; });
+}
+
+}  // namespace
+
+bool WritePng(const ScreenPicture& picture, const std::string& path, std::string& error) {
+  const std::string temporary = WriteCompleteTemporary(picture, path, error);
+  if (temporary.empty()) return false;
+  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  unlink(temporary.c_str());
+  return false;
+}
+
+std::string WriteNextScreenshot(const ScreenPicture& picture, const std::string& directory, std::string& error) {
+  const std::string temporary = WriteCompleteTemporary(picture, directory + "/SCREEN", error);
+  if (temporary.empty()) return "";
   std::vector<std::string> names;
   host::ListDirectory(directory, names);
   for (int n = 0; n < kScreenshotSlots; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
-    bool taken = false;
-    for (const std::string& existing : names) taken = taken || strcasecmp(existing.c_str(), name) == 0;
-    if (!taken) return directory + "/" + name;
+    // Another case of the name is the same DOS file.
+    if (NameTaken(names, name)) continue;
+    const std::string path = directory + "/" + name;
+    if (RenameWithoutReplacing(temporary, path)) return path;
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      break;
+    }
   }
+  if (error.empty()) error = "SCREEN00.PNG to SCREEN" + std::to_string(kScreenshotSlots - 1) + ".PNG are all taken";
+  unlink(temporary.c_str());
   return "";
 }
 

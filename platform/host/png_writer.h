@@ -12,8 +12,11 @@ namespace pc {
 // True when written; otherwise error says why.
 bool WritePng(const ScreenPicture& picture, const std::string& path, std::string& error);
 
-// The first of SCREEN00.PNG to SCREEN99.PNG (DOS names) that is not in
-// directory, as a full path; empty when all are taken.
-std::string NextScreenshotPath(const std::string& directory);
+// Writes the picture as the first of SCREEN00.PNG to SCREEN99.PNG (DOS
+// names) that directory does not hold in any case, and returns its full
+// path; empty, with error set, when it cannot. The name is claimed as the
+// finished file takes it, so two programs taking screenshots in the same
+// moment each get a name of their own.
+std::string WriteNextScreenshot(const ScreenPicture& picture, const std::string& directory, std::string& error);
 
 }  // namespace pc

@@ -10,10 +10,10 @@
 
 namespace pc {
 
-std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& path) {
+std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& path, std::string kind) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<RecordingFile>(new RecordingFile(fd, path));
+  return std::unique_ptr<RecordingFile>(new RecordingFile(fd, path, std::move(kind)));
 }
 
 RecordingFile::~RecordingFile() { close(fd_); }
@@ -40,7 +40,7 @@ void RecordingFile::CutAt(uint64_t size) { (void)!ftruncate(fd_, off_t(size)); }
 void RecordingFile::Fail(int error) {
   if (failed_) return;
   failed_ = true;
-  TellUser(path_ + ": " + std::strerror(error) + "; the recording ends there");
+  TellUser(path_ + ": " + std::strerror(error) + "; the " + kind_ + " ends there");
 }
 
 }  // namespace pc

@@ -1,10 +1,10 @@
 #pragma once
-// A file that a recording (a WAV or a MIDI file) is written into at known
-// places, its header brought up to date as it grows. A write the file
-// system refuses (a full disk, a file size limit) ends the recording there:
-// the user is told once, and the recording adds nothing more but brings
-// its header to what the file holds (a place already written, which the
-// file system still takes).
+// A file that a recording (a WAV or a MIDI file, or a log of the card's
+// traffic) is written into at known places, its header brought up to date
+// as it grows. A write the file system refuses (a full disk, a file size
+// limit) ends the recording there: the user is told once, and the recording
+// adds nothing more but brings its header to what the file holds (a place
+// already written, which the file system still takes).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,8 +14,9 @@ namespace pc {
 
 class RecordingFile {
  public:
-  // nullptr when the file cannot be made.
-  static std::unique_ptr<RecordingFile> Create(const std::string& path);
+  // nullptr when the file cannot be made. `kind` names it in the notice
+  // ("FILE: No space left on device; the log ends there").
+  static std::unique_ptr<RecordingFile> Create(const std::string& path, std::string kind = "recording");
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
@@ -29,11 +30,13 @@ class RecordingFile {
   void CutAt(uint64_t size);
 
  private:
-  RecordingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  RecordingFile(int fd, std::string path, std::string kind)
+      : fd_(fd), path_(std::move(path)), kind_(std::move(kind)) {}
   void Fail(int error);
 
   int fd_;
   std::string path_;
+  std::string kind_;
   bool failed_ = false;
 };
 

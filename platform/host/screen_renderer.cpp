@@ -13,8 +13,8 @@ constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint16_t kCursorHidden = 0x2000;  // start-line bit 5 of the cursor shape
 }  // namespace
 
-ScreenRenderer::ScreenRenderer(TextScreen& screen, int output_fd)
-    : screen_(screen), writer_(output_fd), output_fd_(output_fd) {
+ScreenRenderer::ScreenRenderer(TextScreen& screen, int output_fd, bool colour)
+    : screen_(screen), writer_(output_fd), output_fd_(output_fd), colour_(colour) {
   Invalidate();
 }
 
@@ -28,12 +28,20 @@ void ScreenRenderer::ForgetShown() {
   std::fill(shown_.begin(), shown_.end(), kUnknown);
   shown_attribute_ = -1;
   shown_cursor_row_ = -1;
-  out_ += "\x1b[0m\x1b[2J";
+  shown_sequence_ = "\x1b[0m";
+  out_ += shown_sequence_ + "\x1b[2J";
   if (graphics_) graphics_->Forget();
 }
 
-std::string ScreenRenderer::AttributeSequence(uint8_t attribute) {
+std::string ScreenRenderer::AttributeSequence(uint8_t attribute, bool colour) {
   const int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+  if (!colour) {
+    std::string s = "\x1b[0";
+    if (fg == bg) return s + ";8m";
+    if (fg & 8) s += ";1";
+    if (bg != 0) s += ";7";
+    return s + 'm';
+  }
   std::string s = "\x1b[0;";
   s += std::to_string((fg & 8 ? 90 : 30) + kPcToAnsi[fg & 7]);
   s += ';';
@@ -75,8 +83,13 @@ void ScreenRenderer::Draw() {
       shown = packed;
       if (next_column != col) AppendMove(row - top, col - left);
       if (cell.attribute != shown_attribute_) {
-        out_ += AttributeSequence(cell.attribute);
         shown_attribute_ = cell.attribute;
+        // Without colour many attributes look alike: each look sent once.
+        std::string sequence = AttributeSequence(cell.attribute, colour_);
+        if (sequence != shown_sequence_) {
+          out_ += sequence;
+          shown_sequence_ = std::move(sequence);
+        }
       }
       AppendCp437AsUtf8(cell.character, out_);
       next_column = col + 1;

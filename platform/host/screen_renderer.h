@@ -6,7 +6,9 @@
 // is not written (the screen memory already holds its effect); the
 // terminal's bell rings when the virtual PC asks for it (Bell). A graphics
 // mode is drawn by the terminal graphics attached (terminal_graphics.h),
-// if any.
+// if any. Without colour (NO_COLOR) an attribute is drawn as a monochrome
+// adapter drew it: bright text bold, a coloured background reversed, text
+// in its background's colour hidden.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,7 +25,7 @@ namespace pc {
 
 class ScreenRenderer final : public DisplaySink {
  public:
-  ScreenRenderer(TextScreen& screen, int output_fd);
+  ScreenRenderer(TextScreen& screen, int output_fd, bool colour = true);
 
   // DisplaySink: display output is not written here.
   void Display(uint8_t) override {}
@@ -40,8 +42,9 @@ class ScreenRenderer final : public DisplaySink {
   // its width and height (for the mouse).
   std::pair<double, double> ScreenPointAt(int column, int row) const;
 
-  // The SGR sequence for a PC attribute: 16 foreground colours, 8 background.
-  static std::string AttributeSequence(uint8_t attribute);
+  // The SGR sequence for a PC attribute: 16 foreground colours, 8
+  // background; without colour, only bold, reverse and hidden.
+  static std::string AttributeSequence(uint8_t attribute, bool colour = true);
 
  private:
   void ForgetShown();
@@ -52,10 +55,12 @@ class ScreenRenderer final : public DisplaySink {
   TextScreen& screen_;
   FdWriter writer_;
   int output_fd_;
+  bool colour_;
   ScreenView view_;
   std::vector<uint16_t> shown_;  // character | attribute << 8, per cell; 0xFFFF = unknown
   uint8_t shown_columns_ = 0;
   int shown_attribute_ = -1;
+  std::string shown_sequence_;  // the attribute's, as last sent
   int shown_cursor_row_ = -1, shown_cursor_column_ = -1;
   bool shown_cursor_visible_ = false;
   bool bell_pending_ = false;

@@ -41,11 +41,13 @@ void WriteAll(int fd, const char* s, size_t n) {
   }
 }
 
-// Async-signal-safe: only tcsetattr and write.
+// Async-signal-safe: only tcsetattr and write. The lines held for the user
+// follow the terminal's own screen back, on a signal's way out as on any.
 void EmergencyRestore() {
   if (!g_saved.armed.exchange(false)) return;
   if (g_saved.input_is_terminal) tcsetattr(g_saved.input_fd, TCSAFLUSH, &g_saved.modes);
   if (g_saved.full_screen) WriteAll(g_saved.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+  WriteHeldUserNotices();
 }
 
 void AtExit() { EmergencyRestore(); }
@@ -106,7 +108,6 @@ void TerminalSession::Suspend() {
   if (!active_) return;
   active_ = false;
   EmergencyRestore();
-  WriteHeldUserNotices();
 }
 
 void TerminalSession::Resume() { Enter(); }

@@ -4,7 +4,7 @@
 // name. While the terminal shows the virtual PC's screen a line written
 // there would be drawn over at once, so lines are held meanwhile and written
 // as soon as the terminal is given back (at the end of the run, or for a
-// child process).
+// child process), on every way out, a signal's included.
 #include <string>
 
 namespace pc {
@@ -12,7 +12,9 @@ namespace pc {
 void TellUser(const std::string& line);
 
 // The terminal session's part: hold lines while the screen is taken over,
-// write them out when it is given back.
+// write them out when it is given back. WriteHeldUserNotices is
+// async-signal-safe (the held lines wait ready-made for one write), so the
+// emergency restore of the terminal can call it from a signal handler.
 void HoldUserNotices();
 void WriteHeldUserNotices();
 

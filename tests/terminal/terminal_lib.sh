@@ -39,13 +39,28 @@ term_start() {
 # The pane stays open a while after the command, so that what it left on the
 # screen can still be read; its exit code (the pipeline's last) goes to rc.
 term_run() {
-  local command=$1 columns=${2:-80} rows=${3:-25}
+  local command=$1 columns=${2:-80} rows=${3:-25} i
   rm -f "$TERM_WORK/rc"
-  tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x "$columns" -y "$rows" \
-    "cd '$TERM_WORK' && export LUM_PRINTER='$TERM_WORK/printer.txt' TERM=xterm-256color && $command; echo \$? > '$TERM_WORK/rc'; sleep 30"
+  # A server still on its way out of the last session refuses the new one
+  # ("server exited unexpectedly"): asked again once it is gone.
+  for ((i = 0; i < 50; i++)); do
+    tmux -L "$TERM_SOCKET" -f /dev/null new-session -d -s "$TERM_SESSION" -x "$columns" -y "$rows" \
+      "cd '$TERM_WORK' && export LUM_PRINTER='$TERM_WORK/printer.txt' TERM=xterm-256color && $command; echo \$? > '$TERM_WORK/rc'; sleep 30" &&
+      return 0
+    sleep 0.1
+  done
+  term_fail "tmux would not start the session"
 }
 
-term_stop() { tmux -L "$TERM_SOCKET" kill-session -t "$TERM_SESSION" 2>/dev/null; }
+# Ends the session and waits until its server no longer answers.
+term_stop() {
+  local i
+  tmux -L "$TERM_SOCKET" kill-server 2>/dev/null
+  for ((i = 0; i < 100; i++)); do
+    tmux -L "$TERM_SOCKET" list-sessions 2>&1 | grep -q "no server running" && return 0
+    sleep 0.05
+  done
+}
 
 term_keys() { tmux -L "$TERM_SOCKET" send-keys -t "$TERM_SESSION" "$@"; }
 term_type() { tmux -L "$TERM_SOCKET" send-keys -t "$TERM_SESSION" -l "$1"; }

@@ -56,7 +56,13 @@ class ProgramWriter {
   std::string Later() { return std::to_string(line_ >= lines_ ? 800 : 10 * (line_ + 1 + int(Pick(unsigned(lines_ - line_))))); }
 
   std::string Statement() {
-    switch (Pick(10)) {
+    switch (Pick(14)) {
+      // NEXT by name: a list, an inner loop left for the outer one, a list
+      // that ends in the innermost loop, a name no loop has.
+      case 10: return "FOR K=1 TO 2:FOR K%=1 TO " + Small() + ":" + Simple() + ":NEXT K% , K";
+      case 11: return "FOR K=1 TO 2:FOR K%=1 TO 3:" + Simple() + ":NEXT K";
+      case 12: return Pick(8) == 0 ? "FOR K=1 TO 2:NEXT K,: NEXT NV" : "FOR K%=4 TO 1 STEP -1:NEXT K%";
+      case 13: return Pick(8) == 0 ? "RETURN" : "FOR K=0.5 TO 2:" + Simple() + ":NEXT K";
       case 0: return "IF " + Numeric(2) + " THEN " + Simple() + " ELSE " + Simple();
       case 1: return "IF " + Numeric(2) + " THEN " + Later();
       case 2: return "IF " + Numeric(1) + " THEN " + Later() + " ELSE " + Simple();

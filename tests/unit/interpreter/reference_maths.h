@@ -1080,4 +1080,18 @@ NumericValue ValueOfText(const uint8_t* text, size_t length) {
 }
 
 
+// ---- random.cpp ----
+// The generator one step at a time, as the register shifts.
+void AdvanceRandomState(uint8_t* state) {
+  uint32_t r = uint32_t(LoadInteger4(state));
+  uint32_t c = state[4] & 1;
+  for (int step = 0; step < 32; ++step) {
+    uint32_t feedback = ((r >> 31) ^ (r >> 18)) & 1;
+    r = (r << 1) | c;
+    c = feedback;
+  }
+  StoreInteger4(state, int32_t(r));
+  state[4] = uint8_t((state[4] & 0xFE) | c);
+}
+
 }  // namespace lum::reference

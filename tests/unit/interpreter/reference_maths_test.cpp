@@ -5,6 +5,7 @@
 // LUM_REFERENCE_ROUNDS scales the operand counts (default 1).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/polynomial.h"
 #include "interpreter/eval/power_of_ten.h"
+#include "interpreter/eval/random.h"
 #include "reference_maths.h"
 
 namespace lum::test {
@@ -164,13 +166,13 @@ TEST(ReferenceMathsTest, EveryOperatorGivesTheSameBits) {
       // base near 1 now and then so that the loop does not just overflow.
       if (code == op::kPower && source.Pick(3) == 0) a = source.Real(uint8_t(0x7F + source.Pick(2)));
       Outcome now = Capture([&] { return ApplyOperator(code, a, b); });
-      // The form the loops of compiled expressions write in place.
-      Outcome in_place = Capture([&] { return ApplyOperatorInPlace(code, a, b); });
+      // The routine compiled code calls for the operator.
+      Outcome by_routine = Capture([&] { return kOperatorRoutines[code](a, b); });
       Outcome before = Capture([&] { return ref::ApplyOperator(code, Frozen(a), Frozen(b)); });
-      if (!(now == before) || !(in_place == before)) {
+      if (!(now == before) || !(by_routine == before)) {
         ++mismatches;
         ADD_FAILURE() << "operator " << int(code) << " on " << Describe(a) << ", " << Describe(b) << ": "
-                      << Describe(now) << " (in place " << Describe(in_place) << "), was " << Describe(before);
+                      << Describe(now) << " (by the routine " << Describe(by_routine) << "), was " << Describe(before);
       }
     }
   }
@@ -633,6 +635,73 @@ TEST(ReferenceMathsTest, NumberTextGivesTheSameBytesBothWays) {
       if (!(read_now == read_before)) {
         ++mismatches;
         ADD_FAILURE() << "read \"" << text << "\": " << Describe(read_now) << ", was " << Describe(read_before);
+      }
+    }
+  }
+}
+
+// Integers in every format: each one near zero, at every power of two and
+// ten and next to them, and at random, as reals too where they are whole.
+TEST(ReferenceMathsTest, IntegerTextGivesTheSameBytes) {
+  static constexpr uint32_t kFormatWords[] = {kDefaultAtPercent, kDefaultStrFormat, 0x00010A0A, 0x00020A0A, 0x0002030A,
+                                              0x00000F0A, 0x0001000A, 0x00020000, 0x0000050A, 0x00010300, 0x00000100};
+  std::vector<int64_t> values;
+  for (int64_t v = -70000; v <= 70000; ++v) values.push_back(v);
+  for (int bit = 0; bit < 32; ++bit) {
+    for (int64_t near = -2; near <= 2; ++near) values.push_back((int64_t(1) << bit) + near);
+  }
+  for (int64_t power = 1; power < (int64_t(1) << 31); power *= 10) {
+    for (int64_t near = -2; near <= 2; ++near) values.push_back(power + near);
+  }
+  OperandSource source(17);
+  for (long i = 0; i < 200000 * Rounds(); ++i) values.push_back(int32_t(source.Word()) >> source.Pick(32));
+  long mismatches = 0;
+  for (int64_t value : values) {
+    for (int negative = 0; negative < 2 && mismatches < 5; ++negative) {
+      const int64_t signed_value = negative ? -value : value;
+      if (signed_value < INT32_MIN || signed_value > INT32_MAX) continue;
+      const NumericValue x = NumericValue::Integer(int32_t(signed_value));
+      for (uint32_t word : kFormatWords) {
+        for (const NumericValue form : {x, IntegerToReal(x)}) {
+          uint8_t now[kFormattedNumberMax], before[kFormattedNumberMax];
+          const std::string now_text(reinterpret_cast<char*>(now), size_t(FormatNumber(form, word, now)));
+          const std::string before_text(reinterpret_cast<char*>(before),
+                                        size_t(ref::FormatNumber(Frozen(form), word, before)));
+          if (now_text != before_text && ++mismatches <= 5) {
+            ADD_FAILURE() << "format " << Describe(form) << " with " << std::hex << word << ": " << now_text
+                          << ", was " << before_text;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The generator's five bytes after a step, from random states (the spare bits
+// of byte 4 included), the edge states, and long runs from each of them.
+TEST(ReferenceMathsTest, RandomGeneratorStepsGiveTheSameBytes) {
+  OperandSource source(16);
+  using State = std::array<uint8_t, 5>;
+  std::vector<State> starts = {{0, 0, 0, 0, 0},          {0, 0, 0, 0, 1},          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                               {0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, {0x00, 0x00, 0x00, 0x80, 0x00}, {0x01, 0, 0, 0, 0},
+                               {0x00, 0x00, 0x04, 0x00, 0x00}, {0x78, 0x56, 0x34, 0x12, 0x01}};
+  const long count = 1000000 * Rounds();
+  while (long(starts.size()) < count) {
+    const uint32_t word = source.Word();
+    starts.push_back({uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24),
+                      uint8_t(source.Pick(256))});
+  }
+  long mismatches = 0;
+  for (std::size_t i = 0; i < starts.size() && mismatches < 5; ++i) {
+    State now = starts[i], before = starts[i];
+    const int steps = i < 64 ? 4096 : 1;
+    for (int step = 0; step < steps && mismatches < 5; ++step) {
+      AdvanceRandomState(now.data());
+      ref::AdvanceRandomState(before.data());
+      if (now != before) {
+        ++mismatches;
+        ADD_FAILURE() << "step " << step << " from state " << i << ": " << std::hex << LoadInteger4(now.data())
+                      << "," << int(now[4]) << ", was " << LoadInteger4(before.data()) << "," << int(before[4]);
       }
     }
   }

@@ -5,9 +5,12 @@
 #include "platform/bios/screen_picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -215,14 +218,62 @@ TEST(PngWriter, LibpngReadsBackThePictureStretched) {
       EXPECT_EQ((Rgb{got[0], got[1], got[2]}), want) << x << "," << y;
     }
   }
-  // Numbered screenshots take the first free DOS name.
-  EXPECT_EQ(NextScreenshotPath(dir), std::string(dir) + "/SCREEN00.PNG");
-  std::ofstream(std::string(dir) + "/screen00.png") << "x";
-  EXPECT_EQ(NextScreenshotPath(dir), std::string(dir) + "/SCREEN01.PNG");
+  // Numbered screenshots take the first free DOS name, whatever its case.
+  EXPECT_EQ(WriteNextScreenshot(p, dir, error), std::string(dir) + "/SCREEN00.PNG");
+  std::ofstream(std::string(dir) + "/screen01.png") << "x";
+  EXPECT_EQ(WriteNextScreenshot(p, dir, error), std::string(dir) + "/SCREEN02.PNG");
   // A directory that cannot take the file says so, and leaves nothing.
   EXPECT_FALSE(WritePng(p, std::string(dir) + "/missing/SHOT.PNG", error));
   EXPECT_FALSE(error.empty());
   std::system(("rm -rf " + std::string(dir)).c_str());
+}
+
+// Several programs in one directory take a screenshot in the same moment
+// (F12 pressed in each): every picture is kept, each under a name of its
+// own, and nothing is left beside them.
+TEST(PngWriter, ScreenshotsTakenAtOnceEachGetANameOfTheirOwn) {
+  ScreenPicture p;
+  p.width = 64;
+  p.height = 64;
+  p.pixels.assign(64 * 64, 1);
+  p.palette[1] = {255, 255, 85};
+  char dir[] = "/tmp/pngraceXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  constexpr int kPrograms = 8;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kPrograms; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(2);  // all start when the pipe closes
+      std::string error;
+      _exit(WriteNextScreenshot(p, dir, error).empty() ? 1 : 0);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected;
+  for (int i = 0; i < kPrograms; ++i) expected.push_back("SCREEN0" + std::to_string(i) + ".PNG");
+  EXPECT_EQ(names, expected);
+  for (const std::string& name : names) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, (std::string(dir) + "/" + name).c_str())) << name;
+    png_image_free(&image);
+  }
+  std::filesystem::remove_all(dir);
 }
 #endif
 

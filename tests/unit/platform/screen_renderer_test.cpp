@@ -20,12 +20,12 @@ struct RendererRig {
   int fds[2] = {-1, -1};
   std::unique_ptr<ScreenRenderer> renderer;
 
-  RendererRig() {
+  explicit RendererRig(bool colour = true) {
     screen.SetMode(*FindVideoMode(3));
     EXPECT_EQ(pipe(fds), 0);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-    renderer = std::make_unique<ScreenRenderer>(screen, fds[1]);
+    renderer = std::make_unique<ScreenRenderer>(screen, fds[1], colour);
   }
   ~RendererRig() {
     close(fds[0]);
@@ -70,6 +70,36 @@ TEST(ScreenRenderer, AttributeColours) {
   EXPECT_EQ(ScreenRenderer::AttributeSequence(0x4F), "\x1b[0;97;41m");
   EXPECT_EQ(ScreenRenderer::AttributeSequence(0x70), "\x1b[0;30;47m");
   EXPECT_EQ(ScreenRenderer::AttributeSequence(0x81), "\x1b[0;34;40m");  // blink is not shown
+}
+
+// NO_COLOR: the attributes as a monochrome adapter showed them, and not one
+// colour parameter in any SGR sequence the screen sends.
+TEST(ScreenRenderer, WithoutColourAttributesAreBoldReverseOrHidden) {
+  const struct {
+    uint8_t attribute;
+    const char* sequence;
+  } cases[] = {
+      {0x07, "\x1b[0m"}, {0x0F, "\x1b[0;1m"}, {0x70, "\x1b[0;7m"}, {0x1E, "\x1b[0;1;7m"},
+      {0x00, "\x1b[0;8m"}, {0x77, "\x1b[0;8m"}, {0x08, "\x1b[0;1m"}, {0x84, "\x1b[0m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScreenRenderer::AttributeSequence(c.attribute, false), c.sequence) << int(c.attribute);
+
+  RendererRig rig(false);
+  std::string drawn = rig.Drawn();
+  for (int i = 0; i < 80; ++i) rig.screen.Write(0, 3, uint8_t(i), Cell{'A', uint8_t(i * 3)});
+  drawn += rig.Drawn();
+  for (size_t at = drawn.find("\x1b["); at != std::string::npos; at = drawn.find("\x1b[", at + 1)) {
+    const size_t end = drawn.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || drawn[end] != 'm') continue;
+    const std::string parameters = drawn.substr(at + 2, end - at - 2);
+    for (size_t p = 0; p < parameters.size();) {
+      const size_t next = std::min(parameters.find(';', p), parameters.size());
+      const int n = std::atoi(parameters.substr(p, next - p).c_str());
+      EXPECT_TRUE(n == 0 || n == 1 || n == 7 || n == 8) << "SGR " << parameters;
+      p = next + 1;
+    }
+  }
+  EXPECT_EQ(drawn.find("\x1b[0;7m\x1b[0;7m"), std::string::npos) << "a look sent twice in a row";
 }
 
 struct FollowCase {

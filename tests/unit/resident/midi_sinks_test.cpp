@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/host/midi_event_log.h"
@@ -135,20 +136,18 @@ TEST(MidiSinks, AGapLongerThanADeltaIsBridged) {
   EXPECT_EQ(Bytes(bytes.end() - long(tail.size()), bytes.end()), tail);
 }
 
-// The file system takes no more (a file size limit here, as a full disk
-// would): the file ends with the last message it had room for, whole, and
-// the user is told once.
-TEST(MidiSinks, AStandardMidiFileTheDiskRefusesEndsWhole) {
-  TempFile smf(".mid"), told(".told");
+// Runs `write` in a child whose files can grow to `limit` bytes at most (as
+// on a full disk), with SIGXFSZ ignored as a program that checks its writes
+// would have it; what the child told the user is in `told`.
+template <typename Write>
+void UnderFileSizeLimit(rlim_t limit, const TempFile& told, Write write) {
   const pid_t child = fork();
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1001, 1001};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
     if (!std::freopen(told.path().c_str(), "w", stderr)) _exit(2);
-    pc::MidiStream stream(pc::OpenMidiSink("smf:" + smf.path()));
-    for (uint64_t i = 0; i < 1000; ++i)
-      for (uint8_t b : {uint8_t(0x90), uint8_t(i % 128), uint8_t(0x64)}) stream.Byte(b, i * 10'000'000, i);
+    write();
     std::fflush(stderr);
     _exit(0);
   }
@@ -156,6 +155,23 @@ TEST(MidiSinks, AStandardMidiFileTheDiskRefusesEndsWhole) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+void ExpectToldOnce(const TempFile& told, const std::string& line) {
+  const std::string notice = told.Text();
+  EXPECT_NE(notice.find(line + "\n"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find('\n'), notice.size() - 1) << "told once: " << notice;
+}
+
+// The file system takes no more: the file ends with the last message it
+// had room for, whole, and the user is told once.
+TEST(MidiSinks, AStandardMidiFileTheDiskRefusesEndsWhole) {
+  TempFile smf(".mid"), told(".told");
+  UnderFileSizeLimit(1001, told, [&] {
+    pc::MidiStream stream(pc::OpenMidiSink("smf:" + smf.path()));
+    for (uint64_t i = 0; i < 1000; ++i)
+      for (uint8_t b : {uint8_t(0x90), uint8_t(i % 128), uint8_t(0x64)}) stream.Byte(b, i * 10'000'000, i);
+  });
   const std::string file = smf.Text();
   ASSERT_GT(file.size(), 22u);
   EXPECT_LE(file.size(), 1001u);
@@ -164,9 +180,37 @@ TEST(MidiSinks, AStandardMidiFileTheDiskRefusesEndsWhole) {
   EXPECT_EQ(file.compare(14, 4, "MTrk"), 0);
   EXPECT_EQ(22 + track, file.size());  // the track's length is the file's
   EXPECT_EQ(file.substr(file.size() - 3), "\xFF\x2F\x00"s);  // and it ends as a track ends
-  const std::string notice = told.Text();
-  EXPECT_NE(notice.find(smf.path() + ": File too large; the recording ends there\n"), std::string::npos) << notice;
-  EXPECT_EQ(notice.find('\n'), notice.size() - 1) << "told once: " << notice;
+  ExpectToldOnce(told, smf.path() + ": File too large; the recording ends there");
+}
+
+// Both logs: the lines that fitted are there whole, the one cut short is
+// gone, the user is told once, and the writer goes on without the log.
+TEST(MidiSinks, ALogTheDiskRefusesEndsWithAWholeLineAndIsTold) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> write;
+  } logs[] = {
+      {"log:", [](const std::string& path) {
+         pc::MidiStream stream(pc::OpenMidiSink("log:" + path));
+         for (uint64_t i = 0; i < 1000; ++i)
+           for (uint8_t b : {uint8_t(0x90), uint8_t(i % 128), uint8_t(0x64)}) stream.Byte(b, 0, i);
+       }},
+      {"KELVO_AY_LOG", [](const std::string& path) {
+         auto log = pc::GeneratorRegisterLog::Open(path);
+         if (!log) _exit(3);
+         for (uint64_t i = 0; i < 1000; ++i) log->Write(i, uint8_t(i % 14), uint8_t(i));
+       }},
+  };
+  for (const auto& log : logs) {
+    SCOPED_TRACE(log.name);
+    TempFile file(".log"), told(".told");
+    UnderFileSizeLimit(1001, told, [&] { log.write(file.path()); });
+    const std::string text = file.Text();
+    ASSERT_GT(text.size(), 900u);
+    EXPECT_LE(text.size(), 1001u);
+    EXPECT_EQ(text.back(), '\n');
+    ExpectToldOnce(told, file.path() + ": File too large; the log ends there");
+  }
 }
 
 TEST(MidiSinks, UnopenableOrMissingSinksDropQuietly) {
