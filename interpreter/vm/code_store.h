@@ -10,6 +10,7 @@
 
 #include "interpreter/vm/code_arena.h"
 #include "interpreter/vm/instruction.h"
+#include "platform/machine/zeroed_array.h"
 
 namespace lum {
 struct Interpreter;
@@ -55,6 +56,11 @@ class CodeStore {
   // reference, which the compiled form is checked against); while one is
   // set, every statement goes to its handler as well. Units already kept are
   // not used while it is set.
+  // Moves whenever the kept units are thrown away (and when the reference
+  // reader changes): a slot of a unit found before a StatementsAt that
+  // moved it lies in memory given to other units since, and is not written.
+  uint32_t epoch() const { return epoch_; }
+
   using Reader = void (*)(Interpreter&, uint8_t entry);
   Reader reference() const { return reference_; }
   void set_reference(Reader reader) {
@@ -89,8 +95,8 @@ class CodeStore {
     Entry way[2];
     uint8_t last = 0;
   };
-  std::unique_ptr<Entry[]> statements_;
-  std::unique_ptr<ExpressionEntries[]> expressions_;
+  pc::ZeroedArray<Entry> statements_;
+  pc::ZeroedArray<ExpressionEntries> expressions_;
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
   Reader reference_ = nullptr;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/machine/zeroed_array.h"
+
 namespace pc {
 
 constexpr uint32_t kMemorySize = 1u << 20;
@@ -38,7 +40,7 @@ class Memory {
   // 64 KiB of slack past the end lets a segment that starts near the top be
   // addressed with a plain pointer; writes there are mirrored nowhere, which
   // only matters for segments above FFFF:0000 that DOS never hands out.
-  Memory() : bytes_(new uint8_t[kMemorySize + 0x10000]()) {}
+  Memory() : bytes_(MakeZeroedArray<uint8_t>(kMemorySize + 0x10000)) {}
 
   uint8_t* data() { return bytes_.get(); }
   const uint8_t* data() const { return bytes_.get(); }
@@ -146,7 +148,7 @@ class Memory {
     }
   }
 
-  std::unique_ptr<uint8_t[]> bytes_;
+  ZeroedArray<uint8_t> bytes_;
   MemoryWriteObserver* observer_ = nullptr;
 };
 
