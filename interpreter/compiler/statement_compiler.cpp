@@ -10,6 +10,7 @@
 #include <array>
 
 #include "interpreter/compiler/expression_compiler.h"
+#include "interpreter/compiler/flow_compiler.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokens.h"
@@ -66,7 +67,7 @@ class StatementCompiler {
         return;
       }
       if (b == '=') {
-        out_.Emit({Op::kFunctionReturn, 0, uint16_t(p + 1), 0});
+        FunctionReturn(uint16_t(p + 1));
         return;
       }
       if (b == token::kElse) {
@@ -74,12 +75,20 @@ class StatementCompiler {
         SkipRestOfLine(uint16_t(p + 1));
         return;
       }
+      if (b == token::kExtension && IsFlowExtension(out_.At(uint16_t(p + 1)))) {
+        first_ = p;
+        const uint8_t second = out_.At(uint16_t(p + 1));
+        const Outcome outcome = Attempt(kExtensionStatement + second, PassBlanks(uint16_t(p + 2)), position);
+        if (outcome == Outcome::kWritten) continue;
+        if (outcome == Outcome::kLeaves) return;
+      }
       if (b == token::kExtension || b == '*') {
         out_.Emit({Op::kOther, b, p, 0});
         return;
       }
       Outcome outcome;
       uint16_t handler = p;
+      first_ = p;
       if (b >= kFirstStatementToken) {
         // The handler starts after the blanks that follow its token.
         handler = PassBlanks(uint16_t(p + 1));
@@ -100,8 +109,24 @@ class StatementCompiler {
     }
   }
 
-  // The statement of token `b` whose handler would start at `at`.
-  Outcome Attempt(uint8_t b, uint16_t at, uint16_t& position) {
+  static bool IsFlowExtension(uint8_t b) { return b == token::ext::kWhile || b == token::ext::kEndwhile; }
+
+  // "=": written down with its expression, or its handler's.
+  void FunctionReturn(uint16_t at) {
+    if (options_.steady) {
+      const CodeWriter::Mark mark = out_.mark();
+      const FlowStatement written = CompileFunctionReturn(out_, at, options_.strict_names);
+      GuardNesting(written.nesting);
+      const bool too_deep = out_.InstructionAt(statement_).c > vm::kMostStatementDepth;
+      if (written.written != FlowStatement::Written::kRefused && out_.fits() && !too_deep) return;
+      out_.Rewind(mark);
+    }
+    out_.Emit({Op::kFunctionReturn, 0, at, 0});
+  }
+
+  // The statement of token `b` (or kExtensionStatement and the byte after
+  // the prefix) whose handler would start at `at`.
+  Outcome Attempt(unsigned b, uint16_t at, uint16_t& position) {
     if (!options_.steady) return Outcome::kHandler;
     const CodeWriter::Mark mark = out_.mark();
     const size_t pending = pending_count_;
@@ -119,8 +144,23 @@ class StatementCompiler {
     return Outcome::kWritten;
   }
 
-  bool Statement(uint8_t b, uint16_t at, uint16_t& end) {
+  bool Statement(unsigned b, uint16_t at, uint16_t& end) {
     switch (b) {
+      case token::kEndproc:
+      case token::kRepeat:
+      case token::kUntil:
+      case token::kLocal:
+      case kExtensionStatement + token::ext::kWhile:
+      case kExtensionStatement + token::ext::kEndwhile: {
+        const FlowStatement written = CompileFlowStatement(out_, b, first_, at, options_.strict_names);
+        GuardNesting(written.nesting);
+        switch (written.written) {
+          case FlowStatement::Written::kRefused: return false;
+          case FlowStatement::Written::kLeaves: return Leaves();
+          case FlowStatement::Written::kGoesOn: end = written.end; return true;
+        }
+        return false;
+      }
       case token::kLet: return Assignment(at, end);
       case token::kIf: return If(at, end);
       case token::kGoto: return Goto(at, false);
@@ -422,11 +462,7 @@ class StatementCompiler {
   class Guard {
    public:
     Guard(StatementCompiler& s, const ExpressionCompiler& x) : s_(s), x_(x) {}
-    ~Guard() {
-      vm::Instruction i = s_.out_.InstructionAt(s_.statement_);
-      if (x_.most_nesting() > i.c) i.c = x_.most_nesting();
-      s_.out_.Patch(s_.statement_, i);
-    }
+    ~Guard() { s_.GuardNesting(x_.most_nesting()); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
 
@@ -434,6 +470,13 @@ class StatementCompiler {
     StatementCompiler& s_;
     const ExpressionCompiler& x_;
   };
+
+  // The statement's kStatement keeps the deepest nesting of its expressions.
+  void GuardNesting(unsigned nesting) {
+    vm::Instruction i = out_.InstructionAt(statement_);
+    if (nesting > i.c) i.c = nesting;
+    out_.Patch(statement_, i);
+  }
 
   // Where the false way of an IF goes.
   enum class Way : uint8_t { kNextLine, kAfterElse, kUnended };
@@ -450,6 +493,7 @@ class StatementCompiler {
   std::array<Pending, 64> pending_;
   size_t pending_count_ = 0;
   size_t statement_ = 0;  // the kStatement of the statement being written
+  uint16_t first_ = 0;    // the statement's first byte (its token, or the extension prefix)
   bool leaves_ = false;
 };
 

@@ -193,8 +193,10 @@ constexpr uint64_t Word(NumericValue v) { return v.mantissa | uint64_t(v.exponen
 
 // The root is the 33-bit integer root of the mantissa scaled to 2^64 or 2^66
 // (the bit-by-bit restoring root gives exactly that), rounded on its last
-// bit. The host's square root of the exactly held radicand is within one of
-// it, and the integer squares settle it.
+// bit. The radicand is held exactly in a double, whose square root is
+// correctly rounded: never below the integer root, and above it only where
+// the radicand lies just under the next square, which rounds up to it. One
+// integer square settles that.
 NumericValue Sqr(NumericValue x) {
   x = IntegerToReal(x);
   if (x.is_negative()) RaiseErrorNumber(err::kNegativeRoot);
@@ -208,8 +210,7 @@ NumericValue Sqr(NumericValue x) {
   exponent += even;
   const Wide radicand = Wide(mantissa) << (even ? 33 : 34);
   uint64_t root33 = uint64_t(std::sqrt(double(mantissa) * (even ? 0x1p33 : 0x1p34)));
-  while (Wide(root33) * root33 > radicand) --root33;
-  while (Wide(root33 + 1) * (root33 + 1) <= radicand) ++root33;
+  if (Wide(root33) * root33 > radicand) --root33;
   uint64_t rounded = (root33 >> 1) + (root33 & 1);
   int result_exponent = 128 + ((exponent - 128) >> 1);
   if (rounded >> 32) {

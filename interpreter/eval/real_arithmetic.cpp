@@ -15,10 +15,16 @@ constexpr bool BothIntegers(NumericValue a, NumericValue b) { return (a.exponent
 
 NumericValue Truth(bool b) { return NumericValue::Integer(b ? -1 : 0); }
 
-// The operators these routines do not work in place.
+// The operators these routines do not work in place, on two numbers not
+// both integers: both as reals, by the real table. Once, out of line, for
+// the rarer case.
+[[gnu::noinline]] NumericValue RealsByTable(uint8_t code, NumericValue a, NumericValue b) {
+  return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
+}
+
 [[gnu::always_inline]] inline NumericValue ByTables(uint8_t code, NumericValue a, NumericValue b) {
   if (BothIntegers(a, b)) return kIntegerRoutines[code](a, b);
-  return kRealRoutines[code](IntegerToReal(a), IntegerToReal(b));
+  return RealsByTable(code, a, b);
 }
 
 // An integer sum that overflows is the sum of the two as reals, which is

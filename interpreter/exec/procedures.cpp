@@ -10,6 +10,7 @@
 #include "interpreter/eval/functions.h"
 #include "interpreter/exec/procedure_catalogue.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
@@ -194,8 +195,9 @@ void FunctionFn(Interpreter& in) {
   SkipSpaces(in);
 }
 
-void StatementFunctionReturn(Interpreter& in) {
-  const ValueType type = EvaluateExpression(in);
+void StatementFunctionReturn(Interpreter& in) { ReturnFunctionResult(in, EvaluateExpression(in)); }
+
+void ReturnFunctionResult(Interpreter& in, ValueType type) {
   if (type == ValueType::String) [[unlikely]] {
     ReturnHeldString(in);
     return;
@@ -214,12 +216,16 @@ void StatementEndproc(Interpreter& in) {
   if (!PopPositionFrameTagged(in, FrameTag::Proc, in.position)) RaiseErrorNumber(err::kNoProc);
 }
 
-// Every target is saved before any is cleared.
-void StatementLocal(Interpreter& in) {
+void CheckLocalAllowed(const Interpreter& in) {
   const uint16_t tag = TopFrameTag(in);
   if (tag != uint16_t(FrameTag::Proc) && tag != uint16_t(FrameTag::Fn) && tag != uint16_t(FrameTag::SavedVariable)) {
     RaiseErrorNumber(err::kNotLocal);
   }
+}
+
+// Every target is saved before any is cleared.
+void StatementLocal(Interpreter& in) {
+  CheckLocalAllowed(in);
   const uint16_t list = in.position;
   ForEachTarget(in, [&](VariableRef place) { PushSavedVariable(in, place); });
   const uint16_t end = in.position;

@@ -3,6 +3,7 @@
 // ENDWHILE runs the test again.
 #include "interpreter/core/errors.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
@@ -20,10 +21,20 @@ uint16_t WhilePrefixPosition(const Interpreter& in) {
 
 }  // namespace
 
+void CheckRepeatOnTop(Interpreter& in) {
+  if (!TopFrameIs(in, FrameTag::Repeat)) RaiseErrorNumber(err::kNoRepeat);
+}
+
+uint16_t EndOfFalseWhile(const Interpreter& in, uint16_t after) {
+  const EndwhileSearch end = FindMatchingEndwhile(in.ws, after);
+  if (!end.found) RaiseErrorNumber(err::kNoEndwhile);
+  return end.position;
+}
+
 void StatementRepeat(Interpreter& in) { PushPositionFrame(in, FrameTag::Repeat, in.position); }
 
 void StatementUntil(Interpreter& in) {
-  if (!TopFrameIs(in, FrameTag::Repeat)) RaiseErrorNumber(err::kNoRepeat);
+  CheckRepeatOnTop(in);
   if (EvaluateInteger(in) != 0) {
     DropStack(in, kPositionFrameSize);
     return;
@@ -37,9 +48,7 @@ void StatementWhile(Interpreter& in) {
     PushPositionFrame(in, FrameTag::While, prefix);
     return;
   }
-  const EndwhileSearch end = FindMatchingEndwhile(in.ws, in.position);
-  if (!end.found) RaiseErrorNumber(err::kNoEndwhile);
-  in.position = end.position;
+  in.position = EndOfFalseWhile(in, in.position);
 }
 
 void StatementEndwhile(Interpreter& in) {

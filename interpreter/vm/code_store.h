@@ -55,6 +55,11 @@ class CodeStore {
   // reference, which the compiled form is checked against); while one is
   // set, every statement goes to its handler as well. Units already kept are
   // not used while it is set.
+  // Moves whenever the kept units are thrown away (and when the reference
+  // reader changes): a slot of a unit found before a StatementsAt that
+  // moved it lies in memory given to other units since, and is not written.
+  uint32_t epoch() const { return epoch_; }
+
   using Reader = void (*)(Interpreter&, uint8_t entry);
   Reader reference() const { return reference_; }
   void set_reference(Reader reader) {

@@ -17,12 +17,16 @@
 #include "interpreter/exec/data_items.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/for_frame.h"
 #include "interpreter/exec/jumps.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/saved_variables.h"
+#include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
 #include "interpreter/vm/code_store.h"
+#include "interpreter/vm/flow_steps.h"
 #include "interpreter/vm/maths_kernels.h"
 #include "interpreter/eval/functions.h"
 #include "interpreter/vm/names.h"
@@ -139,7 +143,10 @@ template <bool kOnePosition>
       [[likely]] {
     return slot.unit;
   }
+  const uint32_t epoch = store.epoch();
   const Instruction* unit = store.StatementsAt(in, in.position, run);
+  // Kept units thrown away to make room: `slot` went with them.
+  if (store.epoch() != epoch) return unit;
   vm::UnitHeader header;
   std::memcpy(&header, unit, sizeof header);
   if (header.region == vm::Region::kText) slot = {header.generation, in.position, 0, unit};
@@ -148,20 +155,27 @@ template <bool kOnePosition>
 
 // A statement whose factors would nest past the evaluator's bound at this
 // depth: the statement at `position`, as the loop would dispatch it, goes
-// to its handler, which raises "No room" where the evaluator does.
-void StatementByHandler(Interpreter& in, uint16_t position) {
+// to its handler, which raises "No room" where the evaluator does. True
+// when it was "=", which has returned from the function.
+bool StatementByHandler(Interpreter& in, uint16_t position) {
   uint16_t p = position;
   for (uint32_t n = 0; (in.ws.Byte(p) == ' ' || in.ws.Byte(p) == ':') && n < 0x10000; ++n) p = uint16_t(p + 1);
   const uint8_t b = in.ws.Byte(p);
+  if (b == '=') {
+    in.position = uint16_t(p + 1);
+    StatementFunctionReturn(in);
+    return true;
+  }
   if (b < kFirstStatementToken) {
     in.position = p;
     Assign(in);
-    return;
+    return false;
   }
   p = uint16_t(p + 1);
   for (uint32_t n = 0; in.ws.Byte(p) == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
   in.position = p;
   kStatementTable[b - kFirstStatementToken](in);
+  return false;
 }
 
 
@@ -255,7 +269,7 @@ op_kStatementDepthChecked: {
   const uint16_t at = I.b;
   LUM_STATEMENT_START(at);
   if (ip[-1].c > depth_room) [[unlikely]] {
-    StatementByHandler(in, at);
+    if (StatementByHandler(in, at)) return Left::kFunctionReturned;
     NEXT_UNIT();
   }
   DISPATCH();
@@ -320,10 +334,11 @@ op_kGotoComputed: {
   EnterLine(in, base, line);
   const Instruction* entered = slot.unit;
   if (entered == nullptr || slot.generation == 0) {
+    const uint32_t epoch = store.epoch();
     entered = store.StatementsAt(in, in.position, run);
     vm::UnitHeader header;
     std::memcpy(&header, entered, sizeof header);
-    if (header.region == vm::Region::kText && slot.generation != 0) slot.unit = entered;
+    if (header.region == vm::Region::kText && slot.generation != 0 && store.epoch() == epoch) slot.unit = entered;
   }
   ENTER(entered);
   DISPATCH();
@@ -378,6 +393,49 @@ op_kRestore: {
   SetDataPointer(in, slot.line);
   STEP();
 }
+
+  // --- the structured statements' frames (flow_steps.h) ---------------------------
+op_kEndproc:
+  StatementEndproc(in);
+  goto on_through_slot;
+op_kEndwhile:
+  StatementEndwhile(in);
+  goto on_through_slot;
+op_kPushRepeat:
+  PushPositionFrame(in, FrameTag::Repeat, I.b);
+  STEP();
+op_kUntilCheck:
+  CheckRepeatOnTop(in);
+  STEP();
+op_kUntil:
+  if (acc.integer() != 0) {
+    DropStack(in, kPositionFrameSize);
+    STEP();
+  }
+  in.position = TopFramePosition(in);
+on_through_slot:
+  ENTER(UnitThrough<false>(in, SlotAt<vm::LineSlot>(unit, I.c), store, run));
+  DISPATCH();
+op_kWhile:
+  if (acc.integer() != 0) {
+    PushPositionFrame(in, FrameTag::While, uint16_t(I.b - I.a));
+    STEP();
+  }
+  ENTER(vm::UnitAfterFalseWhile(in, SlotAt<vm::LineSlot>(unit, I.c), I.b, run));
+  DISPATCH();
+op_kReturnValue:
+  if (I.a == 0) in.number = acc;
+  ReturnFunctionResult(in, I.a ? ValueType::String : ValueType::Number);
+  return Left::kFunctionReturned;
+op_kLocalCheck:
+  CheckLocalAllowed(in);
+  STEP();
+op_kLocalSave:
+  PushSavedVariable(in, place);
+  STEP();
+op_kLocalClear:
+  ClearPlace(in, place);
+  STEP();
 
   // --- values -------------------------------------------------------------------
 op_kConstant:

@@ -44,6 +44,19 @@ namespace lum::vm {
   X(kDataItem)       /* READ: the next DATA item's position into register b                                  */ \
   X(kReadItem)       /* ... read into the target, the DATA pointer after it                                  */ \
   X(kRestore)        /* RESTORE alone: the first DATA line from PAGE, through line slot c                    */ \
+  /* Frames of the structured statements and calls (their bodies in vm/flow_steps.h): each on at the          */ \
+  /* position its frame gives, the unit there found through line slot c.                                      */ \
+  X(kEndproc)        /* ENDPROC: the saved variables back, the ProcFrame popped                              */ \
+  X(kEndwhile)       /* ENDWHILE: the WhileFrame popped, on at its WHILE                                     */ \
+  X(kPushRepeat)     /* REPEAT: a RepeatFrame for the loop at b                                              */ \
+  X(kUntilCheck)     /* UNTIL: "No REPEAT" unless a RepeatFrame is on top                                    */ \
+  X(kUntil)          /* ... the accumulator nonzero ends the loop, else round again                          */ \
+  X(kWhile)          /* WHILE whose condition ends at b, its prefix a bytes before: the accumulator nonzero */ \
+                     /* pushes a WhileFrame, else on after the matching ENDWHILE                             */ \
+  X(kReturnValue)    /* "=": the function's result in the accumulator (a string when a is 1); the loop left */ \
+  X(kLocalCheck)     /* LOCAL: "Not LOCAL" unless a call's frame or a saved variable is on top               */ \
+  X(kLocalSave)      /* the place's value saved on the stack                                                 */ \
+  X(kLocalClear)     /* the place cleared: 0, or the empty string                                            */ \
   X(kYield)          /* back to the compiler that ran this one instruction                                   */ \
   X(kExpressionEnd)  /* an expression's end at b: its value (a string when a is 1) into the result           */ \
                      /* registers                                                                            */ \
@@ -132,7 +145,8 @@ constexpr bool RefersToSlot(Op op) {
   return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kTargetScalar ||
          op == Op::kArrayStart || op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed ||
          op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kFindLoop ||
-         op == Op::kReturn || op == Op::kRestore;
+         op == Op::kReturn || op == Op::kRestore || op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil ||
+         op == Op::kWhile;
 }
 
 // Whether an instruction cannot change the program text while the workspace
@@ -159,6 +173,10 @@ constexpr bool LeavesTextAlone(Op op) {
     case Op::kSubscriptNext: case Op::kSubscript: case Op::kArrayEnd: case Op::kLoadElement:
     case Op::kElementPlace: case Op::kLastSubscriptLoad: case Op::kLastSubscriptPlace: case Op::kIndirection: case Op::kSuffixBase: case Op::kSuffixPlace:
     case Op::kLoadPlace: case Op::kHoldTarget: case Op::kTargetScalar: case Op::kStoreScalar: case Op::kRaise:
+    // The frames of the structured statements; a call looks at the text
+    // generation itself before its unit goes on.
+    case Op::kEndwhile: case Op::kPushRepeat: case Op::kUntilCheck: case Op::kUntil: case Op::kWhile:
+    case Op::kLocalCheck: case Op::kLocalSave:
       return true;
     default:
       return false;

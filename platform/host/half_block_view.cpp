@@ -1,6 +1,7 @@
 #include "platform/host/half_block_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pc {
 
@@ -39,40 +40,86 @@ HalfBlockView::Area HalfBlockView::Fit(int term_columns, int term_rows) {
   return a;
 }
 
-void HalfBlockView::Sample(const ScreenPicture& p) {
+// Each sample's area as a histogram: its colours with their pixel counts.
+void HalfBlockView::CountColours(const ScreenPicture& p) {
   const int columns = area_.columns, pixel_rows = area_.rows * 2;
-  samples_.assign(size_t(columns) * pixel_rows, 0);
-  counts_.assign(256, 0);
-  // The picture's background: its commonest colour.
-  std::vector<uint32_t> totals(256, 0);
-  for (uint8_t v : p.pixels) ++totals[v];
-  const auto background = uint8_t(std::max_element(totals.begin(), totals.end()) - totals.begin());
+  histogram_.clear();
+  histogram_start_.assign(size_t(columns) * pixel_rows + 1, 0);
   std::vector<std::pair<int, int>> x_spans(static_cast<size_t>(columns));
   for (int i = 0; i < columns; ++i) x_spans[size_t(i)] = Span(i, columns, p.width);
-  std::vector<uint8_t> touched;
   for (int j = 0; j < pixel_rows; ++j) {
     const auto [y0, y1] = Span(j, pixel_rows, p.height);
     for (int i = 0; i < columns; ++i) {
       const auto [x0, x1] = x_spans[size_t(i)];
-      touched.clear();
+      touched_.clear();
       for (int y = y0; y < y1; ++y) {
         const uint8_t* row = &p.pixels[size_t(y) * p.width];
         for (int x = x0; x < x1; ++x)
-          if (counts_[row[x]]++ == 0) touched.push_back(row[x]);
+          if (counts_[row[x]]++ == 0) touched_.push_back(row[x]);
       }
-      uint8_t best = background;
-      uint16_t best_count = 0;
-      for (uint8_t v : touched) {
-        if (v != background && counts_[v] > best_count) {
-          best = v;
-          best_count = counts_[v];
-        }
+      for (uint8_t v : touched_) {
+        histogram_.push_back({v, counts_[v]});
         counts_[v] = 0;
       }
-      samples_[size_t(j) * columns + i] = best;
+      histogram_start_[size_t(j) * columns + i + 1] = uint32_t(histogram_.size());
     }
   }
-  background_ = background;
+}
+
+// A sample shows the colour that is most its own: the one whose pixels in
+// it weigh most, their count to the power 1.5 over that colour's pixels in
+// the 3 x 3 samples around. A background filling every sample around
+// weighs little in any one of them, while a thin line's pixels around lie
+// mostly in the samples it crosses: a lone line one pixel wide keeps its
+// samples at 80 x 25 (a fifth of their width), over a plain or busy
+// background alike, while a texture (a hatch, a dither) of one colour
+// weighs as its surroundings do and shows as its commonest colour, and so
+// does an edge between two areas. (A power of 1 would let any single pixel
+// win; 2 loses lines below a quarter of the width.)
+double HalfBlockView::Weight(const ColourCount& c) const {
+  return double(c.count) * std::sqrt(double(c.count)) / double(counts_[c.colour]);
+}
+
+uint8_t HalfBlockView::MostOwnColour(int i, int j) {
+  const int columns = area_.columns, pixel_rows = area_.rows * 2;
+  const size_t self = size_t(j) * columns + i;
+  const ColourCount* first = &histogram_[histogram_start_[self]];
+  const ColourCount* last = &histogram_[0] + histogram_start_[self + 1];
+  if (last - first == 1) return first->colour;
+  touched_.clear();
+  for (int y = std::max(0, j - 1); y <= std::min(pixel_rows - 1, j + 1); ++y)
+    for (int x = std::max(0, i - 1); x <= std::min(columns - 1, i + 1); ++x) {
+      const size_t n = size_t(y) * columns + x;
+      for (uint32_t e = histogram_start_[n]; e < histogram_start_[n + 1]; ++e) {
+        const ColourCount& c = histogram_[e];
+        if (counts_[c.colour] == 0) touched_.push_back(c.colour);
+        counts_[c.colour] += c.count;
+      }
+    }
+  const ColourCount* best = first;
+  double best_weight = Weight(*first);
+  for (const ColourCount* c = first + 1; c != last; ++c) {
+    const double weight = Weight(*c);
+    if (weight > best_weight || (weight == best_weight && c->count > best->count)) {
+      best = c;
+      best_weight = weight;
+    }
+  }
+  for (uint8_t v : touched_) counts_[v] = 0;
+  return best->colour;
+}
+
+void HalfBlockView::Sample(const ScreenPicture& p) {
+  const int columns = area_.columns, pixel_rows = area_.rows * 2;
+  counts_.assign(256, 0);
+  // The picture's background: its commonest colour (what NO_COLOR leaves dark).
+  std::vector<uint32_t> totals(256, 0);
+  for (uint8_t v : p.pixels) ++totals[v];
+  background_ = uint8_t(std::max_element(totals.begin(), totals.end()) - totals.begin());
+  CountColours(p);
+  samples_.resize(size_t(columns) * pixel_rows);
+  for (int j = 0; j < pixel_rows; ++j)
+    for (int i = 0; i < columns; ++i) samples_[size_t(j) * columns + i] = MostOwnColour(i, j);
 }
 
 void HalfBlockView::Draw(const ScreenPicture& p, int term_columns, int term_rows, std::string& out) {

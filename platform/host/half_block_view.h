@@ -2,11 +2,12 @@
 // A screen picture on a terminal in Unicode half blocks: each cell shows two
 // pixels, the upper in the foreground colour of U+2580, the lower in the
 // background colour. The picture is fitted to the terminal at the monitor's
-// 4:3, centred, and sampled so that thin lines stay visible: each sample
-// takes the commonest colour of its part of the picture other than the
-// picture's background, when that part has one. Only the cells that changed
-// since the last draw are written. Without colour (NO_COLOR), a cell shows
-// which of its halves differ from the background, in block characters.
+// 4:3, centred, and sampled so that thin lines stay visible, over a busy
+// background too: each sample weighs a colour's pixels in its part of the
+// picture by how much of that colour around it they are (MostOwnColour).
+// Only the cells that changed since the last draw are written. Without
+// colour (NO_COLOR), a cell shows which of its halves differ from the
+// picture's background (its commonest colour), in block characters.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -39,14 +40,24 @@ class HalfBlockView {
   const Area& area() const { return area_; }
 
  private:
+  struct ColourCount {
+    uint8_t colour;
+    uint32_t count;
+  };
   void Sample(const ScreenPicture& picture);
+  void CountColours(const ScreenPicture& picture);
+  uint8_t MostOwnColour(int column, int pixel_row);
+  double Weight(const ColourCount& c) const;
 
   Colour colour_;
   Area area_;
   int term_columns_ = 0, term_rows_ = 0;
   uint8_t background_ = 0;
   std::vector<uint8_t> samples_;  // area columns x 2 rows per cell row, palette indices
-  std::vector<uint16_t> counts_;
+  std::vector<ColourCount> histogram_;     // every sample's colours, sample after sample
+  std::vector<uint32_t> histogram_start_;  // where each sample's begin, and one past the last
+  std::vector<uint32_t> counts_;           // per colour, zero between uses
+  std::vector<uint8_t> touched_;           // the colours counts_ holds
   std::vector<uint64_t> shown_;   // per cell: upper and lower colour
 };
 

@@ -15,6 +15,8 @@
 
 #if LUM_HAVE_PNG
 #include <png.h>
+
+#include "platform/host/shared_library.h"
 #endif
 
 namespace pc {
@@ -29,13 +31,28 @@ mode_t CurrentUmask() {
 }
 
 #if LUM_HAVE_PNG
+// The functions of libpng the writer calls, looked up when the first picture
+// is written (host/shared_library.h): most runs write none.
+#define LUM_PNG_FUNCTIONS(X)                                                                                  \
+  X(png_create_write_struct) X(png_create_info_struct) X(png_destroy_write_struct) X(png_set_longjmp_fn)     \
+  X(png_init_io) X(png_set_IHDR) X(png_set_PLTE) X(png_write_info) X(png_write_row) X(png_write_end)
+
+struct PngFunctions {
+  static constexpr const char* kName = "libpng";
+  static constexpr const char* kSoname = "libpng16.so.16";
+  LUM_PNG_FUNCTIONS(LUM_LIBRARY_FUNCTION)
+  bool FindIn(const host::SharedLibrary& library, std::string& why) {
+    return true LUM_PNG_FUNCTIONS(LUM_LIBRARY_FIND);
+  }
+};
+
 // libpng reports its errors by a longjmp back to the setjmp below, through
 // its own C frames only.
-bool Encode(const ScreenPicture& p, FILE* file, std::string& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+bool Encode(const PngFunctions& lib, const ScreenPicture& p, FILE* file, std::string& error) {
+  png_structp png = lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? lib.png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+    lib.png_destroy_write_struct(&png, nullptr);
     error = "out of memory";
     return false;
   }
@@ -45,23 +62,24 @@ bool Encode(const ScreenPicture& p, FILE* file, std::string& error) {
   for (uint8_t v : p.pixels) used = std::max(used, v + 1);
   png_color colours[256];
   for (int i = 0; i < used; ++i) colours[i] = png_color{p.palette[i].r, p.palette[i].g, p.palette[i].b};
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  // What png_jmpbuf() expands to, through the looked-up function.
+  if (setjmp(*lib.png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+    lib.png_destroy_write_struct(&png, &info);
     error = "the picture could not be encoded";
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  lib.png_init_io(png, file);
+  lib.png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours, used);
-  png_write_info(png, info);
+  lib.png_set_PLTE(png, info, colours, used);
+  lib.png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     const uint8_t* from = &p.pixels[size_t(y / p.stretch_y) * p.width];
     for (int x = 0; x < width; ++x) row[size_t(x)] = from[x / p.stretch_x];
-    png_write_row(png, row.data());
+    lib.png_write_row(png, row.data());
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  lib.png_write_end(png, info);
+  lib.png_destroy_write_struct(&png, &info);
   return true;
 }
 #endif
@@ -74,6 +92,8 @@ std::string WriteCompleteTemporary(const ScreenPicture& picture, const std::stri
     error = "there is no picture";
     return "";
   }
+  const PngFunctions* png = host::LoadLibraryFunctions<PngFunctions>(error);
+  if (png == nullptr) return "";
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
@@ -88,7 +108,7 @@ std::string WriteCompleteTemporary(const ScreenPicture& picture, const std::stri
     unlink(temporary.c_str());
     return "";
   }
-  bool ok = Encode(picture, file, error);
+  bool ok = Encode(*png, picture, file, error);
   if (std::fflush(file) != 0 || fsync(fd) != 0) {
     if (ok) error = std::strerror(errno);
     ok = false;

@@ -12,12 +12,31 @@
 
 #include "platform/host/cp437.h"
 #include "platform/host/key_decoder.h"
+#include "platform/host/shared_library.h"
 #endif
 
 namespace pc {
 
 #if LUM_HAVE_SDL2
 namespace {
+
+// The functions of SDL2 the window calls, looked up in libSDL2 when the
+// first window opens: lumbasic is not linked with it (host/shared_library.h).
+#define LUM_SDL_FUNCTIONS(X)                                                                                   \
+  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) \
+  X(SDL_DestroyWindow) X(SDL_GetError) X(SDL_GetRendererOutputSize) X(SDL_Init) X(SDL_LockTexture)            \
+  X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)     \
+  X(SDL_SetHint) X(SDL_SetRenderDrawColor) X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_UnlockTexture)        \
+  X(SDL_WaitEvent)
+
+struct SdlFunctions {
+  static constexpr const char* kName = "SDL2";
+  static constexpr const char* kSoname = "libSDL2-2.0.so.0";
+  LUM_SDL_FUNCTIONS(LUM_LIBRARY_FUNCTION)
+  bool FindIn(const host::SharedLibrary& library, std::string& why) {
+    return true LUM_SDL_FUNCTIONS(LUM_LIBRARY_FIND);
+  }
+};
 
 // Pictures narrower than this open the window at twice their size.
 constexpr int kSmallWidth = 400;
@@ -55,7 +74,7 @@ uint8_t PcButton(uint8_t sdl) {
 
 class SdlWindow final : public WindowView {
  public:
-  explicit SdlWindow(HostEventQueue& events) : events_(events) {}
+  SdlWindow(const SdlFunctions& sdl, HostEventQueue& events) : sdl_(sdl), events_(events) {}
   ~SdlWindow() override {
     stop_ = true;
     WakeWindowThread();
@@ -82,10 +101,10 @@ class SdlWindow final : public WindowView {
  private:
   // The window thread sleeps until SDL has an event for it; a new picture
   // or the end is one too.
-  static void WakeWindowThread() {
+  void WakeWindowThread() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    sdl_.SDL_PushEvent(&wake);
   }
 
   void FinishStart(const std::string& error) {
@@ -97,16 +116,16 @@ class SdlWindow final : public WindowView {
 
   void Run() {
     // lumbasic handles its signals itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      FinishStart(SDL_GetError());
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_.SDL_Init(SDL_INIT_VIDEO) != 0) {
+      FinishStart(sdl_.SDL_GetError());
       return;
     }
-    window_ = SDL_CreateWindow("LUM BASIC", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 400,
+    window_ = sdl_.SDL_CreateWindow("LUM BASIC", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 400,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+    renderer_ = window_ ? sdl_.SDL_CreateRenderer(window_, -1, 0) : nullptr;
     if (renderer_ == nullptr) {
-      FinishStart(SDL_GetError());
+      FinishStart(sdl_.SDL_GetError());
       Close();
       return;
     }
@@ -116,10 +135,10 @@ class SdlWindow final : public WindowView {
     // nothing.
     while (!stop_) {
       SDL_Event e;
-      if (SDL_WaitEvent(&e)) {
+      if (sdl_.SDL_WaitEvent(&e)) {
         do {
           Handle(e);
-        } while (SDL_PollEvent(&e));
+        } while (sdl_.SDL_PollEvent(&e));
       }
       if (TakePicture()) stale_ = true;
       if (stale_) Present();
@@ -129,13 +148,13 @@ class SdlWindow final : public WindowView {
   }
 
   void Close() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (texture_) sdl_.SDL_DestroyTexture(texture_);
+    if (renderer_) sdl_.SDL_DestroyRenderer(renderer_);
+    if (window_) sdl_.SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    SDL_Quit();
+    sdl_.SDL_Quit();
   }
 
   // True when there was a new picture.
@@ -148,27 +167,27 @@ class SdlWindow final : public WindowView {
     }
     const ScreenPicture& p = shown_;
     if (texture_ == nullptr || p.width != texture_width_ || p.height != texture_height_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+      if (texture_) sdl_.SDL_DestroyTexture(texture_);
+      texture_ = sdl_.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
       texture_width_ = p.width;
       texture_height_ = p.height;
       if (!visible_) {
         // The first picture decides the window's size.
         const int k = p.width * p.stretch_x < kSmallWidth ? 2 : 1;
-        SDL_SetWindowSize(window_, p.width * p.stretch_x * k, p.height * p.stretch_y * k);
-        SDL_ShowWindow(window_);
+        sdl_.SDL_SetWindowSize(window_, p.width * p.stretch_x * k, p.height * p.stretch_y * k);
+        sdl_.SDL_ShowWindow(window_);
         visible_ = true;
       }
     }
     if (texture_ == nullptr) return true;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return true;
+    if (sdl_.SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return true;
     for (int y = 0; y < p.height; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
       for (int x = 0; x < p.width; ++x) row[x] = p.colour(x, y).packed();
     }
-    SDL_UnlockTexture(texture_);
+    sdl_.SDL_UnlockTexture(texture_);
     stretch_x_ = p.stretch_x;
     stretch_y_ = p.stretch_y;
     return true;
@@ -178,7 +197,7 @@ class SdlWindow final : public WindowView {
   // that fits, centred (smaller than the picture only in a tiny window).
   SDL_Rect Destination() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl_.SDL_GetRendererOutputSize(renderer_, &w, &h);
     const int pw = texture_width_ * stretch_x_, ph = texture_height_ * stretch_y_;
     SDL_Rect r{0, 0, pw, ph};
     const int k = std::min(w / std::max(pw, 1), h / std::max(ph, 1));
@@ -196,13 +215,13 @@ class SdlWindow final : public WindowView {
   }
 
   void Present() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl_.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.SDL_RenderClear(renderer_);
     if (texture_) {
       const SDL_Rect to = Destination();
-      SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+      sdl_.SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     }
-    SDL_RenderPresent(renderer_);
+    sdl_.SDL_RenderPresent(renderer_);
   }
 
   void Mouse(int x, int y) {
@@ -278,6 +297,7 @@ class SdlWindow final : public WindowView {
     }
   }
 
+  const SdlFunctions& sdl_;
   HostEventQueue& events_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -302,7 +322,9 @@ class SdlWindow final : public WindowView {
 
 std::unique_ptr<WindowView> WindowView::Open(HostEventQueue& events, std::string& error) {
 #if LUM_HAVE_SDL2
-  auto window = std::make_unique<SdlWindow>(events);
+  const SdlFunctions* sdl = host::LoadLibraryFunctions<SdlFunctions>(error);
+  if (sdl == nullptr) return nullptr;
+  auto window = std::make_unique<SdlWindow>(*sdl, events);
   if (!window->Start(error)) return nullptr;
   return window;
 #else

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make install DESTDIR=... PREFIX=... puts the two programs (stripped), their
-# manual pages and the README in place, and what it installed runs.
+# manual pages and the README in place, with what the README links to, and
+# what it installed runs.
 set -u
 lumbasic=$1
 build=$(cd "$(dirname "$lumbasic")" && pwd)
@@ -21,6 +22,8 @@ fi
 expected="opt/lum/bin/lumbasic
 opt/lum/bin/midires
 opt/lum/share/doc/lumbasic/README.md
+opt/lum/share/doc/lumbasic/docs/rainbow.bas
+opt/lum/share/doc/lumbasic/docs/rainbow.png
 opt/lum/share/man/man1/lumbasic.1
 opt/lum/share/man/man1/midires.1"
 got=$(cd "$work/root" && find . -type f | sed 's|^\./||' | sort)
@@ -37,6 +40,11 @@ done
 printf '10 PRINT "INSTALLED"\n' >"$work/p.bas"
 out=$("$work/root/opt/lum/bin/lumbasic" "$work/p.bas" </dev/null | tr -d '\r')
 [ "$out" = INSTALLED ] || fail "the installed lumbasic printed '$out'"
+# Every file the installed README links to is there beside it.
+doc=$work/root/opt/lum/share/doc/lumbasic
+for link in $(grep -o '](\([^)#:]*\))' "$doc/README.md" | sed 's/^](//; s/)$//'); do
+  [ -f "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+done
 for page in lumbasic midires; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/opt/lum/share/man/man1/$page.1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page.1: $warnings"

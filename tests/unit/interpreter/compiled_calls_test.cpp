@@ -1,0 +1,95 @@
+// Procedures, functions and the structured loops, compiled, against the
+// general path (every statement by its handler, every expression read by
+// the reference): each program must print the same and leave every byte of
+// the Workspace the same, the frames below the stack top included. Each one
+// runs twice in a row, so that the second run uses what the first compiled.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "reference/text_evaluator.h"
+#include "runtime_fixture.h"
+
+namespace lum::testing {
+namespace {
+
+class CompiledCalls : public Runtime {
+ protected:
+  // What a run of the stored program shows: its output, then every byte of
+  // the Workspace and the stack top.
+  std::string Outcome(bool compiled) {
+    reference::Use(in, !compiled);
+    std::string seen = Run("RUN");
+    seen += Run("RUN");
+    seen.append(reinterpret_cast<const char*>(in.ws.At(0)), 0x10000);
+    seen += std::to_string(in.stack_top);
+    reference::Use(in, false);
+    return seen;
+  }
+
+  void ExpectSameAsGeneralPath(const std::vector<std::string>& program) {
+    Run("NEW");
+    for (const std::string& line : program) Store(line);
+    const std::vector<uint8_t> before(in.ws.At(0), in.ws.At(0) + 0x10000);
+    const uint16_t stack_top = in.stack_top;
+    const std::string reference = Outcome(false);
+    std::memcpy(in.ws.At(0), before.data(), before.size());
+    in.stack_top = stack_top;
+    in.funnel.ProgramChanged();
+    in.funnel.VariablesCleared();
+    const std::string compiled = Outcome(true);
+    std::string listing;
+    for (const std::string& line : program) listing += line + "\n";
+    ASSERT_EQ(compiled.size(), reference.size()) << listing;
+    size_t at = 0;
+    while (at < compiled.size() && compiled[at] == reference[at]) ++at;
+    EXPECT_EQ(at, compiled.size()) << listing << "compiled:\n"
+                                   << compiled.substr(0, compiled.size() - 0x10005) << "\nreference:\n"
+                                   << reference.substr(0, reference.size() - 0x10005);
+  }
+};
+
+TEST_F(CompiledCalls, LoopsRunAsTheGeneralPathRunsThem) {
+  const std::vector<std::vector<std::string>> programs = {
+      {"10 I%=0:REPEAT I%=I%+1:J%=0:REPEAT J%=J%+I%:UNTIL J%>9:UNTIL I%=4:PRINT I%;J%"},
+      {"10 REPEAT", "20 N=N+1:PRINT N;", "30 UNTIL N>=3 OR FALSE", "40 PRINT"},
+      {"10 UNTIL TRUE"},
+      {"10 REPEAT:GOSUB 30:PRINT \"after\"", "20 END", "30 UNTIL 1"},
+      {"10 K%=0:WHILE K%<3:K%=K%+1:PRINT K%;:ENDWHILE:PRINT \"/\";K%"},
+      // A false WHILE passes nested loops, quoted text and lines.
+      {"10 WHILE 0:PRINT \"ENDWHILE\"", "20 WHILE 1:PRINT 2", "30 ENDWHILE:PRINT 3", "40 ENDWHILE:PRINT \"out\""},
+      {"10 N=0", "20 WHILE N<2:N=N+1:WHILE N<0:ENDWHILE:PRINT N;", "30 ENDWHILE"},
+      {"10 WHILE 0:PRINT 1"},
+      {"10 ENDWHILE"},
+      {"10 N=0:WHILE    N<2:N=N+1:GOTO 20", "20 ENDWHILE:PRINT N"},
+      {"10 TRACE ON:X=0:REPEAT X=X+1:WHILE X<2:X=X+1:ENDWHILE:UNTIL X>3:TRACE OFF"},
+      {"10 GOSUB 20:PRINT \"back\":END", "20 PRINT \"in\":RETURN"},
+      {"10 RETURN"},
+      // A return position poked below the stack top.
+      {"10 GOSUB 30:PRINT \"no\":END", "20 PRINT \"poked\":END",
+       "30 T=0:L=0:L=FNline(20)+3:T=FREE+VARTOP:?(T+2)=L MOD 256:?(T+3)=L DIV 256:RETURN",
+       "70 DEF FNline(N):L=PAGE:WHILE ?(L+1)+256*?(L+2)<>N:L=L+?L:ENDWHILE:=L"},
+  };
+  for (const auto& program : programs) ExpectSameAsGeneralPath(program);
+}
+
+TEST_F(CompiledCalls, LocalAndReturnsRunAsTheGeneralPathRunsThem) {
+  const std::vector<std::vector<std::string>> programs = {
+      {"10 A=1:B$=\"b\":DIM C(2):C(1)=7:PROCl:PRINT A;B$;C(1)", "20 END",
+       "30 DEF PROCl:LOCAL A,B$,C(1):PRINT A;B$;C(1):A=2:B$=\"x\":C(1)=3:PRINT A;B$;C(1):ENDPROC"},
+      {"10 LOCAL X"},
+      {"10 ENDPROC"},
+      {"10 X=5:PRINT FNa(2);X;FNs(\"q\");FNz", "20 END", "30 DEF FNa(N):LOCAL X:X=N*N:=X+1",
+       "40 DEF FNs(A$)=A$+A$+\"!\"", "50 DEF FNz:LOCAL A$,B%:A$=\"zz\":=A$+STR$(B%)"},
+      {"10 =3"},
+      {"10 PRINT FNe", "20 DEF FNe=\"a\"+1"},
+      {"10 PRINT FNr(3)", "20 DEF FNr(N):IF N=0 THEN =0 ELSE LOCAL M:M=N:=M+FNr(N-1)"},
+      {"10 PROCp(1):END", "20 DEF PROCp(N):LOCAL A:LOCAL B$:IF N<3 THEN PROCp(N+1)", "30 PRINT N;:ENDPROC"},
+  };
+  for (const auto& program : programs) ExpectSameAsGeneralPath(program);
+}
+
+}  // namespace
+}  // namespace lum::testing
