@@ -5,6 +5,10 @@
 // start, the end of the keyboard input, the exit to DOS). Anything else
 // escaping, or any fault, is a finding.
 //
+// An expression can call machine code that never returns (USR of an address
+// in zeroed memory): as for the programs of the other targets, a budget of
+// poll points presses Escape and then ends the run.
+//
 // The first byte chooses the form: bit 0 set, the rest goes straight into
 // the LineBuffer; clear, it is typed into the command buffer and tokenised.
 #include <algorithm>
@@ -33,6 +37,7 @@
 namespace {
 
 constexpr size_t kTypedMax = 255;  // the command buffer, its CR after
+constexpr unsigned kPollBudget = 4;
 
 // None of them loops: only the room rule ends FNdeep.
 constexpr std::pair<uint16_t, std::string_view> kProgram[] = {
@@ -105,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t shown = vpc.scripted_output().size();
   SetUpProgramAndVariables(in);
   if (vpc.scripted_output().size() != shown) abort();  // the set-up reported an error
+  fuzz::SetBudget(vpc.machine(), in, kPollBudget);
   lum::RunWithLargeStack([&] {
     try {
       lum::ResetProgramStack(in);
@@ -118,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // GET with no key left to come.
     } catch (const pc::ProcessExit&) {
       // USR of the exit entry, or GET once the input has ended.
+    } catch (const fuzz::BudgetSpent&) {
     }
   });
   return 0;
