@@ -426,7 +426,7 @@ class StatementCompiler {
       Kind kind;
       if (!x.Target(kind)) return Verdict(x);
       HoldTarget();
-      out_.Emit({Op::kReadItem, 0, item, 0});
+      out_.Emit({Op::kReadItem, 0, item, x.position()});
       if (x.SkipSpaces() != ',') break;
       x.set_position(uint16_t(x.position() + 1));
     }

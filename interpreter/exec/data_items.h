@@ -11,6 +11,9 @@ namespace lum {
 uint16_t NextDataItem(Interpreter& in);
 // The item at `item` read into `target`, then the DATA pointer after it.
 void ReadDataItem(Interpreter& in, VariableRef target, uint16_t item);
+// READ's list goes on from in.position, just after a target, as the
+// text reads now: after a "," the next item and target, and so on.
+void ReadRestOfList(Interpreter& in);
 // RESTORE alone: the DATA pointer at the first DATA line from PAGE.
 // Gives the pointer.
 uint16_t FirstDataPointer(const Interpreter& in);

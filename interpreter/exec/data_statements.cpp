@@ -58,13 +58,10 @@ void ReadDataItem(Interpreter& in, VariableRef target, uint16_t item) {
   SetDataPointer(in, item);
 }
 
-uint16_t FirstDataPointer(const Interpreter& in) { return TokenLineSearch(in, token::kData, in.ws.page()).position; }
+namespace {
 
-void StatementRead(Interpreter& in) {
-  if (in.ws.Byte(in.position) == '#') {
-    InputFromChannel(in);
-    return;
-  }
+// Targets and items from the target at in.position to the list's end.
+void ReadList(Interpreter& in) {
   for (;;) {
     const uint16_t item = NextDataItem(in);
     SkipSpaces(in);
@@ -73,6 +70,24 @@ void StatementRead(Interpreter& in) {
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
+}
+
+}  // namespace
+
+uint16_t FirstDataPointer(const Interpreter& in) { return TokenLineSearch(in, token::kData, in.ws.page()).position; }
+
+void StatementRead(Interpreter& in) {
+  if (in.ws.Byte(in.position) == '#') {
+    InputFromChannel(in);
+    return;
+  }
+  ReadList(in);
+}
+
+void ReadRestOfList(Interpreter& in) {
+  if (SkipSpaces(in) != ',') return;
+  ++in.position;
+  ReadList(in);
 }
 
 void StatementRestore(Interpreter& in) {

@@ -54,8 +54,10 @@ Instruction* CodeStore::LayOut(Interpreter& in, const compiler::CodeWriter& unit
   if (room != nullptr) {
     *entry = {key, room};
   } else {
-    header.counter = &kOneUseCounter;
-    header.generation = 0;
+    // Not kept (no generation vouches, or no room while other runs hold
+    // units), and no slot keeps it; but a unit made from vouched text still
+    // checks its counter, so that a statement that rewrites the text after
+    // it on its line is read afresh as in a kept unit.
     header.region = Region::kNone;
     room = scratch_.Allocate(unit.cells());
   }

@@ -382,6 +382,13 @@ op_kDataItem:
   STEP();
 op_kReadItem:
   ReadDataItem(in, target, uint16_t(regs.r[I.b].value));
+  if (TEXT_CHANGED()) [[unlikely]] {
+    // The item's FN, or the store itself, rewrote the text: the rest of
+    // the list is read as it reads now.
+    in.position = uint16_t(I.c);
+    ReadRestOfList(in);
+    NEXT_UNIT();
+  }
   STEP();
 op_kRestore: {
   // The search from PAGE, once per text generation.

@@ -42,7 +42,7 @@ namespace lum::vm {
   X(kReturn)         /* RETURN at b: the GosubFrame on top taken off, on at its position through line slot c */ \
   X(kEnd)                                                                                                       \
   X(kDataItem)       /* READ: the next DATA item's position into register b                                  */ \
-  X(kReadItem)       /* ... read into the target, the DATA pointer after it                                  */ \
+  X(kReadItem)       /* ... read into the target, the DATA pointer after it; the target ends at c           */ \
   X(kRestore)        /* RESTORE alone: the first DATA line from PAGE, through line slot c                    */ \
   /* Frames of the structured statements and calls (their bodies in vm/flow_steps.h): each on at the          */ \
   /* position its frame gives, the unit there found through line slot c.                                      */ \
@@ -197,7 +197,7 @@ enum class Region : uint8_t { kNone, kText, kImmediate };
 // The first cells of every unit: what each of its statements checks it
 // against, and what a replay of it needs.
 struct UnitHeader {
-  const uint32_t* counter;  // the region's generation counter (made for one use: kOneUseCounter)
+  const uint32_t* counter;  // the region's generation counter (kOneUseCounter: no generation vouched)
   uint32_t generation;      // the count when it was made
   uint16_t depth;           // an expression's: how deep its factors nest
   Region region;            // kNone: made for one use
