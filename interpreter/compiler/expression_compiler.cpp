@@ -10,6 +10,7 @@
 #include "interpreter/core/errors.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
+#include "interpreter/eval/arithmetic.h"
 #include "interpreter/eval/factor_bytes.h"
 #include "interpreter/eval/number_reader.h"
 #include "interpreter/eval/operator_levels.h"
@@ -68,8 +69,24 @@ bool ExpressionCompiler::Numeric() {
 
 bool ExpressionCompiler::Integer() {
   if (!Numeric()) return false;
-  Emit(Op::kToInteger);
+  if (!GivesInteger(out_.InstructionAt(out_.count() - 1))) Emit(Op::kToInteger);
   return true;
+}
+
+// Whether the value an instruction leaves is an integer whatever its
+// operands: a relation's TRUE or FALSE, or one made an integer already.
+bool ExpressionCompiler::GivesInteger(vm::Instruction last) {
+  switch (last.op) {
+    case Op::kBinary:
+    case Op::kParkConstant:
+    case Op::kParkScalar:
+      return (last.a & 15) == op::kGreater || ((last.a & 15) >= op::kLessEqual && (last.a & 15) <= op::kEqual);
+    case Op::kCompareStrings:
+    case Op::kToInteger:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool ExpressionCompiler::String() {
@@ -713,20 +730,25 @@ bool ExpressionCompiler::Element(const Name& name, Reading reading, uint8_t* arr
   const size_t start = out_.count();
   Emit(first, array, 0, slot);
   p_ = uint16_t(p_ + 1);  // the "("
-  uint16_t subscripts = 0;
+  uint16_t last = 0;  // the last subscript's index
   for (;;) {
-    if (subscripts != 0) Emit(Op::kSubscriptNext, array, subscripts);
+    if (last != 0) Emit(Op::kSubscriptNext, array, last);
     if (!Integer()) return false;
-    Emit(Op::kSubscript, array, subscripts);
-    ++subscripts;
     if (SkipSpaces() != ',') break;
+    Emit(Op::kSubscript, array, last);
+    ++last;
     p_ = uint16_t(p_ + 1);
   }
+  const uint16_t subscripts = uint16_t(last + 1);
   // The count of subscripts, known now, goes to the first instruction.
   out_.Patch(start, {first, array, subscripts, slot});
-  const bool bracket = At(p_) == ')';
-  if (bracket) p_ = uint16_t(p_ + 1);
-  Emit(Op::kArrayEnd, array, subscripts, bracket);
+  if (At(p_) == ')') {
+    p_ = uint16_t(p_ + 1);
+    Emit(reading == Reading::kValue ? Op::kLastSubscriptLoad : Op::kLastSubscriptPlace, array, last);
+    return true;
+  }
+  Emit(Op::kSubscript, array, last);
+  Emit(Op::kArrayEnd, array, subscripts, 0);
   Emit(reading == Reading::kValue ? Op::kLoadElement : Op::kElementPlace, array);
   return true;
 }
@@ -751,7 +773,7 @@ bool ExpressionCompiler::Target(Kind& kind, bool* plain) {
   const bool suffix = At(p_) == '?' || At(p_) == '!';
   if (!Suffix(name.type)) return false;
   kind = type::IsString(name.type) ? Kind::kString : Kind::kNumber;
-  if (plain != nullptr) *plain = !name.array && !suffix && kind == Kind::kNumber;
+  if (plain != nullptr) *plain = !suffix && kind == Kind::kNumber;
   return true;
 }
 

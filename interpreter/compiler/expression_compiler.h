@@ -38,8 +38,8 @@ class ExpressionCompiler {
   bool FactorString();
 
   // An assignment's target: the place the store goes to, and its kind;
-  // `plain` (when given): a numeric variable found by name (no element, no
-  // indirection), whose own place the store goes to.
+  // `plain` (when given): a numeric variable or array element found by name
+  // (no indirection), whose own place the store goes to.
   bool Target(Kind& kind, bool* plain = nullptr);
   // NEXT's variable: a numeric variable by name, no element, no resident
   // integer, no indirection after it (false: refused, the handler's).
@@ -85,6 +85,7 @@ class ExpressionCompiler {
   bool CombineNumbers(uint8_t code, uint8_t level);
   bool Concatenate();
   bool CompareStrings(uint8_t code);
+  static bool GivesInteger(vm::Instruction last);
 
   bool OtherFactor(uint8_t b, Kind& kind);
   bool DecimalNumber();

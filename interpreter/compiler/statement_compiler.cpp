@@ -183,6 +183,12 @@ class StatementCompiler {
         // Nothing after RETURN is read.
         out_.Emit({Op::kReturn, 0, at, out_.LineSlot()});
         return Leaves();
+      case token::kRead: return Read(at, end);
+      case token::kRestore:
+        if (!IsStatementEnd(out_.At(at))) return false;
+        out_.Emit({Op::kRestore, 0, 0, out_.LineSlot()});
+        end = at;
+        return true;
       case token::kRem:
       case token::kData:
       case token::kDef:
@@ -411,6 +417,30 @@ class StatementCompiler {
         out_.Emit({Op::kNext, 0, 0, out_.LineSlot()});
         break;
       }
+    }
+    end = x.position();
+    return true;
+  }
+
+  // READ: for each target of its list, the next item found, the target's
+  // place (after its blanks), the item read into it; on after a "," and its
+  // blanks, or ended there. READ # goes to its handler.
+  bool Read(uint16_t at, uint16_t& end) {
+    if (out_.At(at) == '#') return false;
+    ExpressionCompiler x(out_, at, options_.strict_names);
+    const Guard guard(*this, x);
+    for (;;) {
+      const uint16_t item = x.Register();
+      if (item == vm::kNoRegister) return false;
+      out_.Emit({Op::kDataItem, 0, item, 0});
+      x.SkipSpaces();
+      x.RoomUnchecked();
+      Kind kind;
+      if (!x.Target(kind)) return Verdict(x);
+      HoldTarget();
+      out_.Emit({Op::kReadItem, 0, item, 0});
+      if (x.SkipSpaces() != ',') break;
+      x.set_position(uint16_t(x.position() + 1));
     }
     end = x.position();
     return true;

@@ -155,7 +155,9 @@ uint16_t ErrorMessageOffset(uint8_t n) {
 void InstallCodeImage(Interpreter& in) {
   const std::span<const uint8_t> image = CodeImage();
   pc::Memory& memory = in.machine.memory();
-  for (size_t i = 0; i < image.size(); ++i) memory.Write8(in.code_segment, uint16_t(i), image[i]);
+  // One copy, told once: the image lies inside the code segment.
+  std::copy(image.begin(), image.end(), memory.At(in.code_segment));
+  memory.NoteWritten(pc::Linear(in.code_segment, 0), uint32_t(image.size()));
   memory.Write16(in.code_segment, code::kCodeSegmentWord, in.code_segment);
   memory.Write16(in.code_segment, code::kWorkspaceSegmentWord, in.ws.segment());
   AttachMachineCode(in);

@@ -58,6 +58,10 @@ void NameEnd(uint16_t name, uint16_t compiled_end, uint16_t end) {
   if (end != compiled_end) Disagree("compiled name's end", name, compiled_end, end);
 }
 
+void ProgramTop(const Interpreter& in, std::optional<uint16_t> measured) {
+  if (measured != in.ws.top()) Disagree("program's top", in.ws.page(), in.ws.top(), measured.value_or(0));
+}
+
 void LineFound(const Interpreter& in, uint16_t number, uint16_t line) {
   // Only a walk that stayed inside the text window depends on it alone.
   const uint32_t text = in.funnel.TextGenerationAt(line, 3);

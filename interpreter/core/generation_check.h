@@ -5,6 +5,7 @@
 // LUMBASIC_CHECK_GENERATIONS is set (the tests set it); a disagreement is
 // reported on standard error and aborts, so that no test can pass over it.
 #include <cstdint>
+#include <optional>
 
 namespace lum {
 
@@ -23,6 +24,9 @@ void NameFound(const Interpreter& in, uint16_t name, uint16_t value);
 // A name compiled to end at `compiled_end` was found to end at `end`: a
 // steady workspace holds only records whose names end where the text's do.
 void NameEnd(uint16_t name, uint16_t compiled_end, uint16_t end);
+// Line entry took TOP as the end of a whole program; `measured` is what
+// the walk over the lines from PAGE finds now.
+void ProgramTop(const Interpreter& in, std::optional<uint16_t> measured);
 // FindLine's walk from PAGE for line `number` ended at `line`.
 void LineFound(const Interpreter& in, uint16_t number, uint16_t line);
 

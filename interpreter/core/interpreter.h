@@ -67,6 +67,15 @@ struct Interpreter {
 
   // --- what no program can see (kept true by the write funnel) --------------
   vm::CodeStore code;           // compiled units by position, kept by generation
+  // What line entry knows of the program while the text generation it was
+  // learnt at holds in a steady workspace: the lines from PAGE are whole up
+  // to TOP, and `entry` tells where the next walk for a line may begin.
+  struct KnownProgram {
+    uint32_t funnel = 0;  // the funnel's serial
+    uint32_t text = 0;    // its text generation then
+    uint16_t entry_position = 0;  // an EntryHint (program_store.h)
+    uint16_t entry_number = 0;
+  } known_program;
 
   ScriptMode script;
 

@@ -18,13 +18,10 @@ constexpr uint32_t kWorkspaceEnd = 0x10000;
 
 uint16_t LineNumberAt(const Workspace& ws, uint16_t line) { return ws.Word(uint16_t(line + 1)); }
 
-// Moves `count` bytes within the Workspace; the ranges may overlap.
+// Moves `count` bytes within the Workspace; the ranges may overlap, and
+// both end inside it (below TOP + a line, which stays below the stack).
 void MoveBytes(const Workspace& ws, uint16_t from, uint16_t to, uint32_t count) {
-  if (to > from) {
-    for (uint32_t i = count; i-- > 0;) ws.SetByte(uint16_t(to + i), ws.Byte(uint16_t(from + i)));
-  } else {
-    for (uint32_t i = 0; i < count; ++i) ws.SetByte(uint16_t(to + i), ws.Byte(uint16_t(from + i)));
-  }
+  std::memmove(ws.At(to), ws.At(from), count);
 }
 
 }  // namespace
@@ -101,10 +98,14 @@ void InsertLine(const Workspace& ws, uint16_t position, uint16_t n, std::span<co
   ws.SetByte(uint16_t(position + length - 1), kCarriageReturn);
 }
 
-void PutLine(const Workspace& ws, uint16_t n, std::span<const uint8_t> text, uint16_t stack_position) {
-  const LineSearch at = FindLine(ws, n);
+EntryHint PutLine(const Workspace& ws, uint16_t n, std::span<const uint8_t> text, uint16_t stack_position,
+                  std::optional<EntryHint> hint) {
+  const bool from_hint = hint && n >= hint->number && hint->position != ws.page();
+  const LineSearch at = from_hint ? FindLineFrom(ws, hint->position, n) : FindLine(ws, n);
   if (at.found) DeleteLine(ws, at.position);
   if (!text.empty()) InsertLine(ws, at.position, n, text, stack_position);
+  // The lines before at.position were numbered below n, and still are.
+  return {at.position, n};
 }
 
 void SealMarker(const Workspace& ws) {

@@ -38,9 +38,19 @@ void DeleteLine(const Workspace& ws, uint16_t position);
 // "No room" unless TOP + length + 256 stays below `stack_position`.
 void InsertLine(const Workspace& ws, uint16_t position, uint16_t n, std::span<const uint8_t> text,
                 uint16_t stack_position);
+// Where a walk for a line may begin instead of PAGE: every line before
+// `position` (a line's head or the end marker) is numbered below `number`,
+// so a walk for any number from `number` up passes them all.
+struct EntryHint {
+  uint16_t position;
+  uint16_t number;
+};
 // Line entry on the store alone: replaces, inserts or (empty text) deletes
-// line n; "No room" as InsertLine raises it.
-void PutLine(const Workspace& ws, uint16_t n, std::span<const uint8_t> text, uint16_t stack_position);
+// line n; "No room" as InsertLine raises it. The walk for n begins at
+// `hint` when it holds for n; what is returned holds for the next line
+// entered, unless something else changes the program in between.
+EntryHint PutLine(const Workspace& ws, uint16_t n, std::span<const uint8_t> text, uint16_t stack_position,
+                  std::optional<EntryHint> hint = std::nullopt);
 // Writes 0xFF 0xFF at TOP - 2, then clears the variables.
 void SealMarker(const Workspace& ws);
 // LOMEM = VARTOP = TOP; the 56 ChainHead words to 0.

@@ -84,14 +84,18 @@ std::variant<TypedLine, std::string> ReadTypedLine(std::span<const uint8_t> line
 
 namespace {
 
-// The problem that keeps `line` out of the program, or nothing once it is in.
-std::optional<std::string> EnterLine(const Workspace& ws, std::span<const uint8_t> line, uint16_t stack_position) {
+// The problem that keeps `line` out of the program, or nothing once it is
+// in. `hint` is where the walk for the line may begin, and afterwards where
+// the next one's may.
+std::optional<std::string> EnterLine(const Workspace& ws, std::span<const uint8_t> line, uint16_t stack_position,
+                                     std::optional<EntryHint>& hint) {
   std::variant<TypedLine, std::string> typed = ReadTypedLine(line);
   if (std::string* problem = std::get_if<std::string>(&typed)) return std::move(*problem);
   const TypedLine& entered = std::get<TypedLine>(typed);
   try {
-    PutLine(ws, entered.number, entered.text(), stack_position);
+    hint = PutLine(ws, entered.number, entered.text(), stack_position, hint);
   } catch (const BasicError& error) {
+    hint.reset();  // a line may have gone from before it
     return MessageText(error.message);
   }
   return std::nullopt;
@@ -117,10 +121,11 @@ std::vector<ListingProblem> EnterListing(const Workspace& ws, std::span<const ui
                                          uint16_t stack_position) {
   std::vector<ListingProblem> problems;
   const std::vector<std::span<const uint8_t>> lines = SplitLines(listing);
+  std::optional<EntryHint> hint;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::span<const uint8_t> line = lines[i];
     if (IsBlankLine(line) || (i == 0 && IsInterpreterLine(line))) continue;
-    if (std::optional<std::string> problem = EnterLine(ws, line, stack_position))
+    if (std::optional<std::string> problem = EnterLine(ws, line, stack_position, hint))
       problems.push_back({i + 1, std::move(*problem)});
   }
   SealMarker(ws);

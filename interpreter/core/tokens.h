@@ -22,7 +22,7 @@ constexpr uint8_t kAuto = 0xC6, kDelete = 0xC7, kLoad = 0xC8, kList = 0xC9, kNew
                   kTimeAssign = 0xD1, kLomemAssign = 0xD2, kHimemAssign = 0xD3, kSound = 0xD4,
                   kData = 0xDC, kDef = 0xDD, kEnd = 0xE0, kEndproc = 0xE1, kFor = 0xE3, kGosub = 0xE4,
                   kGoto = 0xE5, kIf = 0xE7, kLet = 0xE9, kLocal = 0xEA, kNext = 0xED, kOn = 0xEE,
-                  kPrint = 0xF1, kProc = 0xF2,
+                  kPrint = 0xF1, kProc = 0xF2, kRead = 0xF3,
                   kRem = 0xF4, kRepeat = 0xF5, kRestore = 0xF7, kReturn = 0xF8, kRun = 0xF9, kStop = 0xFA,
                   kColour = 0xFB, kTrace = 0xFC, kUntil = 0xFD, kWidth = 0xFE;
 constexpr uint8_t kExtension = 0xFF;  // ExtensionPrefix: the next byte is an extension token

@@ -54,7 +54,8 @@ void WriteFunnel::ProgramChanged() {
 void WriteFunnel::VariablesCleared() {
   ++layout_;
   layout_poked_ = false;
-  layout_bytes_.fill(0);
+  if (layout_marked_) layout_bytes_.fill(0);  // line entry clears the variables of a program that made none
+  layout_marked_ = false;
   Reconsider();
 }
 
@@ -114,6 +115,7 @@ bool WriteFunnel::LayoutBytesIn(uint32_t from, uint32_t to) const {
 }
 
 void WriteFunnel::MarkLayoutBytes(uint32_t from, uint32_t to) {
+  layout_marked_ = layout_marked_ || from < to;
   for (uint32_t a = from; a < to; ++a) layout_bytes_[a / 64] |= uint64_t(1) << (a % 64);
 }
 

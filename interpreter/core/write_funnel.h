@@ -125,8 +125,9 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   // A write reached a ChainHead, a link or a name: until the variables are
   // next cleared, a record may lie anywhere.
   bool layout_poked_ = false;
-  // One bit per Workspace byte that is a record's link or name.
+  // One bit per Workspace byte that is a record's link or name; whether any is set.
   std::array<uint64_t, 0x10000 / 64> layout_bytes_{};
+  bool layout_marked_ = false;
 };
 
 }  // namespace lum

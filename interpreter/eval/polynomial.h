@@ -133,12 +133,29 @@ constexpr PolynomialProof Prove(const Polynomial& polynomial, int least, int gre
 template <const Polynomial& kPolynomial, int kLeast, int kGreatest>
 constexpr PolynomialProof kProofOf = proof::Prove(kPolynomial, kLeast, kGreatest);
 
-// c0.y + c1, then (p.y + ci) for each further term, unrolled at compile
-// time so that every step sees its coefficient as a constant.
-template <const Polynomial& kPolynomial, std::size_t... kStep>
-[[gnu::always_inline]] inline real::Unpacked HornerSteps(real::Unpacked y, std::index_sequence<kStep...>) {
-  real::Unpacked p = real::Product(real::Open(kPolynomial.terms[0]), y);
-  ((p = real::SumConstant<kPolynomial.terms[kStep + 1]>(kStep == 0 ? p : real::Product(p, y))), ...);
+// Each coefficient after the first is added as SumConstant adds a constant:
+// one whose sum cannot leave the range.
+constexpr bool TermsAddInRange(const Polynomial& polynomial) {
+  for (int term = 1; term < polynomial.count; ++term) {
+    if (polynomial.terms[term].exponent <= 48 || polynomial.terms[term].exponent >= 254) return false;
+  }
+  return true;
+}
+
+// c0.y + c1, then (p.y + ci) for each further term, every step the general
+// product and sum. One loop for every table, out of line: the proven steps
+// below take nearly every argument of the functions that have them, and
+// the others (ATN, the arguments outside a proof) are rarer.
+// y comes in its parts, so that the callers pass it in registers.
+[[gnu::noinline, gnu::cold]] inline real::Unpacked GeneralHornerSteps(const Polynomial& polynomial, uint32_t magnitude,
+                                                                     int exponent, uint32_t sign) {
+  const real::Unpacked y{magnitude, exponent, sign};
+  real::Unpacked p = real::Product(real::Open(polynomial.terms[0]), y);
+  for (int term = 1; term < polynomial.count; ++term) {
+    if (term > 1) p = real::Product(p, y);
+    // Every coefficient lies far enough inside the range (TermsAddInRange).
+    p = real::SumOntoLarger(p, real::Unpack(polynomial.terms[term]));
+  }
   return p;
 }
 
@@ -188,8 +205,9 @@ template <const Polynomial& kPolynomial, int kLeast, int kGreatest, std::size_t.
 template <const Polynomial& kPolynomial, int kLeast, int kGreatest>
 real::Unpacked PolynomialValue(real::Unpacked y) {
   using Steps = std::make_index_sequence<std::size_t(kPolynomial.count - 1)>;
+  static_assert(TermsAddInRange(kPolynomial));
   if (unsigned(y.exponent - kLeast) > unsigned(kGreatest - kLeast) || y.magnitude == 0) [[unlikely]] {
-    return HornerSteps<kPolynomial>(y, Steps());
+    return GeneralHornerSteps(kPolynomial, y.magnitude, y.exponent, y.sign);
   }
   return ProvenHornerSteps<kPolynomial, kLeast, kGreatest>(y, Steps());
 }
@@ -206,7 +224,8 @@ real::Unpacked PolynomialValue(real::Unpacked y) {
 // P(y) by the general steps alone, for any y.
 template <const Polynomial& kPolynomial>
 real::Unpacked PolynomialValue(real::Unpacked y) {
-  return HornerSteps<kPolynomial>(y, std::make_index_sequence<std::size_t(kPolynomial.count - 1)>());
+  static_assert(TermsAddInRange(kPolynomial));
+  return GeneralHornerSteps(kPolynomial, y.magnitude, y.exponent, y.sign);
 }
 
 // The arguments of Horner's rule whose steps are proven (above), by

@@ -38,7 +38,7 @@ NumericValue Rnd(uint8_t* state) {
 }
 
 NumericValue Rnd(uint8_t* state, NumericValue argument) {
-  int32_t n = RealToInteger(argument);
+  const int32_t n = argument.is_integer() ? argument.integer() : RealToInteger(argument);
   if (n < 0) {
     StoreInteger4(state, n);
     state[4] = 1;

@@ -9,6 +9,7 @@
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/eval/factor_bytes.h"
 #include "interpreter/exec/channel_records.h"
+#include "interpreter/exec/data_items.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/item_parser.h"
 #include "interpreter/exec/statements.h"
@@ -25,12 +26,15 @@ uint16_t DataPointer(const Interpreter& in) {
   std::memcpy(&pointer, in.ws.At(ws::kDataPointer), 2);
   return pointer;
 }
+
+}  // namespace
+
 void SetDataPointer(Interpreter& in, uint16_t pointer) { std::memcpy(in.ws.At(ws::kDataPointer), &pointer, 2); }
 
 // The byte in front of the next item: the DATA token or a "," is passed; a
 // line's end moves on to the next DATA line. (PAGE - 1 is where an empty
 // program leaves the pointer.)
-uint16_t NextItemPosition(Interpreter& in) {
+uint16_t NextDataItem(Interpreter& in) {
   const uint16_t pointer = DataPointer(in);
   const uint16_t after = uint16_t(pointer + 1);
   if (in.ws.Byte(pointer) != kCarriageReturn && after != in.ws.page()) return after;
@@ -39,23 +43,22 @@ uint16_t NextItemPosition(Interpreter& in) {
   return uint16_t(data.position + 1);
 }
 
-// Reads one item into the target; returns the position after the item.
-uint16_t ReadItem(Interpreter& in, VariableRef target, uint16_t item) {
+void ReadDataItem(Interpreter& in, VariableRef target, uint16_t item) {
   if (type::IsString(target.type)) {
     in.string_length = ParseItem(in, item);
     StoreString(in, target);
-    return item;
+  } else {
+    const uint16_t statement = in.position;
+    in.position = item;
+    const NumericValue v = EvaluateNumeric(in);
+    item = in.position;
+    in.position = statement;
+    StoreNumber(in, target, v);
   }
-  const uint16_t statement = in.position;
-  in.position = item;
-  const NumericValue v = EvaluateNumeric(in);
-  item = in.position;
-  in.position = statement;
-  StoreNumber(in, target, v);
-  return item;
+  SetDataPointer(in, item);
 }
 
-}  // namespace
+uint16_t FirstDataPointer(const Interpreter& in) { return TokenLineSearch(in, token::kData, in.ws.page()).position; }
 
 void StatementRead(Interpreter& in) {
   if (in.ws.Byte(in.position) == '#') {
@@ -63,24 +66,24 @@ void StatementRead(Interpreter& in) {
     return;
   }
   for (;;) {
-    const uint16_t item = NextItemPosition(in);
+    const uint16_t item = NextDataItem(in);
     SkipSpaces(in);
     const VariableRef target = TargetReference(in);
-    SetDataPointer(in, ReadItem(in, target, item));
+    ReadDataItem(in, target, item);
     if (SkipSpaces(in) != ',') return;
     ++in.position;
   }
 }
 
 void StatementRestore(Interpreter& in) {
-  uint16_t from = in.ws.page();
   // AtStatementEnd, in line: RESTORE alone is the usual one.
-  if (!IsStatementEnd(SkipSpaces(in))) {
-    const LineSearch line = FindLine(in.ws, uint16_t(EvaluateFactorInteger(in)));
-    if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
-    from = line.position;
+  if (IsStatementEnd(SkipSpaces(in))) {
+    SetDataPointer(in, FirstDataPointer(in));
+    return;
   }
-  SetDataPointer(in, TokenLineSearch(in, token::kData, from).position);
+  const LineSearch line = FindLine(in.ws, uint16_t(EvaluateFactorInteger(in)));
+  if (!line.found) RaiseErrorNumber(err::kNoSuchLine);
+  SetDataPointer(in, TokenLineSearch(in, token::kData, line.position).position);
 }
 
 }  // namespace lum

@@ -15,8 +15,7 @@ static_assert(std::endian::native == std::endian::little);
 // Both pushes of a position frame find room (the room test of each push,
 // as one test for the whole frame).
 inline bool HasRoomForPositionFrame(const Interpreter& in) {
-  const uint16_t top = in.stack_top;
-  return top >= kPositionFrameSize && uint32_t(in.ws.vartop()) + kStackRoomMargin < uint32_t(top - kPositionFrameSize);
+  return RoomBelow(in, int32_t(in.stack_top) - kPositionFrameSize);
 }
 
 // The frame where HasRoomForPositionFrame holds: it lies below the old top,

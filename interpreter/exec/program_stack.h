@@ -37,13 +37,17 @@ inline bool ProgramStackEmpty(const Interpreter& in) { return in.stack_top == in
 inline void CheckStackRoom(const Interpreter& in, uint32_t top) {
   if (uint32_t(in.ws.vartop()) + kStackRoomMargin >= top) RaiseNoRoom();
 }
+// The room rule for a new stack top `top` that may have fallen below 0 (as
+// full as one at VARTOP): one signed compare for both.
+inline bool RoomBelow(const Interpreter& in, int32_t top) {
+  return top - int32_t(kStackRoomMargin) > int32_t(in.ws.vartop());
+}
 // Makes room for n bytes (room rule applied) and returns their address: the
 // new stack top. A top that would fall below address 0 is as full as one at
 // VARTOP.
 inline uint16_t ReserveStack(Interpreter& in, uint16_t n) {
   const int32_t top = int32_t(in.stack_top) - n;
-  if (top < 0) RaiseNoRoom();
-  CheckStackRoom(in, uint32_t(top));
+  if (!RoomBelow(in, top)) RaiseNoRoom();
   in.stack_top = uint16_t(top);
   return in.stack_top;
 }

@@ -22,7 +22,10 @@ void CheckKept(const Interpreter& in, uint16_t position, uint32_t generation, co
 
 }  // namespace
 
-CodeStore::CodeStore() : statements_(new Entry[0x10000]), expressions_(new ExpressionEntries[0x10000]) {}
+// Both tables start as all-zero bytes, which is "no unit" (key 0, no code):
+// a run touches the pages of the positions it uses alone.
+CodeStore::CodeStore()
+    : statements_(pc::MakeZeroedArray<Entry>(0x10000)), expressions_(pc::MakeZeroedArray<ExpressionEntries>(0x10000)) {}
 
 Instruction* CodeStore::RoomToKeep(size_t count) {
   if (kept_.chunks_in_use() >= kKeptChunks) {

@@ -10,6 +10,7 @@
 
 #include "interpreter/vm/code_arena.h"
 #include "interpreter/vm/instruction.h"
+#include "platform/machine/zeroed_array.h"
 
 namespace lum {
 struct Interpreter;
@@ -94,8 +95,8 @@ class CodeStore {
     Entry way[2];
     uint8_t last = 0;
   };
-  std::unique_ptr<Entry[]> statements_;
-  std::unique_ptr<ExpressionEntries[]> expressions_;
+  pc::ZeroedArray<Entry> statements_;
+  pc::ZeroedArray<ExpressionEntries> expressions_;
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
   Reader reference_ = nullptr;

@@ -14,6 +14,7 @@
 #include "interpreter/eval/random.h"
 #include "interpreter/eval/string_slices.h"
 #include "interpreter/exec/assignment.h"
+#include "interpreter/exec/data_items.h"
 #include "interpreter/exec/dispatch_tables.h"
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/flow_parts.h"
@@ -80,6 +81,15 @@ uint16_t ElementAddress(const Registers::Register& a) {
   return uint16_t(first + a.index * (a.type == type::kReal ? 5 : 4));
 }
 
+// Subscript k of array register `a` is `subscript` (an integer).
+[[gnu::always_inline]] inline void TakeSubscript(const Interpreter& in, Registers::Register& a, uint16_t k,
+                                                 NumericValue subscript) {
+  const uint16_t s = uint16_t(subscript.integer());
+  const uint16_t size = in.ws.Word(uint16_t(a.header + 1 + 2 * k));
+  a.index = uint16_t(a.index * size + s);
+  if (s >= size) RaiseErrorNumber(err::kSubscript);
+}
+
 template <class Slot>
 Slot& SlotAt(const Instruction* unit, uint32_t cell) {
   return *reinterpret_cast<Slot*>(const_cast<Instruction*>(unit + cell));
@@ -102,8 +112,7 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
 // operand is read at once: as if it had been parked and taken off again.
 [[gnu::always_inline]] inline void ParkBelow(Interpreter& in, NumericValue v, uint8_t code) {
   const int32_t top = int32_t(in.stack_top) - kPendingNumberSize;
-  if (top < 0) RaiseNoRoom();
-  CheckStackRoom(in, uint32_t(top));
+  if (!RoomBelow(in, top)) RaiseNoRoom();
   uint8_t* at = in.ws.At(uint16_t(top));
   std::memcpy(at, &v.mantissa, 4);
   at[4] = v.exponent;
@@ -209,8 +218,6 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   uint8_t* const base = in.ws.base();
   const Instruction* unit;
   const Instruction* ip;
-  const uint32_t* counter;
-  uint32_t generation;
   NumericValue acc = state.acc;
   Registers& regs = state.regs;
   // The places live here while the loop runs (a store of part of one read
@@ -227,9 +234,6 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
 #define ENTER(u)                                                  \
   do {                                                            \
     unit = (u);                                                   \
-    const vm::UnitHeader* header = reinterpret_cast<const vm::UnitHeader*>(unit); \
-    counter = header->counter;                                    \
-    generation = header->generation;                              \
     ip = unit + vm::kHeaderCells;                                 \
   } while (false)
 #define NEXT_UNIT()                                  \
@@ -238,6 +242,11 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
     goto* handlers[size_t(ip->op)];                  \
   } while (false)
 #define DISPATCH() goto* handlers[size_t(ip->op)]
+// Whether the text the unit was made for has changed since: looked at in
+// the header only where something may have changed it.
+#define TEXT_CHANGED()                                                        \
+  (*reinterpret_cast<const vm::UnitHeader*>(unit)->counter !=                 \
+   reinterpret_cast<const vm::UnitHeader*>(unit)->generation)
 #define STEP() \
   do {         \
     ++ip;      \
@@ -254,7 +263,7 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
 // position and poll point.
 #define LUM_STATEMENT_START(at)                                   \
   SetFixedWord(base, ws::kStatementPosition, at);                 \
-  if (PollPoint(in) && *counter != generation) [[unlikely]] {     \
+  if (PollPoint(in) && TEXT_CHANGED()) [[unlikely]] {            \
     ENTER(store.StatementsAt(in, at, run));                       \
   }                                                               \
   ++ip
@@ -272,7 +281,7 @@ op_kStatementDepthChecked: {
 }
 #undef LUM_STATEMENT_START
 op_kTextCheck:
-  if (*counter != generation) [[unlikely]] {
+  if (TEXT_CHANGED()) [[unlikely]] {
     // Made for text since changed: afresh from here.
     ENTER(store.StatementsAt(in, I.b, run));
     DISPATCH();
@@ -376,6 +385,22 @@ op_kReturn:
   DISPATCH();
 op_kEnd:
   EndProgram(in);
+op_kDataItem:
+  regs.r[I.b].value = NextDataItem(in);
+  STEP();
+op_kReadItem:
+  ReadDataItem(in, target, uint16_t(regs.r[I.b].value));
+  STEP();
+op_kRestore: {
+  // The search from PAGE, once per text generation.
+  vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, I.c);
+  if (slot.generation != in.funnel.text() || slot.generation == 0) {
+    const uint16_t pointer = FirstDataPointer(in);
+    slot = {in.funnel.TextGenerationAt(pointer), pointer, 0, nullptr};
+  }
+  SetDataPointer(in, slot.line);
+  STEP();
+}
 
   // --- the structured statements' frames (flow_steps.h) ---------------------------
 op_kEndproc:
@@ -461,7 +486,8 @@ function_returned: {
   // On only where the text goes on: the call's end, the text unchanged, a
   // result of the kind the name asks for; else from there as the text is.
   const vm::CallSite& site = *reinterpret_cast<const vm::CallSite*>(unit + I.c);
-  if (counter == &vm::kOneUseCounter || *counter != generation || in.position != site.end ||
+  if (reinterpret_cast<const vm::UnitHeader*>(unit)->counter == &vm::kOneUseCounter || TEXT_CHANGED() ||
+      in.position != site.end ||
       (in.result_type == ValueType::String) != (site.string != 0)) [[unlikely]] {
     state.acc = acc;
     regs.place = place;
@@ -521,9 +547,9 @@ op_kCallExtension: {
   if (in.result_type == ValueType::Number) acc = in.number;
   // A kept unit goes on only where its text does: the position the call
   // was to leave, the text unchanged, a result of the kind it was made for.
-  if (counter != &vm::kOneUseCounter) {
+  if (reinterpret_cast<const vm::UnitHeader*>(unit)->counter != &vm::kOneUseCounter) {
     const bool string = (I.c & 0x8000) != 0, unknown = (I.c & 0x4000) != 0;
-    if (unknown || in.position != uint16_t(I.c >> 16) || *counter != generation ||
+    if (unknown || in.position != uint16_t(I.c >> 16) || TEXT_CHANGED() ||
         (in.result_type == ValueType::String) != string) [[unlikely]] {
       state.acc = acc;
       regs.place = place;
@@ -729,12 +755,22 @@ op_kArrayTarget: {
 op_kSubscriptNext:
   if (regs.r[I.a].dimensions <= I.b) RaiseErrorNumber(err::kMissingBracket);
   STEP();
-op_kSubscript: {
+op_kSubscript:
+  TakeSubscript(in, regs.r[I.a], I.b, acc);
+  STEP();
+op_kLastSubscriptLoad:
+op_kLastSubscriptPlace: {
   Registers::Register& a = regs.r[I.a];
-  const uint16_t subscript = uint16_t(acc.integer());
-  const uint16_t size = in.ws.Word(uint16_t(a.header + 1 + 2 * I.b));
-  a.index = uint16_t(a.index * size + subscript);
-  if (subscript >= size) RaiseErrorNumber(err::kSubscript);
+  TakeSubscript(in, a, I.b, acc);
+  if (a.dimensions > I.b + 1) RaiseErrorNumber(err::kMissingComma);
+  const uint16_t element = ElementAddress(a);
+  if (I.op == Op::kLastSubscriptPlace) {
+    place = {element, a.type};
+  } else if (type::IsString(a.type)) {
+    LoadStringVariable(in, element);
+  } else {
+    acc = LoadScalar(in, element, a.type);
+  }
   STEP();
 }
 op_kArrayEnd:
@@ -784,8 +820,8 @@ op_kStoreString:
   StoreString(in, target);
   STEP();
 op_kStoreScalar: {
-  // A variable's own place, found through the chains in a steady
-  // workspace: no write here can reach the text or a link or a name.
+  // A variable's or an element's own place, found through the chains in a
+  // steady workspace: no write here can reach the text or a link or a name.
   const uint16_t address = target.address;
   if (address <= 0xFFFB && (target.type == type::kReal || acc.is_integer())) {
     uint8_t* p = in.ws.At(address);
@@ -803,6 +839,7 @@ op_kRaise:
 #undef I
 #undef STEP
 #undef DISPATCH
+#undef TEXT_CHANGED
 #undef NEXT_UNIT
 #undef ENTER
 }

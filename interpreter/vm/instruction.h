@@ -41,6 +41,9 @@ namespace lum::vm {
                      /* variables are discarded ("Can't match FOR" when none is left or no such variable)   */ \
   X(kReturn)         /* RETURN at b: the GosubFrame on top taken off, on at its position through line slot c */ \
   X(kEnd)                                                                                                       \
+  X(kDataItem)       /* READ: the next DATA item's position into register b                                  */ \
+  X(kReadItem)       /* ... read into the target, the DATA pointer after it                                  */ \
+  X(kRestore)        /* RESTORE alone: the first DATA line from PAGE, through line slot c                    */ \
   /* Frames of the structured statements and calls (their bodies in vm/flow_steps.h): each on at the          */ \
   /* position its frame gives, the unit there found through line slot c.                                      */ \
   X(kEndproc)        /* ENDPROC: the saved variables back, the ProcFrame popped                              */ \
@@ -125,6 +128,9 @@ namespace lum::vm {
   X(kArrayEnd)       /* after register a's b subscripts; c: 1 when ")" follows                               */ \
   X(kLoadElement)    /* register a's element into the accumulator                                            */ \
   X(kElementPlace)   /* the place is register a's element                                                    */ \
+  /* kSubscript (b), kArrayEnd (b + 1 subscripts, ")" follows) and kLoadElement or kElementPlace in one        */ \
+  X(kLastSubscriptLoad)                                                                                         \
+  X(kLastSubscriptPlace)                                                                                        \
   X(kIndirection)    /* the place is at the accumulator's low 16 bits, TypeCode a                            */ \
   X(kSuffixBase)     /* the place's value as an integer into register b                                      */ \
   X(kSuffixPlace)    /* the place is register b's value plus the accumulator, TypeCode a                     */ \
@@ -134,7 +140,7 @@ namespace lum::vm {
   /* --- stores into the target -------------------------------------------------------------------------- */ \
   X(kStoreNumber)                                                                                               \
   X(kStoreString)                                                                                               \
-  X(kStoreScalar)    /* the target is a variable found by its slot: the number stored as StoreNumber would   */ \
+  X(kStoreScalar)    /* the target is a variable's or an element's own place: stored as StoreNumber would    */ \
   /* --- errors ------------------------------------------------------------------------------------------ */ \
   X(kRaise)          /* error a                                                                              */
 
@@ -149,8 +155,9 @@ constexpr bool RefersToSlot(Op op) {
   return op == Op::kScalar || op == Op::kStringScalar || op == Op::kPlaceScalar || op == Op::kTargetScalar ||
          op == Op::kArrayStart || op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed ||
          op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kFindLoop ||
-         op == Op::kReturn || op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil || op == Op::kWhile || op == Op::kCallEnter ||
-         op == Op::kPushActual || op == Op::kProcBody || op == Op::kFnBody || op == Op::kOn;
+         op == Op::kReturn || op == Op::kRestore || op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil ||
+         op == Op::kWhile || op == Op::kCallEnter || op == Op::kPushActual || op == Op::kProcBody || op == Op::kFnBody ||
+         op == Op::kOn;
 }
 
 // Whether an instruction cannot change the program text while the workspace
@@ -164,6 +171,7 @@ constexpr bool LeavesTextAlone(Op op) {
   switch (op) {
     case Op::kStatement: case Op::kTextCheck: case Op::kLineEnd: case Op::kJumpIfZero: case Op::kGotoLine:
     case Op::kGotoComputed: case Op::kPushGosub: case Op::kPushFor: case Op::kFindLoop: case Op::kReturn:
+    case Op::kDataItem: case Op::kRestore:
     case Op::kConstant: case Op::kResident: case Op::kScalar: case Op::kStringScalar: case Op::kStringLiteral:
     case Op::kFixedWord: case Op::kFixedByte: case Op::kFreeRoom: case Op::kSegment: case Op::kClock:
     case Op::kRandom: case Op::kCall: case Op::kCallExtension:
@@ -174,7 +182,7 @@ constexpr bool LeavesTextAlone(Op op) {
     case Op::kRepeat: case Op::kSaveCount: case Op::kSaveNumber: case Op::kInstr: case Op::kPopPattern:
     case Op::kPlaceResident: case Op::kPlaceScalar: case Op::kArrayStart: case Op::kArrayTarget:
     case Op::kSubscriptNext: case Op::kSubscript: case Op::kArrayEnd: case Op::kLoadElement:
-    case Op::kElementPlace: case Op::kIndirection: case Op::kSuffixBase: case Op::kSuffixPlace:
+    case Op::kElementPlace: case Op::kLastSubscriptLoad: case Op::kLastSubscriptPlace: case Op::kIndirection: case Op::kSuffixBase: case Op::kSuffixPlace:
     case Op::kLoadPlace: case Op::kHoldTarget: case Op::kTargetScalar: case Op::kStoreScalar: case Op::kRaise:
     // The frames of the structured statements; a call looks at the text
     // generation itself before its unit goes on.

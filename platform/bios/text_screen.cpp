@@ -57,9 +57,14 @@ Cell TextScreen::Read(uint8_t page, uint8_t row, uint8_t column) const {
 }
 
 void TextScreen::Write(uint8_t page, uint8_t row, uint8_t column, Cell cell) {
-  const uint32_t a = CellAddress(page, row, column);
-  memory_.Write8(a, cell.character);
-  memory_.Write8(a + 1, cell.attribute);
+  WriteCell(CellAddress(page, row, column), cell);
+}
+
+// Video memory is the screen's own: written in place, told to no observer.
+void TextScreen::WriteCell(uint32_t address, Cell cell) {
+  uint8_t* const at = memory_.data() + address;
+  at[0] = cell.character;
+  at[1] = cell.attribute;
 }
 
 CursorPosition TextScreen::Cursor(uint8_t page) const {
@@ -129,8 +134,9 @@ bool TextScreen::Teletype(uint8_t page, uint8_t ch, int attribute, uint8_t blank
     default:
       break;
   }
-  const Cell old = Read(page, c.row, c.column);
-  Write(page, c.row, c.column, Cell{ch, attribute < 0 ? old.attribute : uint8_t(attribute)});
+  const uint32_t cell = CellAddress(page, c.row, c.column);
+  const uint8_t old_attribute = memory_.Read8(cell + 1);
+  WriteCell(cell, Cell{ch, attribute < 0 ? old_attribute : uint8_t(attribute)});
   if (++c.column >= columns()) {
     c.column = 0;
     SetCursor(page, c);

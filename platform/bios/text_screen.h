@@ -54,6 +54,8 @@ class TextScreen {
   void LineFeed(uint8_t page, uint8_t blank_attribute);
 
  private:
+  void WriteCell(uint32_t address, Cell cell);
+
   Memory& memory_;
 };
 

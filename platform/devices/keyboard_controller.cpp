@@ -32,12 +32,22 @@ KeyboardController::KeyboardController(Machine& machine) : machine_(machine) {
 void KeyboardController::Press(KeyEvent key, bool urgent) {
   if (pending_.size() >= kMaxPending) return;  // a PC would beep
   pending_.push_back({key, false, urgent});
-  machine_.RequestAttention();
+  urgent_pending_ += urgent;
+  AskForDelivery();
 }
 
 void KeyboardController::PressCtrlBreak(bool urgent) {
   pending_.push_back({KeyEvent{0, kCtrlBreakScan}, true, urgent});
-  machine_.RequestAttention();
+  urgent_pending_ += urgent;
+  AskForDelivery();
+}
+
+// A key pressed inside a poll (host input is handed over first) is
+// delivered by the same poll, or, when the consumer has no room, once it
+// takes a key; asking for the next poll as well would make every poll a full
+// one while piped input flows.
+void KeyboardController::AskForDelivery() {
+  if (!machine_.in_poll()) machine_.RequestAttention();
 }
 
 void KeyboardController::Deliver(const Pending& p) {
@@ -63,6 +73,7 @@ std::vector<KeyboardController::Undelivered> KeyboardController::TakePending() {
   std::vector<Undelivered> taken;
   for (const Pending& p : pending_) taken.push_back({p.key, p.ctrl_break});
   pending_.clear();
+  urgent_pending_ = 0;
   return taken;
 }
 
@@ -70,12 +81,14 @@ void KeyboardController::DeliverPending() {
   while (!pending_.empty() && CanDeliver(pending_.front())) {
     const Pending p = pending_.front();
     pending_.pop_front();
+    urgent_pending_ -= p.urgent;
     Deliver(p);
   }
-  for (auto it = pending_.begin(); it != pending_.end();) {
+  for (auto it = pending_.begin(); urgent_pending_ != 0 && it != pending_.end();) {
     if (it->urgent) {
       const Pending p = *it;
       it = pending_.erase(it);
+      --urgent_pending_;
       Deliver(p);
     } else {
       ++it;

@@ -73,6 +73,7 @@ class KeyboardController {
     bool urgent;
   };
 
+  void AskForDelivery();
   void Deliver(const Pending& p);
   bool CanDeliver(const Pending& p) const;
 
@@ -80,6 +81,7 @@ class KeyboardController {
   std::function<bool()> accepts_;
   std::function<bool()> consumer_empty_;
   std::deque<Pending> pending_;
+  size_t urgent_pending_ = 0;  // how many of them are urgent: most polls need not look
   uint8_t data_ = 0;
   KeyEvent current_;
   bool current_ctrl_break_ = false;

@@ -70,6 +70,13 @@ class FileServicesState {
   void CloseAllHandles() { handles_.Reset(); }
   std::string HostPathOf(uint16_t handle) const { return handles_.PathOf(handle); }
 
+  using Service = void (FileServicesState::*)(Registers&);
+  struct Entry {
+    uint8_t function;
+    Service service;
+  };
+  static const Entry kServices[];
+
  private:
   Memory& memory_;
   DosPaths paths_;
@@ -78,13 +85,6 @@ class FileServicesState {
   uint16_t dta_segment_ = 0;
   uint16_t dta_offset_ = 0x0080;
   std::vector<uint8_t> scratch_;  // one transfer of up to 64 KiB
-
-  using Service = void (FileServicesState::*)(Registers&);
-  struct Entry {
-    uint8_t function;
-    Service service;
-  };
-  static const Entry kServices[];
 
   void ResetDisk(Registers&) {}  // every write has reached the host already
   void SelectDrive(Registers& r);
@@ -145,14 +145,25 @@ const FileServicesState::Entry FileServicesState::kServices[] = {
     {0x56, &FileServicesState::Rename},          {0x6C, &FileServicesState::ExtendedOpen},
 };
 
+namespace {
+
+// The services by function number, for the lookup every file call makes.
+const std::array<FileServicesState::Service, 256>& ServicesByFunction() {
+  static const std::array<FileServicesState::Service, 256> by_function = [] {
+    std::array<FileServicesState::Service, 256> table{};
+    for (const FileServicesState::Entry& e : FileServicesState::kServices) table[e.function] = e.service;
+    return table;
+  }();
+  return by_function;
+}
+
+}  // namespace
+
 bool FileServicesState::Dispatch(Registers& r) {
-  for (const Entry& e : kServices) {
-    if (e.function == r.ah()) {
-      (this->*e.service)(r);
-      return true;
-    }
-  }
-  return false;
+  const Service service = ServicesByFunction()[r.ah()];
+  if (service == nullptr) return false;
+  (this->*service)(r);
+  return true;
 }
 
 DosResult<std::string> FileServicesState::ReadPathName(uint16_t segment, uint16_t offset) const {

@@ -56,7 +56,9 @@ class WavOutput final : public AudioOutput {
   void WriteHeldSilence() {
     uint64_t count = data_bytes_ == 0 ? 0 : std::min(held_silence_, kLongestRest);
     held_silence_ = 0;
-    static const std::array<int16_t, kZerosAtOnce> zeros{};
+    // Not const: zeros that are never written lie in .bss and cost the
+    // program file nothing.
+    static std::array<int16_t, kZerosAtOnce> zeros{};
     while (count > 0) {
       const size_t n = size_t(std::min<uint64_t>(count, zeros.size()));
       Append(std::span<const int16_t>(zeros.data(), n));

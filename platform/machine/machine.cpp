@@ -17,6 +17,7 @@ FarPointer Machine::AddNativeEntry(NativeHandler handler, const std::string& pre
   if (start + kNativeEntrySize > 0xFF00) throw std::length_error("native entry ROM is full");
   const auto index = uint16_t(natives_.size());
   natives_.push_back(std::move(handler));
+  native_handlers_.push_back(&natives_.back());
 
   uint16_t at = next_native_offset_;
   for (char c : prefix) memory_.Write8(kRomSegment, at++, uint8_t(c));
@@ -25,22 +26,22 @@ FarPointer Machine::AddNativeEntry(NativeHandler handler, const std::string& pre
   memory_.Write16(kRomSegment, uint16_t(at + 1), index);
   memory_.Write8(kRomSegment, uint16_t(at + 3), 0xCF);  // IRET
   next_native_offset_ = uint16_t(at + kNativeEntrySize);
-  native_by_address_[entry.linear()] = index;
+  native_at_[entry.offset] = uint16_t(index + 1);
   return entry;
 }
 
-bool Machine::IsNativeEntry(FarPointer p) const { return native_by_address_.count(p.linear()) != 0; }
+bool Machine::IsNativeEntry(FarPointer p) const { return NativeIndexAt(p.linear()) >= 0; }
 
 void Machine::MarkQuiet(FarPointer entry, std::function<bool()> quiet) {
-  auto it = native_by_address_.find(entry.linear());
-  if (it == native_by_address_.end()) throw std::invalid_argument("only a native entry can be quiet");
-  quiet_[it->second] = std::move(quiet);
+  const int index = NativeIndexAt(entry.linear());
+  if (index < 0) throw std::invalid_argument("only a native entry can be quiet");
+  quiet_[uint16_t(index)] = std::move(quiet);
 }
 
 bool Machine::IsQuiet(FarPointer p) const {
-  auto it = native_by_address_.find(p.linear());
-  if (it == native_by_address_.end()) return false;
-  auto q = quiet_.find(it->second);
+  const int index = NativeIndexAt(p.linear());
+  if (index < 0) return false;
+  auto q = quiet_.find(uint16_t(index));
   if (q == quiet_.end() || quiet_depth_ >= kMaxServiceDepth) return false;
   ++quiet_depth_;
   struct Leave {
@@ -66,15 +67,15 @@ void Machine::Interrupt(uint8_t n, Registers& r) {
 }
 
 bool Machine::RunNativeAt(FarPointer p, Registers& r) {
-  const auto it = native_by_address_.find(p.linear());
-  if (it == native_by_address_.end()) return false;
+  const int index = NativeIndexAt(p.linear());
+  if (index < 0) return false;
   if (service_depth_ >= kMaxServiceDepth) processor_->RefuseNesting();
   ++service_depth_;
   struct Leave {
     unsigned& depth;
     ~Leave() { --depth; }
   } leave{service_depth_};
-  natives_[it->second](r);
+  (*native_handlers_[size_t(index)])(r);
   return true;
 }
 

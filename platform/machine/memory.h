@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/machine/zeroed_array.h"
+
 namespace pc {
 
 constexpr uint32_t kMemorySize = 1u << 20;
@@ -38,7 +40,7 @@ class Memory {
   // 64 KiB of slack past the end lets a segment that starts near the top be
   // addressed with a plain pointer; writes there are mirrored nowhere, which
   // only matters for segments above FFFF:0000 that DOS never hands out.
-  Memory() : bytes_(new uint8_t[kMemorySize + 0x10000]()) {}
+  Memory() : bytes_(MakeZeroedArray<uint8_t>(kMemorySize + 0x10000)) {}
 
   uint8_t* data() { return bytes_.get(); }
   const uint8_t* data() const { return bytes_.get(); }
@@ -69,15 +71,10 @@ class Memory {
     if (observer_ != nullptr) observer_->MemoryWritten(linear, 1);
   }
   uint16_t Read16(uint32_t linear) const { return uint16_t(Read8(linear) | (Read8(linear + 1) << 8)); }
-  void Write16(uint32_t linear, uint16_t v) {
-    Write8(linear, uint8_t(v));
-    Write8(linear + 1, uint8_t(v >> 8));
-  }
+  // A word or double word that does not wrap at 1 MiB is told as one write.
+  void Write16(uint32_t linear, uint16_t v) { WriteLittleEndian(linear, v, 2); }
   uint32_t Read32(uint32_t linear) const { return Read16(linear) | (uint32_t(Read16(linear + 2)) << 16); }
-  void Write32(uint32_t linear, uint32_t v) {
-    Write16(linear, uint16_t(v));
-    Write16(linear + 2, uint16_t(v >> 16));
-  }
+  void Write32(uint32_t linear, uint32_t v) { WriteLittleEndian(linear, v, 4); }
 
   // `n` bytes from `data` to seg:off on, the offset wrapping inside its
   // segment; the observer is told once for each unbroken run.
@@ -114,6 +111,7 @@ class Memory {
     return uint16_t(Read8(seg, off) | (Read8(seg, uint16_t(off + 1)) << 8));
   }
   void Write16(uint16_t seg, uint16_t off, uint16_t v) {
+    if (off <= 0xFFFE) return Write16(Linear(seg, off), v);
     Write8(seg, off, uint8_t(v));
     Write8(seg, uint16_t(off + 1), uint8_t(v >> 8));
   }
@@ -121,11 +119,22 @@ class Memory {
     return Read16(seg, off) | (uint32_t(Read16(seg, uint16_t(off + 2))) << 16);
   }
   void Write32(uint16_t seg, uint16_t off, uint32_t v) {
+    if (off <= 0xFFFC) return Write32(Linear(seg, off), v);
     Write16(seg, off, uint16_t(v));
     Write16(seg, uint16_t(off + 2), uint16_t(v >> 16));
   }
 
  private:
+  void WriteLittleEndian(uint32_t linear, uint32_t v, uint32_t bytes) {
+    linear &= kMemorySize - 1;
+    if (linear + bytes > kMemorySize) {
+      for (uint32_t i = 0; i < bytes; ++i) Write8(linear + i, uint8_t(v >> (8 * i)));
+      return;
+    }
+    for (uint32_t i = 0; i < bytes; ++i) bytes_[linear + i] = uint8_t(v >> (8 * i));
+    if (observer_ != nullptr) observer_->MemoryWritten(linear, bytes);
+  }
+
   // Hands `copy` the pieces of `count` bytes from `linear` on that do not
   // cross the 1 MiB wrap, with the matching part of `data`.
   template <typename Data, typename Copy>
@@ -139,7 +148,7 @@ class Memory {
     }
   }
 
-  std::unique_ptr<uint8_t[]> bytes_;
+  ZeroedArray<uint8_t> bytes_;
   MemoryWriteObserver* observer_ = nullptr;
 };
 

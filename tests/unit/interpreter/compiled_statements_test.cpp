@@ -44,6 +44,7 @@ class ProgramWriter {
     program.push_back("700 " + Statement() + ":RETURN");
     // A line whose literal and name the programs rewrite while it runs.
     program.push_back("800 Q=1234+Q:R$=\"abcd\"+R$:AB=AB+1");
+    program.push_back("850 DATA 3.5, x y ,7,\"q,\",-2,EVAL(\"I%\")");
     program.push_back("990 Z9=Z9+1:IF Z9<3 THEN 10");
     program.push_back("999 END");
     return program;
@@ -56,7 +57,10 @@ class ProgramWriter {
   std::string Later() { return std::to_string(line_ >= lines_ ? 800 : 10 * (line_ + 1 + int(Pick(unsigned(lines_ - line_))))); }
 
   std::string Statement() {
-    switch (Pick(14)) {
+    switch (Pick(16)) {
+      // READ from the DATA line, numbers and strings in turn until they run out.
+      case 14: return "RESTORE:READ A," + StringTarget();
+      case 15: return "READ " + NumericTarget() + " , " + StringTarget();
       // NEXT by name: a list, an inner loop left for the outer one, a list
       // that ends in the innermost loop, a name no loop has.
       case 10: return "FOR K=1 TO 2:FOR K%=1 TO " + Small() + ":" + Simple() + ":NEXT K% , K";

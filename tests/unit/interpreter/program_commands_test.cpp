@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,39 @@ TEST_F(Commands, StoreLineInsertsReplacesAndDeletes) {
   EXPECT_EQ(std::vector<uint8_t>(ws.At(ws.page()), ws.At(ws.top())), expected);
   StoreLine(in, 10, {});
   EXPECT_EQ(ws.top() - ws.page(), 8);
+}
+
+// Lines entered in any order, replaced and deleted, lie as a sorted table of
+// them would have them, after every entry.
+TEST_F(Commands, StoreLineAgreesWithASortedTable) {
+  const std::vector<std::pair<uint16_t, std::string>> entries = {
+      {100, "A"}, {200, "BB"}, {300, "C"}, {150, "D"}, {300, "EEE"}, {50, "F"}, {200, ""},  {400, "G"},
+      {400, ""},  {399, "H"},  {1, "I"},   {65535, "J"}, {250, ""}, {100, "KK"}, {99, "L"}, {50, ""}};
+  std::map<uint16_t, std::string> table;
+  for (const auto& [number, text] : entries) {
+    StoreLine(in, number, Text(text));
+    if (text.empty()) table.erase(number);
+    else table[number] = text;
+    std::vector<uint8_t> expected;
+    for (const auto& [n, t] : table) {
+      expected.insert(expected.end(), {uint8_t(t.size() + 4), uint8_t(n), uint8_t(n >> 8)});
+      expected.insert(expected.end(), t.begin(), t.end());
+      expected.push_back(0x0D);
+    }
+    expected.insert(expected.end(), {0, 0xFF, 0xFF});
+    ASSERT_EQ(std::vector<uint8_t>(ws.At(ws.page()), ws.At(ws.top())), expected) << "after line " << number;
+  }
+}
+
+// A write that reaches the program between two entries (a program's ? or a
+// DOS read, both told to the write funnel) is seen by the next entry.
+TEST_F(Commands, StoreLineSeesWritesBetweenEntries) {
+  StoreLine(in, 10, Text("\xF1"));
+  StoreLine(in, 20, Text("\xE0"));
+  machine.memory().Write8(kPsp, uint16_t(ws.page() + 4), 'X');  // line 10 loses its CR
+  EXPECT_THROW(StoreLine(in, 30, Text("\xF1")), WarmStart);
+  EXPECT_EQ(testing::TakeOutput(), "Bad program\r\n");
+  EXPECT_EQ(ws.top(), ws.page() + 3);
 }
 
 TEST_F(Commands, BadProgramEmptiesItAndWarmStarts) {
