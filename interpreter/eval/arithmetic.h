@@ -91,6 +91,11 @@ extern const OperatorRoutine kOperatorRoutines[16];
 // Orders two reals (or integer zeros): -1, 0 or 1.
 int RealCompare(NumericValue a, NumericValue b);
 
+// a ^ b for two reals (or integer zeros), as the real table has it:
+// repeated multiplication for a whole b below 2^31, PowerByLogarithm for
+// any other; defined with the operator tables.
+NumericValue RealPower(NumericValue a, NumericValue b);
+
 // EXP(b * LN(a)) for the fractional or huge powers; defined with the maths.
 NumericValue PowerByLogarithm(NumericValue a, NumericValue b);
 

@@ -118,14 +118,15 @@ bool HasFraction(NumericValue v) {
   return ((v.mantissa | kImpliedBit) << integer_bits) != 0;
 }
 
+
+}  // namespace
+
 NumericValue RealPower(NumericValue a, NumericValue b) {
   if (b.is_zero()) return NumericValue::Integer(1);
   if (b.exponent >= 159 || HasFraction(b)) return PowerByLogarithm(a, b);
   uint32_t n = (b.mantissa | kImpliedBit) >> (159 - b.exponent);
   return PowerLoop(a, n, b.is_negative());
 }
-
-}  // namespace
 
 // Both tables follow the operator codes 0-15.
 const OperatorRoutine kIntegerRoutines[16] = {

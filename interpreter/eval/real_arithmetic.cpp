@@ -100,7 +100,12 @@ NumericValue DivNumbers(NumericValue a, NumericValue b) { return ByTables(op::kD
 NumericValue EorNumbers(NumericValue a, NumericValue b) { return ByTables(op::kEor, a, b); }
 NumericValue ModNumbers(NumericValue a, NumericValue b) { return ByTables(op::kMod, a, b); }
 NumericValue OrNumbers(NumericValue a, NumericValue b) { return ByTables(op::kOr, a, b); }
-NumericValue PowerNumbers(NumericValue a, NumericValue b) { return ByTables(op::kPower, a, b); }
+// Powers of reals are common enough (x^2.5, 2^(n/12)) to go to their
+// routine at once.
+NumericValue PowerNumbers(NumericValue a, NumericValue b) {
+  if (BothIntegers(a, b)) return kIntegerRoutines[op::kPower](a, b);
+  return RealPower(IntegerToReal(a), IntegerToReal(b));
+}
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 namespace pc {
 
-PortBus::PortBus() : owner_(0x10000, 0), devices_(1) {}
+PortBus::PortBus() : owner_(MakeZeroedArray<uint16_t>(0x10000)), devices_(1) {}
 
 void PortBus::Map(uint16_t first, uint16_t count, Reader reader, Writer writer) {
   devices_.push_back(Device{std::move(reader), std::move(writer)});

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <vector>
+
+#include "platform/machine/zeroed_array.h"
 
 namespace pc {
 
@@ -32,7 +33,7 @@ class PortBus {
     Reader reader;
     Writer writer;
   };
-  std::vector<uint16_t> owner_;  // per port: index into devices_, 0 = none
+  ZeroedArray<uint16_t> owner_;  // per port: index into devices_, 0 = none
   std::deque<Device> devices_;
 };
 
