@@ -73,6 +73,11 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
     CheckKept(in, position, now, entry.code);
     return entry.code;
   }
+  return CompileStatementsAt(in, position, entry);
+}
+
+// Out of line: the compiler's room is on the stack only while it compiles.
+const Instruction* CodeStore::CompileStatementsAt(Interpreter& in, uint16_t position, Entry& entry) {
   const compiler::CompileOptions options{reference_ == nullptr && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter::Storage storage;
@@ -101,8 +106,11 @@ const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, u
       return entries.way[k].code;
     }
   }
-  Entry& entry = entries.way[entries.last ^ 1];
   entries.last ^= 1;
+  return CompileExpressionAt(in, position, kind, entries.way[entries.last]);
+}
+
+const Instruction* CodeStore::CompileExpressionAt(Interpreter& in, uint16_t position, uint8_t kind, Entry& entry) {
   const compiler::CompileOptions options{reference_ == nullptr && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter::Storage storage;

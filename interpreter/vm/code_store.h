@@ -82,6 +82,9 @@ class CodeStore {
   // The unit `unit` made for `position` under `generation` (0: none
   // vouches for it), laid out where it is kept (with `entry` made for it)
   // or run once.
+  [[gnu::noinline]] const Instruction* CompileStatementsAt(Interpreter& in, uint16_t position, Entry& entry);
+  [[gnu::noinline]] const Instruction* CompileExpressionAt(Interpreter& in, uint16_t position, uint8_t kind,
+                                                           Entry& entry);
   Instruction* LayOut(Interpreter& in, const compiler::CodeWriter& unit, uint16_t position, uint32_t generation,
                       Entry* entry, uint64_t key);
   // Room for a unit of `count` instructions that is kept, or null when none

@@ -19,10 +19,12 @@ void ReturnSlice(Interpreter& in, Slice slice) {
   ReturnString(in, slice.length);
 }
 
-// Unsigned bytes from the first (as memcmp compares them); a prefix is the smaller.
+// Unsigned bytes from the first; a prefix is the smaller.
 int Order(const uint8_t* a, uint8_t la, const uint8_t* b, uint8_t lb) {
-  const int bytes = std::memcmp(a, b, la < lb ? la : lb);
-  if (bytes != 0) return bytes < 0 ? -1 : 1;
+  const uint8_t n = la < lb ? la : lb;
+  for (uint8_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
+  }
   return la == lb ? 0 : la < lb ? -1 : 1;
 }
 
@@ -39,19 +41,10 @@ bool Holds(uint8_t code, int order) {
 
 }  // namespace
 
-// Copied forward byte by byte, as the evaluator reads a literal: without
-// doubled quotes, one move gives the same bytes unless the literal wraps or
-// the StringAccumulator starts inside it.
+// Copied forward byte by byte, as the evaluator reads a literal.
 void CopyLiteral(Interpreter& in, uint16_t from, uint16_t length, bool doubled) {
   const uint8_t* text = in.ws.base();
   uint8_t* out = StringAccumulator(in);
-  const uint32_t end = uint32_t(from) + length;
-  const bool smears = from < ws::kStringAccumulator && end > ws::kStringAccumulator;
-  if (!doubled && end <= 0x10000 && !smears) {
-    std::memmove(out, text + from, length);
-    ReturnString(in, uint8_t(length));
-    return;
-  }
   unsigned n = 0;
   for (uint16_t p = from, end = uint16_t(from + length); p != end; p = uint16_t(p + 1)) {
     out[n++] = text[p];

@@ -66,7 +66,10 @@ uint16_t KeyboardServices::WaitKey() {
     if (auto key = PeekKey()) {
       Memory& m = machine_.memory();
       m.Write16(bda::kSegment, bda::kKeyBufferHead, Next(m.Read16(bda::kSegment, bda::kKeyBufferHead)));
-      machine_.RequestAttention();  // room for a key still waiting to come in
+      // Keys still waiting to come in are let in when the buffer has run
+      // empty, as many as it holds at a time: a poll for each key taken
+      // would cost more than the key.
+      if (!controller_.idle() && !PeekKey()) machine_.RequestAttention();
       return *key;
     }
     AwaitKey();
