@@ -100,6 +100,11 @@ class CodeWriter {
   uint32_t Slot(uint16_t name, uint16_t end, uint8_t type, bool array);
   // A slot for a jump to a line, or for a unit to go on in.
   uint32_t LineSlot();
+  // The slot LineSlot() gave as `k`, holding what the compiler knows (a
+  // call's site) from the start.
+  void FillSlot(uint32_t k, const vm::LineSlot& content) {
+    if (mode_ == Mode::kKeep && k < slot_count_ && k < kMostSlots) storage_->slots[k].line = content;
+  }
 
   // Room for a statement's code, and taking it back when the statement is
   // left to its handler after all.
@@ -163,6 +168,8 @@ class CodeWriter {
 
 // Whether an instruction is a call whose result a replay takes from the run
 // that made it.
-constexpr bool IsCall(vm::Op op) { return op == vm::Op::kCall || op == vm::Op::kCallExtension; }
+constexpr bool IsCall(vm::Op op) {
+  return op == vm::Op::kCall || op == vm::Op::kCallExtension || op == vm::Op::kFnBody;
+}
 
 }  // namespace lum::compiler

@@ -69,21 +69,20 @@ bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal
   PushByte(in, formal.type);
 }
 
-// Each actual's value, kept on the stack above its formal's place.
-void PushActual(Interpreter& in, VariableRef formal) {
-  if (type::IsString(formal.type)) {
-    EvaluateString(in);
-    PushString(in, in.string_length);
-    PushWord(in, formal.address);
-    PushByte(in, formal.type);
-    return;
-  }
-  const NumericValue v = EvaluateNumeric(in);
+}  // namespace
+
+void PushNumericActual(Interpreter& in, NumericValue v, VariableRef formal) {
   if (!PushNumericActualAtOnce(in, v, formal)) PushNumericActualByParts(in, v, formal);
 }
 
+void PushStringActual(Interpreter& in, VariableRef formal) {
+  PushString(in, in.string_length);
+  PushWord(in, formal.address);
+  PushByte(in, formal.type);
+}
+
 // The actuals lie where PushActual put them, so they are read in place.
-void AssignActuals(Interpreter& in, unsigned count) {
+void AssignPushedActuals(Interpreter& in, unsigned count) {
   for (; count > 0; --count) {
     const uint8_t* p = in.ws.At(in.stack_top);
     const VariableRef formal{uint16_t(p[actual::kAddress] | p[actual::kAddress + 1] << 8), p[actual::kType]};
@@ -97,6 +96,18 @@ void AssignActuals(Interpreter& in, unsigned count) {
       StorePlaceNumber(in, formal, v);
     }
   }
+}
+
+namespace {
+
+// Each actual's value, kept on the stack above its formal's place.
+void PushActual(Interpreter& in, VariableRef formal) {
+  if (type::IsString(formal.type)) {
+    EvaluateString(in);
+    PushStringActual(in, formal);
+    return;
+  }
+  PushNumericActual(in, EvaluateNumeric(in), formal);
 }
 
 struct ParameterPass {
@@ -120,21 +131,27 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
     if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
     actual_at = uint16_t(in.position + 1);
     if (formal_separator == ')') {
-      AssignActuals(in, count);
+      AssignPushedActuals(in, count);
       return {formal_at, actual_at};
     }
   }
 }
 
-// PROC and FN alike: the frame with its return position, the parameters;
-// the result is the position where the body starts.
-uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name) {
+}  // namespace
+
+uint16_t ReserveCallFrame(Interpreter& in, FrameTag tag) {
   // The frame ends at the old stack top, so its words never wrap.
   const uint16_t frame = ReserveStack(in, kPositionFrameSize);
   const uint16_t tag_word = uint16_t(tag);
   std::memcpy(in.ws.At(frame), &tag_word, 2);
-  Definition def;
-  FindDefinition(in, keyword, name, def);
+  return frame;
+}
+
+void SetCallReturn(Interpreter& in, uint16_t frame, uint16_t call_return) {
+  std::memcpy(in.ws.At(uint16_t(frame + 2)), &call_return, 2);
+}
+
+uint16_t PassCall(Interpreter& in, const Definition& def, uint16_t frame) {
   uint16_t body = def.body, call_return;
   if (def.parameters) {
     const ParameterPass pass = PassParameters(in, uint16_t(def.body + 1), uint16_t(def.call_end + 1));
@@ -145,8 +162,19 @@ uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name
     SkipSpaces(in);
     call_return = in.position;
   }
-  std::memcpy(in.ws.At(uint16_t(frame + 2)), &call_return, 2);
+  SetCallReturn(in, frame, call_return);
   return body;
+}
+
+namespace {
+
+// PROC and FN alike: the frame with its return position, the parameters;
+// the result is the position where the body starts.
+uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name) {
+  const uint16_t frame = ReserveCallFrame(in, tag);
+  Definition def;
+  FindDefinition(in, keyword, name, def);
+  return PassCall(in, def, frame);
 }
 
 // The function's result while its saved variables go back (a saved string
