@@ -7,6 +7,8 @@
 #include "interpreter/compiler/expression_compiler.h"
 #include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
+#include "interpreter/exec/dispatch_tables.h"
+#include "interpreter/exec/text_scan.h"
 #include "interpreter/vm/call_site.h"
 
 namespace lum::compiler {
@@ -43,6 +45,35 @@ bool ExpressionCompiler::CallActuals(uint16_t list, uint32_t site, unsigned& act
   return true;
 }
 
+bool ExpressionCompiler::ActualsHoldCalls(uint16_t list) {
+  if (At(list) != '(') return false;
+  unsigned depth = 0;
+  for (uint32_t n = 0, p = list; n < 0x10000; ++n, p = uint16_t(p + 1)) {
+    const uint8_t b = At(uint16_t(p));
+    if (b == kCarriageReturn) return false;
+    if (b == kQuote) {
+      do p = uint16_t(p + 1);
+      while (At(uint16_t(p)) != kQuote && At(uint16_t(p)) != kCarriageReturn && ++n < 0x10000);
+    } else if (b == '(') {
+      ++depth;
+    } else if (b == ')') {
+      if (--depth == 0) return false;
+    } else if (b == token::kLineNumber) {
+      p = uint16_t(p + 3);
+    } else if (b == token::kExtension) {
+      p = uint16_t(p + 1);
+      const uint8_t second = At(uint16_t(p));
+      if (second >= kFirstExtensionFunction && second <= kLastExtensionFunction &&
+          ExtensionRuleOf(second).form == FunctionForm::kCall) {
+        return true;
+      }
+    } else if (b >= kFirstFunctionToken && b <= kLastFunctionToken && RuleOf(b).form == FunctionForm::kCall) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ExpressionCompiler::CompiledCall(uint8_t keyword, bool string) {
   const uint16_t name = p_;
   if (!IsNameChar(At(name))) return false;
@@ -62,22 +93,12 @@ bool ExpressionCompiler::CompiledCall(uint8_t keyword, bool string) {
     refused_ = ended_ = false;
     p_ = name;
   };
+  // Actuals that hold a call of their own are the handler's: such a call
+  // may find the text changed when it returns, and go on from the text as
+  // it is then, which a call written down cannot follow.
+  if (ActualsHoldCalls(call_end)) return false;
   unsigned actuals = 0;
   uint16_t call_return = 0;
-  {
-    // Actuals that hold a call of their own are the handler's: such a call
-    // may find the text changed when it returns, and go on from the text
-    // as it is then, which a call written down cannot follow. Passed first,
-    // so that nothing of them counts for a replay.
-    const unsigned calls = calls_written_;
-    out_.BeginPassing();
-    const bool plain = CallActuals(call_end, 0, actuals, call_return);
-    out_.EndPassing();
-    const bool own_calls = calls_written_ != calls;
-    calls_written_ = calls;
-    take_back();
-    if (!plain || own_calls) return false;
-  }
   const uint8_t frame = NewRegister();
   if (refused_) {
     take_back();

@@ -99,6 +99,9 @@ class ExpressionCompiler {
   // A call's actuals from the "(" at `list` (if there is one), each pushed
   // for slot `site`: how many, and where the call's text returns to.
   bool CallActuals(uint16_t list, uint32_t site, unsigned& actuals, uint16_t& call_return);
+  // Whether the actuals from the "(" at `list` hold a call of their own (an
+  // FN, or a built-in function its handler reads).
+  bool ActualsHoldCalls(uint16_t list);
   bool ExtensionFunction(Kind& kind);
   bool Variable(Kind& kind);
 

@@ -131,7 +131,7 @@ class StatementCompiler {
       if (written.written != FlowStatement::Written::kRefused && out_.fits() && !too_deep) return;
       out_.Rewind(mark);
     }
-    out_.Emit({Op::kFunctionReturn, 0, at, 0});
+    out_.Emit({Op::kFunctionReturn, 0, at, out_.LineSlot()});
   }
 
   // The statement of token `b` (or kExtensionStatement and the byte after

@@ -25,20 +25,10 @@ uint16_t EndOfFalseWhile(const Interpreter& in, uint16_t after);
 // SavedVariableFrame is on top.
 void CheckLocalAllowed(const Interpreter& in);
 
-// A PROC's or FN's frame reserved, its tag written: its address. The
-// return position is written once the parameters are passed.
-uint16_t ReserveCallFrame(Interpreter& in, FrameTag tag);
-void SetCallReturn(Interpreter& in, uint16_t frame, uint16_t call_return);
 // The rest of the call once its definition is found: the parameters passed
 // from the text (the formals saved, each actual evaluated and pushed, then
 // assigned), the return position written. Gives where the body starts.
 uint16_t PassCall(Interpreter& in, const Definition& def, uint16_t frame);
-// An actual just evaluated, pushed above its formal's place and TypeCode:
-// a number, or the StringAccumulator's text.
-void PushNumericActual(Interpreter& in, NumericValue v, VariableRef formal);
-void PushStringActual(Interpreter& in, VariableRef formal);
-// The `count` actuals on top of the stack into their formals, the last first.
-void AssignPushedActuals(Interpreter& in, unsigned count);
 
 // ON with a target out of its list's range, the position just after its
 // GOTO or GOSUB: on after the line's ELSE, or "ON range" without one.

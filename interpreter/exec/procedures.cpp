@@ -12,6 +12,7 @@
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/position_frames.h"
+#include "interpreter/exec/pushed_actuals.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
@@ -39,40 +40,12 @@ void SaveFormals(Interpreter& in, uint16_t formals) {
   if (in.ws.Byte(in.position) != ')') RaiseErrorNumber(err::kMissingBracket);
 }
 
-// A numeric actual as it waits on the stack, from its lowest byte: the
-// formal's TypeCode, its address, then the value as PushNumber leaves it.
-namespace actual {
-constexpr uint16_t kType = 0, kAddress = 1, kValue = 3, kSize = 8;
-}
+}  // namespace
 
-// The three pushes of a numeric actual in one, when the room rule lets all
-// of them through; false (nothing done) when one of them would fail.
-bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal) {
-  const int32_t top = int32_t(in.stack_top) - actual::kSize;
-  if (top < 0 || uint32_t(in.ws.vartop()) + kStackRoomMargin >= uint32_t(top)) return false;
-  // The bytes end at the old stack top, so they never wrap; the host keeps
-  // words low byte first, as the Workspace does.
-  uint8_t* p = in.ws.At(uint16_t(top));
-  p[actual::kType] = formal.type;
-  std::memcpy(p + actual::kAddress, &formal.address, 2);
-  std::memcpy(p + actual::kValue, &v.mantissa, 4);
-  p[actual::kValue + 4] = v.exponent;
-  in.stack_top = uint16_t(top);
-  return true;
-}
-
-// One push at a time, so that "No room" leaves the bytes it always left
-// (it comes at one of them: the three together were refused).
-[[gnu::noinline]] void PushNumericActualByParts(Interpreter& in, NumericValue v, VariableRef formal) {
+void PushNumericActualByParts(Interpreter& in, NumericValue v, VariableRef formal) {
   PushNumber(in, v);
   PushWord(in, formal.address);
   PushByte(in, formal.type);
-}
-
-}  // namespace
-
-void PushNumericActual(Interpreter& in, NumericValue v, VariableRef formal) {
-  if (!PushNumericActualAtOnce(in, v, formal)) PushNumericActualByParts(in, v, formal);
 }
 
 void PushStringActual(Interpreter& in, VariableRef formal) {
@@ -81,21 +54,10 @@ void PushStringActual(Interpreter& in, VariableRef formal) {
   PushByte(in, formal.type);
 }
 
-// The actuals lie where PushActual put them, so they are read in place.
-void AssignPushedActuals(Interpreter& in, unsigned count) {
-  for (; count > 0; --count) {
-    const uint8_t* p = in.ws.At(in.stack_top);
-    const VariableRef formal{uint16_t(p[actual::kAddress] | p[actual::kAddress + 1] << 8), p[actual::kType]};
-    if (type::IsString(formal.type)) {
-      DropStack(in, actual::kValue);
-      in.string_length = PopString(in);
-      StoreString(in, formal);
-    } else {
-      const NumericValue v = LoadNumber5(p + actual::kValue);
-      DropStack(in, actual::kSize);
-      StorePlaceNumber(in, formal, v);
-    }
-  }
+void AssignStringActual(Interpreter& in, VariableRef formal) {
+  DropStack(in, actual::kValue);
+  in.string_length = PopString(in);
+  StoreString(in, formal);
 }
 
 namespace {
@@ -138,18 +100,6 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
 }
 
 }  // namespace
-
-uint16_t ReserveCallFrame(Interpreter& in, FrameTag tag) {
-  // The frame ends at the old stack top, so its words never wrap.
-  const uint16_t frame = ReserveStack(in, kPositionFrameSize);
-  const uint16_t tag_word = uint16_t(tag);
-  std::memcpy(in.ws.At(frame), &tag_word, 2);
-  return frame;
-}
-
-void SetCallReturn(Interpreter& in, uint16_t frame, uint16_t call_return) {
-  std::memcpy(in.ws.At(uint16_t(frame + 2)), &call_return, 2);
-}
 
 uint16_t PassCall(Interpreter& in, const Definition& def, uint16_t frame) {
   uint16_t body = def.body, call_return;

@@ -314,8 +314,7 @@ op_kOther:
   RunOtherStatement(in, I.b, I.a);
   NEXT_UNIT();
 op_kFunctionReturn:
-  in.position = I.b;
-  StatementFunctionReturn(in);
+  vm::ReturnThrough(in, SlotAt<vm::LineSlot>(unit, I.c), I.b);
   return Left::kFunctionReturned;
 op_kYield:
   state.acc = acc;

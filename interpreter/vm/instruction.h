@@ -29,7 +29,8 @@ namespace lum::vm {
   X(kHandOffThen)    /* the same, and on with the next instruction when it leaves the position at c         */ \
   X(kAssign)         /* an assignment at b, by its handler                                                   */ \
   X(kOther)          /* ELSE, "*" or the extension prefix (byte a) at b                                      */ \
-  X(kFunctionReturn) /* "=": the function's return, its expression at b; the loop is left                    */ \
+  X(kFunctionReturn) /* "=": the function's return, its expression at b (its unit through line slot c); the   */ \
+                     /* loop is left                                                                          */ \
   X(kJumpIfZero)     /* to instruction c of the unit (from its first) when the accumulator is zero           */ \
   X(kGotoLine)       /* line b entered from its start (TRACE, "No such line"), through line slot c           */ \
   X(kGotoComputed)   /* the same for the line numbered the accumulator's low 16 bits                         */ \
@@ -157,7 +158,7 @@ constexpr bool RefersToSlot(Op op) {
          op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kFindLoop ||
          op == Op::kReturn || op == Op::kRestore || op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil ||
          op == Op::kWhile || op == Op::kCallEnter || op == Op::kPushActual || op == Op::kProcBody || op == Op::kFnBody ||
-         op == Op::kOn;
+         op == Op::kOn || op == Op::kFunctionReturn;
 }
 
 // Whether an instruction cannot change the program text while the workspace

@@ -115,6 +115,9 @@ TEST_F(CompiledCalls, CallsRunAsTheGeneralPathRunsThem) {
       {"10 PROCd:PRINT Z", "20 END", "30 DEF PROCd:PRINT 1:ENDPROC", "40 DEF PROCd:Z=9:ENDPROC"},
       // A call in an actual whose result is of the other kind: on from the text.
       {"10 PRINT FNt(FNs$(2));FNt(FNs$(1))", "20 END", "30 DEF FNt(N)=N*2+1", "40 DEF FNs$(N):IF N=1 THEN =\"s\" ELSE =N"},
+      // A string from a name that asks for none, its actual holding calls.
+      {"10 PRINT FNc(\"ab\"+STR$(FNr(1)));FNc(STR$(FNr(FNr(2))))", "20 END", "30 DEF FNc(S$)=S$+\"!\"",
+       "40 DEF FNr(N)=N*3"},
       // The same call site entered again while its actuals are evaluated.
       {"10 PRINT FNg(5)", "20 DEF FNg(N):IF N<=0 THEN =0 ELSE =N+FNg(FNg(N-2)-FNg(N-2)+N-1)"},
       {"10 PRINT FNh(3);FNh(0)", "20 END", "30 DEF FNh(N):LOCAL T$:IF N=0 THEN =\"\" ELSE T$=STR$(N):=T$+FNh(N-1)"},
