@@ -138,10 +138,11 @@ bool TextScreen::Teletype(uint8_t page, uint8_t ch, int attribute, uint8_t blank
     default:
       break;
   }
+  const uint8_t width = columns();
   const uint32_t cell = CellAddress(page, c.row, c.column);
   const uint8_t old_attribute = memory_.Read8(cell + 1);
   WriteCell(cell, Cell{ch, attribute < 0 ? old_attribute : uint8_t(attribute)});
-  if (++c.column >= columns()) {
+  if (++c.column >= width) {
     c.column = 0;
     SetCursor(page, c);
     LineFeed(page, blank_attribute);
