@@ -126,6 +126,12 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
   at[5] = code;
 }
 
+// An operator's own routine, its operands taken where the loop keeps them:
+// out of line, so that the loop need not pack them into registers.
+[[gnu::noinline]] NumericValue OperatorByRoutine(uint8_t code, const NumericValue& a, const NumericValue& b) {
+  return kOperatorRoutines[code](a, b);
+}
+
 // The line a jump to `number` enters, through `slot`: found by the walk from
 // PAGE once per text generation (kept only where the generation vouches for
 // every line head the walk passed).
@@ -588,10 +594,10 @@ op_kParkScalar: {
   // --- the operators, for left and right: two integers in place, anything
   // else (an overflow, a real) by the operator's own routine -------------------------
 #define LUM_INTEGERS() ((left.exponent | right.exponent) == 0)
-#define LUM_OTHERWISE(code)                     \
-  do {                                          \
-    acc = kOperatorRoutines[code](left, right); \
-    STEP();                                     \
+#define LUM_OTHERWISE(code)                       \
+  do {                                            \
+    acc = OperatorByRoutine(code, left, right);   \
+    STEP();                                       \
   } while (false)
 #define LUM_RELATION(code, relation)                                                  \
   if (LUM_INTEGERS()) {                                                              \
