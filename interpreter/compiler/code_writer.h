@@ -22,6 +22,7 @@ namespace lum {
 struct Interpreter;
 namespace vm {
 struct VmState;
+class CodeStore;
 }
 }  // namespace lum
 
@@ -75,6 +76,24 @@ class CodeWriter {
   // of it counts as written.
   void BeginPassing() { ++passing_; }
   void EndPassing() { --passing_; }
+
+  // A kept unit made under `generation` expects of each call the kind it
+  // was last seen to give (CodeStore::NoteOtherKind).
+  void set_kinds(const vm::CodeStore* store, uint32_t generation) {
+    kinds_ = store;
+    kinds_generation_ = generation;
+  }
+  // The kind the call at `position` is expected to give (true: a string),
+  // `by_name` being what its name asks for: a kept unit expects what the
+  // call was last seen to give; a replay, what the unit it replays
+  // expected of that call (set_predictions); calls inside passed
+  // arguments, what their names ask for.
+  bool PredictString(uint16_t position, bool by_name) const;
+  // A replay's predictions: one per call counted, in order.
+  void set_predictions(const bool* predictions, uint32_t count) {
+    predictions_ = predictions;
+    prediction_count_ = count;
+  }
 
   // Each instruction runs at once: what runs may change what follows.
   bool streaming() const { return mode_ == Mode::kStream; }
@@ -161,6 +180,11 @@ class CodeWriter {
   uint32_t kept_length_ = 0;
   uint32_t calls_to_pass_ = 0;
   unsigned passing_ = 0;
+  const vm::CodeStore* kinds_ = nullptr;
+  uint32_t kinds_generation_ = 0;
+  const bool* predictions_ = nullptr;
+  uint32_t prediction_count_ = 0;
+  uint32_t counted_ = 0;  // calls a replay has passed
   // The slots of the instructions about to run: each is made just before
   // the one instruction that refers to it.
   std::array<Cells, 4> recent_;

@@ -468,6 +468,7 @@ bool ExpressionCompiler::Call(uint8_t token, bool extension, const FunctionRule&
     while (IsNameChar(At(q))) q = uint16_t(q + 1);
     string = At(q) == '$';
   }
+  string = out_.PredictString(entered, string);
   if (!extension && token == token::kFn && !out_.streaming() && CompiledCall(token, string)) {
     room_checked_ = false;
     if (out_.streaming()) {

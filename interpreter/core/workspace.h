@@ -98,7 +98,14 @@ class Workspace {
     base_[a] = uint8_t(v);
     base_[uint16_t(a + 1)] = uint8_t(v >> 8);
   }
-  uint32_t Dword(uint16_t a) const { return Word(a) | (uint32_t(Word(uint16_t(a + 2))) << 16); }
+  uint32_t Dword(uint16_t a) const {
+    if (a <= 0xFFFC) [[likely]] {
+      uint32_t v;
+      std::memcpy(&v, base_ + a, 4);
+      return v;
+    }
+    return Word(a) | (uint32_t(Word(uint16_t(a + 2))) << 16);
+  }
   void SetDword(uint16_t a, uint32_t v) const {
     SetWord(a, uint16_t(v));
     SetWord(uint16_t(a + 2), uint16_t(v >> 16));

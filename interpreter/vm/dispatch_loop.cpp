@@ -494,6 +494,7 @@ function_returned: {
   if (reinterpret_cast<const vm::UnitHeader*>(unit)->counter == &vm::kOneUseCounter || TEXT_CHANGED() ||
       in.position != site.end ||
       (in.result_type == ValueType::String) != (site.string != 0)) [[unlikely]] {
+    if ((in.result_type == ValueType::String) != (site.string != 0)) store.NoteOtherKind(in, site.name, unit);
     state.acc = acc;
     regs.place = place;
     regs.target = target;
@@ -556,6 +557,7 @@ op_kCallExtension: {
     const bool string = (I.c & 0x8000) != 0, unknown = (I.c & 0x4000) != 0;
     if (unknown || in.position != uint16_t(I.c >> 16) || TEXT_CHANGED() ||
         (in.result_type == ValueType::String) != string) [[unlikely]] {
+      if ((in.result_type == ValueType::String) != string) store.NoteOtherKind(in, I.b, unit);
       state.acc = acc;
       regs.place = place;
       regs.target = target;

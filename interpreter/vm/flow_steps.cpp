@@ -38,7 +38,9 @@ void ReturnThrough(Interpreter& in, LineSlot& slot, uint16_t at) {
   const CodeStore::Run run(in.code);
   const Instruction* unit = slot.unit;
   // In checking mode every unit is found afresh, where it is compared with its text.
-  if (unit == nullptr || slot.generation != in.funnel.text() || slot.line != at || generation_check::On()) {
+  // (A unit made afresh for a call's kind reads as made for other text.)
+  if (unit == nullptr || slot.generation != in.funnel.text() || slot.line != at || generation_check::On() ||
+      reinterpret_cast<const UnitHeader*>(unit)->generation != slot.generation) {
     unit = in.code.reference() == nullptr
                ? in.code.ExpressionAt(in, at, uint8_t(compiler::ExpressionEntry::kExpression), run)
                : nullptr;

@@ -118,6 +118,12 @@ TEST_F(CompiledCalls, CallsRunAsTheGeneralPathRunsThem) {
       // A string from a name that asks for none, its actual holding calls.
       {"10 PRINT FNc(\"ab\"+STR$(FNr(1)));FNc(STR$(FNr(FNr(2))))", "20 END", "30 DEF FNc(S$)=S$+\"!\"",
        "40 DEF FNr(N)=N*3"},
+      // Calls that give the kind their name does not ask for, again and again,
+      // and one that changes its kind from call to call.
+      {"10 FOR I=1 TO 4:A$=FNc(I):PRINT A$;LEN(FNc(I)+\"x\");FNc(I)+FNc(1):NEXT", "20 END",
+       "30 DEF FNc(N)=STRING$(N,\"z\")"},
+      {"10 FOR I=1 TO 6:PRINT FNk(I);\" \";:NEXT:PRINT FNk$(1)+FNk$(3):PRINT FNk$(2)", "20 END",
+       "30 DEF FNk(N):IF N MOD 2 THEN =\"s\" ELSE =N", "40 DEF FNk$(N):IF N MOD 2 THEN =\"t\" ELSE =N"},
       // The same call site entered again while its actuals are evaluated.
       {"10 PRINT FNg(5)", "20 DEF FNg(N):IF N<=0 THEN =0 ELSE =N+FNg(FNg(N-2)-FNg(N-2)+N-1)"},
       {"10 PRINT FNh(3);FNh(0)", "20 END", "30 DEF FNh(N):LOCAL T$:IF N=0 THEN =\"\" ELSE T$=STR$(N):=T$+FNh(N-1)"},
