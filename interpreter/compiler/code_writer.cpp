@@ -3,12 +3,26 @@
 #include <cstring>
 
 #include "interpreter/core/interpreter.h"
+#include "interpreter/vm/code_store.h"
 #include "interpreter/vm/run_code.h"
 
 namespace lum::compiler {
 
 CodeWriter::CodeWriter(Interpreter& in, uint16_t start, vm::VmState& state)
     : ws_(in.ws), start_(start), mode_(Mode::kStream), in_(&in), state_(&state) {}
+
+bool CodeWriter::PredictString(uint16_t position, bool by_name) const {
+  if (passing_ != 0) return by_name;
+  switch (mode_) {
+    case Mode::kKeep:
+      return kinds_ != nullptr && kinds_->GivesOtherKind(kinds_generation_, position) ? !by_name : by_name;
+    case Mode::kReplay:
+      return counted_ < prediction_count_ ? predictions_[counted_] : by_name;
+    case Mode::kStream:
+      return by_name;
+  }
+  return by_name;
+}
 
 void CodeWriter::Emit(vm::Instruction i) {
   if (!vm::LeavesTextAlone(i.op)) text_may_change_ = true;
@@ -20,7 +34,9 @@ void CodeWriter::Emit(vm::Instruction i) {
     case Mode::kReplay:
       // Nothing runs: it ran when the unit ran. The call the unit stopped
       // after is the last thing replayed.
-      if (IsCall(i.op) && passing_ == 0 && --calls_to_pass_ == 0) mode_ = Mode::kStream;
+      if (!IsCall(i.op) || passing_ != 0) return;
+      ++counted_;
+      if (--calls_to_pass_ == 0) mode_ = Mode::kStream;
       return;
     case Mode::kStream:
       RunNow(i);

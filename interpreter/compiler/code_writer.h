@@ -22,6 +22,7 @@ namespace lum {
 struct Interpreter;
 namespace vm {
 struct VmState;
+class CodeStore;
 }
 }  // namespace lum
 
@@ -76,6 +77,24 @@ class CodeWriter {
   void BeginPassing() { ++passing_; }
   void EndPassing() { --passing_; }
 
+  // A kept unit made under `generation` expects of each call the kind it
+  // was last seen to give (CodeStore::NoteOtherKind).
+  void set_kinds(const vm::CodeStore* store, uint32_t generation) {
+    kinds_ = store;
+    kinds_generation_ = generation;
+  }
+  // The kind the call at `position` is expected to give (true: a string),
+  // `by_name` being what its name asks for: a kept unit expects what the
+  // call was last seen to give; a replay, what the unit it replays
+  // expected of that call (set_predictions); calls inside passed
+  // arguments, what their names ask for.
+  bool PredictString(uint16_t position, bool by_name) const;
+  // A replay's predictions: one per call counted, in order.
+  void set_predictions(const bool* predictions, uint32_t count) {
+    predictions_ = predictions;
+    prediction_count_ = count;
+  }
+
   // Each instruction runs at once: what runs may change what follows.
   bool streaming() const { return mode_ == Mode::kStream; }
   // Whatever a streamed instruction found where a kept unit would only
@@ -100,6 +119,11 @@ class CodeWriter {
   uint32_t Slot(uint16_t name, uint16_t end, uint8_t type, bool array);
   // A slot for a jump to a line, or for a unit to go on in.
   uint32_t LineSlot();
+  // The slot LineSlot() gave as `k`, holding what the compiler knows (a
+  // call's site) from the start.
+  void FillSlot(uint32_t k, const vm::LineSlot& content) {
+    if (mode_ == Mode::kKeep && k < slot_count_ && k < kMostSlots) storage_->slots[k].line = content;
+  }
 
   // Room for a statement's code, and taking it back when the statement is
   // left to its handler after all.
@@ -156,6 +180,11 @@ class CodeWriter {
   uint32_t kept_length_ = 0;
   uint32_t calls_to_pass_ = 0;
   unsigned passing_ = 0;
+  const vm::CodeStore* kinds_ = nullptr;
+  uint32_t kinds_generation_ = 0;
+  const bool* predictions_ = nullptr;
+  uint32_t prediction_count_ = 0;
+  uint32_t counted_ = 0;  // calls a replay has passed
   // The slots of the instructions about to run: each is made just before
   // the one instruction that refers to it.
   std::array<Cells, 4> recent_;
@@ -163,6 +192,8 @@ class CodeWriter {
 
 // Whether an instruction is a call whose result a replay takes from the run
 // that made it.
-constexpr bool IsCall(vm::Op op) { return op == vm::Op::kCall || op == vm::Op::kCallExtension; }
+constexpr bool IsCall(vm::Op op) {
+  return op == vm::Op::kCall || op == vm::Op::kCallExtension || op == vm::Op::kFnBody;
+}
 
 }  // namespace lum::compiler

@@ -468,9 +468,23 @@ bool ExpressionCompiler::Call(uint8_t token, bool extension, const FunctionRule&
     while (IsNameChar(At(q))) q = uint16_t(q + 1);
     string = At(q) == '$';
   }
+  string = out_.PredictString(entered, string);
+  if (!extension && token == token::kFn && !out_.streaming() && CompiledCall(token, string)) {
+    room_checked_ = false;
+    if (out_.streaming()) {
+      // A replay that ended at this call: on from where it left the text.
+      Interpreter& in = out_.interpreter();
+      p_ = in.position;
+      kind = in.result_type == ValueType::String ? Kind::kString : Kind::kNumber;
+      return true;
+    }
+    kind = string ? Kind::kString : Kind::kNumber;
+    return true;
+  }
   if (!out_.streaming()) known = PassArguments(rule.arguments, end);
   const uint32_t flags = uint32_t(nesting_) | (string ? 0x8000u : 0) | (known ? 0 : 0x4000u);
   Emit(extension ? Op::kCallExtension : Op::kCall, token, entered, flags | uint32_t(end) << 16);
+  ++calls_written_;
   // What a handler does may move VARTOP or the stack top: the next factor
   // applies the room rule again.
   room_checked_ = false;

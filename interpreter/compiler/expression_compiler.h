@@ -45,6 +45,11 @@ class ExpressionCompiler {
   // integer, no indirection after it (false: refused, the handler's).
   bool LoopVariable();
 
+  // A PROC or FN call at the name after its keyword, written down with its
+  // actuals (call_compiler.cpp); false, nothing written, when the handler
+  // is to make it. `string`: an FN whose name asks for a string.
+  bool CompiledCall(uint8_t keyword, bool string);
+
   // The room rule must be applied at the next factor: whatever ran since it
   // was last applied (a statement's own work) may have moved VARTOP or the
   // stack top.
@@ -91,6 +96,12 @@ class ExpressionCompiler {
   bool Call(uint8_t token, bool extension, const FunctionRule& rule, Kind& kind);
   bool PassArguments(CallArguments arguments, uint16_t& end);
   bool PassFnCall();
+  // A call's actuals from the "(" at `list` (if there is one), each pushed
+  // for slot `site`: how many, and where the call's text returns to.
+  bool CallActuals(uint16_t list, uint32_t site, unsigned& actuals, uint16_t& call_return);
+  // Whether the actuals from the "(" at `list` hold a call of their own (an
+  // FN, or a built-in function its handler reads).
+  bool ActualsHoldCalls(uint16_t list);
   bool ExtensionFunction(Kind& kind);
   bool Variable(Kind& kind);
 
@@ -124,6 +135,8 @@ class ExpressionCompiler {
   bool room_checked_ = false;
   unsigned nesting_ = 0, most_nesting_ = 0;
   uint8_t registers_ = 0;
+  // Calls written so far (a call's own actuals may hold none: see CompiledCall).
+  unsigned calls_written_ = 0;
 };
 
 }  // namespace lum::compiler

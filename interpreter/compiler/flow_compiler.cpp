@@ -1,7 +1,15 @@
 #include "interpreter/compiler/flow_compiler.h"
 
+#include <array>
+#include <cstring>
+
 #include "interpreter/compiler/expression_compiler.h"
+#include "interpreter/core/errors.h"
+#include "interpreter/core/tokeniser.h"
 #include "interpreter/core/tokens.h"
+#include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/text_scan.h"
+#include "interpreter/vm/call_site.h"
 
 namespace lum::compiler {
 
@@ -68,10 +76,67 @@ FlowStatement Local(CodeWriter& out, uint16_t at, bool strict_names) {
   return Verdict(x, end);
 }
 
+uint16_t PassBlanks(CodeWriter& out, uint16_t p) {
+  for (uint32_t n = 0; out.At(p) == ' ' && n < 0x10000; ++n) p = uint16_t(p + 1);
+  return p;
+}
+
+// ON ... GOTO / GOSUB whose targets are all line numbers written in the
+// text: each target as the handler finds it (the commas passed by the
+// scan, the number decoded), and the statement's end, where a GOSUB
+// returns to, the same for every target.
+FlowStatement On(const Workspace& ws, CodeWriter& out, uint16_t at, bool strict_names) {
+  if (out.At(at) == token::kError) return {};
+  ExpressionCompiler x(out, at, strict_names);
+  x.RoomUnchecked();
+  if (!x.Integer()) return Verdict(x, 0);
+  const unsigned nesting = x.most_nesting();
+  const uint8_t kind = out.At(x.position());
+  if (kind != token::kGoto && kind != token::kGosub) {
+    out.Emit({Op::kRaise, err::kOnSyntax, 0, 0});
+    return {Written::kLeaves, 0, nesting};
+  }
+  const uint16_t list = uint16_t(x.position() + 1);
+  std::array<uint16_t, 255> numbers;
+  unsigned count = 0;
+  uint16_t end = 0;
+  for (uint16_t p = list;;) {
+    const uint16_t target = PassBlanks(out, p);
+    // As the handler's scan finds the target: past as many commas.
+    const CommaSkip skip = SkipCommas(ws, list, count);
+    if (!skip.found || PassBlanks(out, skip.position) != target) return {};
+    if (out.At(target) != token::kLineNumber || count == numbers.size()) return {};
+    uint8_t bytes[3];
+    for (int k = 0; k < 3; ++k) bytes[k] = out.At(uint16_t(target + 1 + k));
+    numbers[count++] = DecodeLineNumber(bytes);
+    const uint16_t after = PassBlanks(out, uint16_t(target + 4));
+    const uint16_t statement_end = FindStatementEnd(ws, after);
+    out.At(statement_end);
+    if (end != 0 && statement_end != end) return {};
+    end = statement_end;
+    const uint8_t b = out.At(after);
+    if (b != ',') {
+      if (!IsStatementEnd(b)) return {};
+      break;
+    }
+    p = uint16_t(after + 1);
+  }
+  const uint32_t slots = out.LineSlot();
+  vm::OnList known{};
+  known.after_keyword = list;
+  known.statement_end = end;
+  vm::LineSlot cells;
+  std::memcpy(&cells, &known, sizeof cells);
+  out.FillSlot(slots, cells);
+  for (unsigned k = 0; k < count; ++k) out.FillSlot(out.LineSlot(), {0, 0, numbers[k], nullptr});
+  out.Emit({Op::kOn, uint8_t(kind == token::kGosub), uint16_t(count), slots});
+  return {Written::kLeaves, 0, nesting};
+}
+
 }  // namespace
 
-FlowStatement CompileFlowStatement(CodeWriter& out, unsigned statement, uint16_t first, uint16_t at,
-                                   bool strict_names) {
+FlowStatement CompileFlowStatement(const Workspace& ws, CodeWriter& out, unsigned statement, uint16_t first,
+                                   uint16_t at, bool strict_names) {
   switch (statement) {
     case token::kEndproc: return PopFrame(out, Op::kEndproc);
     case kExtensionStatement + token::ext::kEndwhile: return PopFrame(out, Op::kEndwhile);
@@ -82,6 +147,7 @@ FlowStatement CompileFlowStatement(CodeWriter& out, unsigned statement, uint16_t
     case token::kUntil: return Until(out, at, strict_names);
     case kExtensionStatement + token::ext::kWhile: return While(out, first, at, strict_names);
     case token::kLocal: return Local(out, at, strict_names);
+    case token::kOn: return On(ws, out, at, strict_names);
     default: return {};
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The structured statements written down: REPEAT and UNTIL, WHILE
-// and ENDWHILE, LOCAL, ENDPROC and "=". Each does what its handler does, in
+// and ENDWHILE, LOCAL, ENDPROC, "=" and ON ... GOTO / GOSUB. Each does what its handler does, in
 // the same order: the frame checked, the expression evaluated, the frame
 // pushed or popped; where the text goes on after a frame's position is found
 // through a line slot.
@@ -26,8 +26,8 @@ struct FlowStatement {
 
 // The statement whose first byte is at `first` and whose handler would
 // start at `at`; refused for any statement not listed above.
-FlowStatement CompileFlowStatement(CodeWriter& out, unsigned statement, uint16_t first, uint16_t at,
-                                   bool strict_names);
+FlowStatement CompileFlowStatement(const Workspace& ws, CodeWriter& out, unsigned statement, uint16_t first,
+                                   uint16_t at, bool strict_names);
 
 // "=", its expression from `at`.
 FlowStatement CompileFunctionReturn(CodeWriter& out, uint16_t at, bool strict_names);

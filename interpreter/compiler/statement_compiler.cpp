@@ -109,6 +109,16 @@ class StatementCompiler {
     }
   }
 
+  // PROC: the call written down; the loop goes on in the body. A blank
+  // after the keyword is the handler's "Bad call".
+  bool ProcCall(uint16_t at) {
+    if (at != uint16_t(first_ + 1)) return false;
+    ExpressionCompiler x(out_, at, options_.strict_names);
+    const Guard guard(*this, x);
+    if (!x.CompiledCall(token::kProc, false)) return false;
+    return Leaves();
+  }
+
   static bool IsFlowExtension(uint8_t b) { return b == token::ext::kWhile || b == token::ext::kEndwhile; }
 
   // "=": written down with its expression, or its handler's.
@@ -121,7 +131,7 @@ class StatementCompiler {
       if (written.written != FlowStatement::Written::kRefused && out_.fits() && !too_deep) return;
       out_.Rewind(mark);
     }
-    out_.Emit({Op::kFunctionReturn, 0, at, 0});
+    out_.Emit({Op::kFunctionReturn, 0, at, out_.LineSlot()});
   }
 
   // The statement of token `b` (or kExtensionStatement and the byte after
@@ -150,9 +160,10 @@ class StatementCompiler {
       case token::kRepeat:
       case token::kUntil:
       case token::kLocal:
+      case token::kOn:
       case kExtensionStatement + token::ext::kWhile:
       case kExtensionStatement + token::ext::kEndwhile: {
-        const FlowStatement written = CompileFlowStatement(out_, b, first_, at, options_.strict_names);
+        const FlowStatement written = CompileFlowStatement(ws_, out_, b, first_, at, options_.strict_names);
         GuardNesting(written.nesting);
         switch (written.written) {
           case FlowStatement::Written::kRefused: return false;
@@ -162,6 +173,7 @@ class StatementCompiler {
         return false;
       }
       case token::kLet: return Assignment(at, end);
+      case token::kProc: return ProcCall(at);
       case token::kIf: return If(at, end);
       case token::kGoto: return Goto(at, false);
       case token::kGosub: return Goto(at, true);

@@ -48,6 +48,7 @@ struct Layout {
   uint16_t empty_text = 0;
 
   Layout() : image(kTablesStart, 0) {
+    image.reserve(code::kFreeCodeStart);  // all it may grow to
     image[code::kMachineCodeReturn] = kTrapOpcode;
     uint16_t stub = kFirstStub;
     for (uint16_t at : kOsVectorServices) PutServiceEntry(at, stub);
@@ -94,7 +95,8 @@ struct Layout {
   }
 
   uint16_t AppendMessage(std::string_view source) {
-    const uint16_t at = Append(EncodeMessage(source));
+    const uint16_t at = Here();
+    EncodeMessage(source, image);
     image.push_back(0x00);
     return at;
   }

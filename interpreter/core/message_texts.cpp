@@ -111,16 +111,28 @@ constexpr std::string_view kFixed[] = {
 static_assert(std::size(kErrorTable) == 66, "one message for each of errors 0-65");
 static_assert(std::size(kFixed) == size_t(Msg::kCount), "one text for each fixed message");
 
-// The stored bytes of one braced name: a fragment marker, a token, or 0xFF
-// and an extension token; the first entry of that name wins.
-std::vector<uint8_t> EncodeName(std::string_view name) {
+// The stored bytes of one braced name, added to `bytes`: a fragment marker,
+// a token, or 0xFF and an extension token; the first entry of that name wins.
+void EncodeName(std::string_view name, std::vector<uint8_t>& bytes) {
   const auto fragments = MessageFragments();
-  for (size_t i = 0; i < fragments.size(); ++i)
-    if (fragments[i] == name) return {uint8_t(kFirstFragmentMarker + i)};
-  for (const KeywordEntry& e : MainKeywords())
-    if (e.name == name) return {e.token};
-  for (const KeywordEntry& e : ExtensionKeywords())
-    if (e.name == name) return {token::kExtension, e.token};
+  for (size_t i = 0; i < fragments.size(); ++i) {
+    if (fragments[i] == name) {
+      bytes.push_back(uint8_t(kFirstFragmentMarker + i));
+      return;
+    }
+  }
+  for (const KeywordEntry& e : MainKeywords()) {
+    if (e.name == name) {
+      bytes.push_back(e.token);
+      return;
+    }
+  }
+  for (const KeywordEntry& e : ExtensionKeywords()) {
+    if (e.name == name) {
+      bytes.insert(bytes.end(), {token::kExtension, e.token});
+      return;
+    }
+  }
   throw std::logic_error("message names no keyword or fragment: " + std::string(name));
 }
 
@@ -129,19 +141,16 @@ std::vector<uint8_t> EncodeName(std::string_view name) {
 std::span<const std::string_view> ErrorTableTexts() { return kErrorTable; }
 std::span<const std::string_view> FixedMessageTexts() { return kFixed; }
 
-std::vector<uint8_t> EncodeMessage(std::string_view source) {
-  std::vector<uint8_t> bytes;
+void EncodeMessage(std::string_view source, std::vector<uint8_t>& bytes) {
   while (!source.empty()) {
     const size_t open = source.find('{');
     bytes.insert(bytes.end(), source.begin(), source.begin() + std::min(open, source.size()));
     if (open == std::string_view::npos) break;
     const size_t close = source.find('}', open);
     if (close == std::string_view::npos) throw std::logic_error("unclosed brace in a message");
-    const std::vector<uint8_t> name = EncodeName(source.substr(open + 1, close - open - 1));
-    bytes.insert(bytes.end(), name.begin(), name.end());
+    EncodeName(source.substr(open + 1, close - open - 1), bytes);
     source.remove_prefix(close + 1);
   }
-  return bytes;
 }
 
 }  // namespace lum

@@ -24,7 +24,8 @@ struct HelpTextSource {
 // messages; a token that is no keyword has the empty text.
 std::span<const HelpTextSource> HelpTextSources();
 
-// The stored bytes of a text in source form, without the closing zero.
-std::vector<uint8_t> EncodeMessage(std::string_view source);
+// The stored bytes of a text in source form, without the closing zero,
+// added to the end of `bytes`.
+void EncodeMessage(std::string_view source, std::vector<uint8_t>& bytes);
 
 }  // namespace lum

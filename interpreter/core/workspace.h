@@ -4,9 +4,12 @@
 // in the virtual PC's memory; nothing is mirrored in C++ variables, so a
 // program that pokes a field changes exactly what the interpreter reads.
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 namespace lum {
+
+static_assert(std::endian::native == std::endian::little, "the Workspace keeps words as the host does");
 
 namespace ws {
 constexpr uint16_t kCommandTailLength = 0x0080;
@@ -81,12 +84,28 @@ class Workspace {
 
   uint8_t Byte(uint16_t a) const { return base_[a]; }
   void SetByte(uint16_t a, uint8_t v) const { base_[a] = v; }
-  uint16_t Word(uint16_t a) const { return uint16_t(base_[a] | (base_[uint16_t(a + 1)] << 8)); }
+  // Low byte first, as the host keeps it (little-endian, checked below):
+  // one load but at the segment's end.
+  uint16_t Word(uint16_t a) const {
+    if (a != 0xFFFF) [[likely]] {
+      uint16_t v;
+      std::memcpy(&v, base_ + a, 2);
+      return v;
+    }
+    return uint16_t(base_[a] | (base_[0] << 8));
+  }
   void SetWord(uint16_t a, uint16_t v) const {
     base_[a] = uint8_t(v);
     base_[uint16_t(a + 1)] = uint8_t(v >> 8);
   }
-  uint32_t Dword(uint16_t a) const { return Word(a) | (uint32_t(Word(uint16_t(a + 2))) << 16); }
+  uint32_t Dword(uint16_t a) const {
+    if (a <= 0xFFFC) [[likely]] {
+      uint32_t v;
+      std::memcpy(&v, base_ + a, 4);
+      return v;
+    }
+    return Word(a) | (uint32_t(Word(uint16_t(a + 2))) << 16);
+  }
   void SetDword(uint16_t a, uint32_t v) const {
     SetWord(a, uint16_t(v));
     SetWord(uint16_t(a + 2), uint16_t(v >> 16));

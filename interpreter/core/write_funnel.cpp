@@ -16,14 +16,6 @@ constexpr bool Overlaps(uint32_t from, uint32_t to, uint32_t lo, uint32_t hi) { 
 
 }  // namespace
 
-uint32_t WriteFunnel::TextGenerationAt(uint16_t position, uint16_t length) const {
-  if (!Steady()) return 0;
-  const uint32_t from = position, to = from + length;
-  if (from >= page_ && to <= top_) return text_;
-  if (from >= kLineBuffer && to <= kLineBufferEnd) return immediate_;
-  return 0;
-}
-
 void WriteFunnel::WroteAnywhere(uint16_t address, uint32_t length) {
   if (length == 0) return;
   uint32_t from = address, to = from + std::min<uint32_t>(length, 0x10000);

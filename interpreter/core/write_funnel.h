@@ -60,7 +60,14 @@ class WriteFunnel final : public pc::MemoryWriteObserver {
   // The generation that vouches for tokenised text at `position`: the text
   // one inside [PAGE, TOP), the immediate one inside the LineBuffer; 0 (no
   // generation vouches) elsewhere and while the workspace is not Steady().
-  uint32_t TextGenerationAt(uint16_t position, uint16_t length = 1) const;
+  // In line: every unit looked up by position asks it.
+  uint32_t TextGenerationAt(uint16_t position, uint16_t length = 1) const {
+    if (!Steady()) return 0;
+    const uint32_t from = position, to = from + length;
+    if (from >= page_ && to <= top_) return text_;
+    if (from >= ws::kLineBuffer && to <= ws::kLineBuffer + 0x100u) return immediate_;
+    return 0;
+  }
 
   // The interpreter wrote `length` bytes from `address` at a program's
   // choice (the address wraps inside the Workspace). The usual writes, a

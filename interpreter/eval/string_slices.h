@@ -4,6 +4,7 @@
 // keep, and where INSTR( finds its match. Counts and positions arrive as
 // their low eight bits, so 256 acts as 0 and -1 as 255.
 #include <cstdint>
+#include <cstring>
 
 namespace lum {
 
@@ -38,14 +39,19 @@ constexpr Slice MidSlice(uint8_t length, uint8_t position, uint8_t count) {
 
 // INSTR(a$, b$, s): the 1-based position of the first match at s or later
 // (s = 0 counts as 1), or 0. An empty a$ or b$ never matches.
-constexpr uint8_t InstrPosition(const uint8_t* text, uint8_t text_length, const uint8_t* pattern,
-                                uint8_t pattern_length, uint8_t start) {
+// Only where the pattern's first byte lies is the rest compared.
+inline uint8_t InstrPosition(const uint8_t* text, uint8_t text_length, const uint8_t* pattern,
+                             uint8_t pattern_length, uint8_t start) {
   if (text_length == 0 || pattern_length == 0) return 0;
   const unsigned first = start == 0 ? 1 : start;
-  for (unsigned at = first; at + pattern_length - 1 <= text_length; ++at) {
-    unsigned k = 0;
-    while (k < pattern_length && text[at - 1 + k] == pattern[k]) ++k;
-    if (k == pattern_length) return uint8_t(at);
+  if (first + pattern_length - 1 > text_length) return 0;
+  const uint8_t* const last = text + (text_length - pattern_length);  // the last place a match fits
+  for (const uint8_t* at = text + (first - 1); at <= last; ++at) {
+    at = static_cast<const uint8_t*>(std::memchr(at, pattern[0], size_t(last - at) + 1));
+    if (at == nullptr) return 0;
+    unsigned k = 1;
+    while (k < pattern_length && at[k] == pattern[k]) ++k;
+    if (k == pattern_length) return uint8_t(at - text + 1);
   }
   return 0;
 }

@@ -7,6 +7,9 @@
 
 #include "interpreter/core/interpreter.h"
 #include "interpreter/eval/evaluator.h"
+#include "interpreter/exec/procedure_catalogue.h"
+#include "interpreter/exec/program_stack.h"
+#include "interpreter/exec/variables.h"
 
 namespace lum {
 
@@ -21,6 +24,15 @@ uint16_t EndOfFalseWhile(const Interpreter& in, uint16_t after);
 // LOCAL, before its list: "Not LOCAL" unless a ProcFrame, an FnFrame or a
 // SavedVariableFrame is on top.
 void CheckLocalAllowed(const Interpreter& in);
+
+// The rest of the call once its definition is found: the parameters passed
+// from the text (the formals saved, each actual evaluated and pushed, then
+// assigned), the return position written. Gives where the body starts.
+uint16_t PassCall(Interpreter& in, const Definition& def, uint16_t frame);
+
+// ON with a target out of its list's range, the position just after its
+// GOTO or GOSUB: on after the line's ELSE, or "ON range" without one.
+void OnOutOfRange(Interpreter& in);
 
 // "=" once its expression is evaluated (a number in in.number, a string in
 // the StringAccumulator): the saved variables go back, the FnFrame goes, and

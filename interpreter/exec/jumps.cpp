@@ -9,6 +9,7 @@
 #include "interpreter/core/tokens.h"
 #include "interpreter/eval/evaluator.h"
 #include "interpreter/exec/execution_loop.h"
+#include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/position_frames.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/text_scan.h"
@@ -41,6 +42,8 @@ void OnError(Interpreter& in) {
   SkipRestOfLine(in);
 }
 
+}  // namespace
+
 // k picks the k-th target of the list (1-255); anything else, or a list too
 // short, goes to the ELSE of the line.
 void OnOutOfRange(Interpreter& in) {
@@ -49,8 +52,6 @@ void OnOutOfRange(Interpreter& in) {
   in.position = uint16_t(p + 1);
   ContinueAtBranch(in);
 }
-
-}  // namespace
 
 uint16_t JumpTargetFrom(Interpreter& in, uint32_t line, uint16_t n) {
   if (in.ws.Byte(in.ws.page()) == 0) RaiseErrorNumber(err::kNoSuchLine);

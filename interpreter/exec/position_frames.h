@@ -67,4 +67,17 @@ inline bool PopPositionFrameTagged(Interpreter& in, FrameTag tag, uint16_t& posi
 
 inline uint16_t TopFramePosition(const Interpreter& in) { return PeekStackWord(in, 2); }
 
+// A ProcFrame or FnFrame reserved, its tag written: its address. Its return
+// position is written once the parameters are passed (SetCallReturn). The
+// frame ends at the old stack top, so its words never wrap.
+inline uint16_t ReserveCallFrame(Interpreter& in, FrameTag tag) {
+  const uint16_t frame = ReserveStack(in, kPositionFrameSize);
+  const uint16_t tag_word = uint16_t(tag);
+  std::memcpy(in.ws.At(frame), &tag_word, 2);
+  return frame;
+}
+inline void SetCallReturn(Interpreter& in, uint16_t frame, uint16_t call_return) {
+  std::memcpy(in.ws.At(uint16_t(frame + 2)), &call_return, 2);
+}
+
 }  // namespace lum

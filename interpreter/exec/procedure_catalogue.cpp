@@ -46,7 +46,7 @@ void FindDefinitionByWalk(Interpreter& in, uint16_t chain, uint16_t name, Defini
     match = SearchChain(in, chain, name);
     if (!match.found) RaiseErrorNumber(err::kNoSuchFnProc);
   }
-  def = {in.ws.Word(match.value), match.end, match.array};
+  def = {in.ws.Word(match.value), match.end, match.array, match.value};
 }
 
 [[noreturn]] void RaiseBadCall() { RaiseErrorNumber(err::kBadCall); }

@@ -18,6 +18,7 @@ struct Definition {
   uint16_t body;      // the position after the name in the DEF line
   uint16_t call_end;  // the position after the name at the call
   bool parameters;    // the name ends with "(": both sides have a list
+  uint16_t record;    // where the body's position is kept (the record's value)
 };
 
 // The definition that the PROC or FN keyword (token::kProc or token::kFn)
@@ -71,7 +72,7 @@ static_assert(std::endian::native == std::endian::little, "a word's first byte i
   const unsigned k = unsigned(std::countr_zero(stops)) / 8;
   // The stop must be the stored zero, right after a "(" (read as one pair).
   if (k == 0 || uint16_t(stored >> (8 * (k - 1))) != '(') return false;
-  def = {in.ws.Word(uint16_t(tail + k + 1)), uint16_t(name + k - 1), true};
+  def = {in.ws.Word(uint16_t(tail + k + 1)), uint16_t(name + k - 1), true, uint16_t(tail + k + 1)};
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "interpreter/exec/execution_loop.h"
 #include "interpreter/exec/flow_parts.h"
 #include "interpreter/exec/position_frames.h"
+#include "interpreter/exec/pushed_actuals.h"
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
@@ -39,64 +40,36 @@ void SaveFormals(Interpreter& in, uint16_t formals) {
   if (in.ws.Byte(in.position) != ')') RaiseErrorNumber(err::kMissingBracket);
 }
 
-// A numeric actual as it waits on the stack, from its lowest byte: the
-// formal's TypeCode, its address, then the value as PushNumber leaves it.
-namespace actual {
-constexpr uint16_t kType = 0, kAddress = 1, kValue = 3, kSize = 8;
-}
+}  // namespace
 
-// The three pushes of a numeric actual in one, when the room rule lets all
-// of them through; false (nothing done) when one of them would fail.
-bool PushNumericActualAtOnce(Interpreter& in, NumericValue v, VariableRef formal) {
-  const int32_t top = int32_t(in.stack_top) - actual::kSize;
-  if (top < 0 || uint32_t(in.ws.vartop()) + kStackRoomMargin >= uint32_t(top)) return false;
-  // The bytes end at the old stack top, so they never wrap; the host keeps
-  // words low byte first, as the Workspace does.
-  uint8_t* p = in.ws.At(uint16_t(top));
-  p[actual::kType] = formal.type;
-  std::memcpy(p + actual::kAddress, &formal.address, 2);
-  std::memcpy(p + actual::kValue, &v.mantissa, 4);
-  p[actual::kValue + 4] = v.exponent;
-  in.stack_top = uint16_t(top);
-  return true;
-}
-
-// One push at a time, so that "No room" leaves the bytes it always left
-// (it comes at one of them: the three together were refused).
-[[gnu::noinline]] void PushNumericActualByParts(Interpreter& in, NumericValue v, VariableRef formal) {
+void PushNumericActualByParts(Interpreter& in, NumericValue v, VariableRef formal) {
   PushNumber(in, v);
   PushWord(in, formal.address);
   PushByte(in, formal.type);
 }
 
+void PushStringActual(Interpreter& in, VariableRef formal) {
+  PushString(in, in.string_length);
+  PushWord(in, formal.address);
+  PushByte(in, formal.type);
+}
+
+void AssignStringActual(Interpreter& in, VariableRef formal) {
+  DropStack(in, actual::kValue);
+  in.string_length = PopString(in);
+  StoreString(in, formal);
+}
+
+namespace {
+
 // Each actual's value, kept on the stack above its formal's place.
 void PushActual(Interpreter& in, VariableRef formal) {
   if (type::IsString(formal.type)) {
     EvaluateString(in);
-    PushString(in, in.string_length);
-    PushWord(in, formal.address);
-    PushByte(in, formal.type);
+    PushStringActual(in, formal);
     return;
   }
-  const NumericValue v = EvaluateNumeric(in);
-  if (!PushNumericActualAtOnce(in, v, formal)) PushNumericActualByParts(in, v, formal);
-}
-
-// The actuals lie where PushActual put them, so they are read in place.
-void AssignActuals(Interpreter& in, unsigned count) {
-  for (; count > 0; --count) {
-    const uint8_t* p = in.ws.At(in.stack_top);
-    const VariableRef formal{uint16_t(p[actual::kAddress] | p[actual::kAddress + 1] << 8), p[actual::kType]};
-    if (type::IsString(formal.type)) {
-      DropStack(in, actual::kValue);
-      in.string_length = PopString(in);
-      StoreString(in, formal);
-    } else {
-      const NumericValue v = LoadNumber5(p + actual::kValue);
-      DropStack(in, actual::kSize);
-      StorePlaceNumber(in, formal, v);
-    }
-  }
+  PushNumericActual(in, EvaluateNumeric(in), formal);
 }
 
 struct ParameterPass {
@@ -120,21 +93,15 @@ ParameterPass PassParameters(Interpreter& in, uint16_t formals, uint16_t actuals
     if (SkipSpaces(in) != formal_separator) RaiseErrorNumber(err::kArguments);
     actual_at = uint16_t(in.position + 1);
     if (formal_separator == ')') {
-      AssignActuals(in, count);
+      AssignPushedActuals(in, count);
       return {formal_at, actual_at};
     }
   }
 }
 
-// PROC and FN alike: the frame with its return position, the parameters;
-// the result is the position where the body starts.
-uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name) {
-  // The frame ends at the old stack top, so its words never wrap.
-  const uint16_t frame = ReserveStack(in, kPositionFrameSize);
-  const uint16_t tag_word = uint16_t(tag);
-  std::memcpy(in.ws.At(frame), &tag_word, 2);
-  Definition def;
-  FindDefinition(in, keyword, name, def);
+}  // namespace
+
+uint16_t PassCall(Interpreter& in, const Definition& def, uint16_t frame) {
   uint16_t body = def.body, call_return;
   if (def.parameters) {
     const ParameterPass pass = PassParameters(in, uint16_t(def.body + 1), uint16_t(def.call_end + 1));
@@ -145,8 +112,19 @@ uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name
     SkipSpaces(in);
     call_return = in.position;
   }
-  std::memcpy(in.ws.At(uint16_t(frame + 2)), &call_return, 2);
+  SetCallReturn(in, frame, call_return);
   return body;
+}
+
+namespace {
+
+// PROC and FN alike: the frame with its return position, the parameters;
+// the result is the position where the body starts.
+uint16_t EnterCall(Interpreter& in, FrameTag tag, uint8_t keyword, uint16_t name) {
+  const uint16_t frame = ReserveCallFrame(in, tag);
+  Definition def;
+  FindDefinition(in, keyword, name, def);
+  return PassCall(in, def, frame);
 }
 
 // The function's result while its saved variables go back (a saved string

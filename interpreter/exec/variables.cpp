@@ -22,12 +22,7 @@ namespace {
 
 constexpr uint16_t ValueSize(uint8_t t) { return t == type::kReal ? 5 : 4; }
 
-// The extent of a name tail in the text: what Create copies.
-struct TailScan {
-  uint16_t end;  // position after the tail ("(" included)
-  uint8_t type;
-  bool array;
-};
+}  // namespace
 
 TailScan ScanTail(const Workspace& ws, uint16_t tail) {
   uint16_t q = tail;
@@ -38,6 +33,8 @@ TailScan ScanTail(const Workspace& ws, uint16_t tail) {
   if (array) ++q;
   return {q, TypeOfSuffix(last), array};
 }
+
+namespace {
 
 // "?", "!" or "$" followed by a factor: a place at the factor's address.
 VariableRef OneOperandIndirection(Interpreter& in, uint8_t op) {

@@ -51,6 +51,15 @@ inline bool IsResidentIntegerName(const Workspace& ws, uint16_t p) {
 // start a variable name (letters, "_" and the grave accent can).
 uint16_t ChainHeadFor(uint8_t c);
 
+// The extent of a name tail in the text from `tail` (the byte after the
+// name's first): what a new record copies.
+struct TailScan {
+  uint16_t end;  // position after the tail ("(" included)
+  uint8_t type;
+  bool array;
+};
+TailScan ScanTail(const Workspace& ws, uint16_t tail);
+
 // One walk of a chain: records whose stored tail matches the name whose tail
 // (the bytes after its first character, or after the PROC/FN keyword) starts
 // at `tail`.

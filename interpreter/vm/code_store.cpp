@@ -25,7 +25,24 @@ void CheckKept(const Interpreter& in, uint16_t position, uint32_t generation, co
 // Both tables start as all-zero bytes, which is "no unit" (key 0, no code):
 // a run touches the pages of the positions it uses alone.
 CodeStore::CodeStore()
-    : statements_(pc::MakeZeroedArray<Entry>(0x10000)), expressions_(pc::MakeZeroedArray<ExpressionEntries>(0x10000)) {}
+    : statements_(pc::MakeZeroedArray<Entry>(0x10000)),
+      expressions_(pc::MakeZeroedArray<ExpressionEntries>(0x10000)),
+      other_kind_(pc::MakeZeroedArray<uint32_t>(0x10000)) {}
+
+void CodeStore::NoteOtherKind(const Interpreter& in, uint16_t position, const Instruction* unit) {
+  const uint32_t now = in.funnel.TextGenerationAt(position);
+  if (now == 0 || other_kind_[position] == now) return;
+  other_kind_[position] = now;
+  UnitHeader header;
+  std::memcpy(&header, unit, sizeof header);
+  if (header.region == Region::kNone) return;
+  for (Entry& entry : expressions_[header.start].way) {
+    if (entry.code == unit) entry = {};
+  }
+  // Its calls still running resume from the text when they return.
+  header.generation = 0;
+  std::memcpy(const_cast<Instruction*>(unit), &header, sizeof header);
+}
 
 Instruction* CodeStore::RoomToKeep(size_t count) {
   if (kept_.chunks_in_use() >= kKeptChunks) {
@@ -75,6 +92,11 @@ const Instruction* CodeStore::StatementsAt(Interpreter& in, uint16_t position, c
     CheckKept(in, position, now, entry.code);
     return entry.code;
   }
+  return CompileStatementsAt(in, position, entry);
+}
+
+// Out of line: the compiler's room is on the stack only while it compiles.
+const Instruction* CodeStore::CompileStatementsAt(Interpreter& in, uint16_t position, Entry& entry) {
   const compiler::CompileOptions options{reference_ == nullptr && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter::Storage storage;
@@ -103,12 +125,16 @@ const Instruction* CodeStore::ExpressionAt(Interpreter& in, uint16_t position, u
       return entries.way[k].code;
     }
   }
-  Entry& entry = entries.way[entries.last ^ 1];
   entries.last ^= 1;
+  return CompileExpressionAt(in, position, kind, entries.way[entries.last]);
+}
+
+const Instruction* CodeStore::CompileExpressionAt(Interpreter& in, uint16_t position, uint8_t kind, Entry& entry) {
   const compiler::CompileOptions options{reference_ == nullptr && in.funnel.Steady(),
                                          (in.ws.Byte(ws::kOptions) & ws::kOptionStrictVariables) != 0};
   compiler::CodeWriter::Storage storage;
   compiler::CodeWriter unit(in.ws, position, storage);
+  unit.set_kinds(this, in.funnel.TextGenerationAt(position));
   const bool written = compiler::CompileExpression(position, compiler::ExpressionEntry(kind), options, unit);
   const uint32_t read = unit.read();
   const uint32_t generation = read <= 0xFFFF ? in.funnel.TextGenerationAt(position, uint16_t(read)) : 0;

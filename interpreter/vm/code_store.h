@@ -56,6 +56,19 @@ class CodeStore {
   // reference, which the compiled form is checked against); while one is
   // set, every statement goes to its handler as well. Units already kept are
   // not used while it is set.
+  // A call at `position` (just after its token) in `unit` gave the kind the
+  // unit was not made for: remembered while the generation for the text
+  // there holds, so that the unit made next expects that kind, and `unit`
+  // is made afresh (it reads as made for other text from now on). Once per
+  // generation and position: a call that keeps changing its kind is
+  // followed from the text each time, as before.
+  void NoteOtherKind(const Interpreter& in, uint16_t position, const Instruction* unit);
+  // Whether the call at `position` was seen giving the kind its name does
+  // not ask for, under `generation`.
+  bool GivesOtherKind(uint32_t generation, uint16_t position) const {
+    return generation != 0 && other_kind_[position] == generation;
+  }
+
   // Moves whenever the kept units are thrown away (and when the reference
   // reader changes): a slot of a unit found before a StatementsAt that
   // moved it lies in memory given to other units since, and is not written.
@@ -82,6 +95,9 @@ class CodeStore {
   // The unit `unit` made for `position` under `generation` (0: none
   // vouches for it), laid out where it is kept (with `entry` made for it)
   // or run once.
+  [[gnu::noinline]] const Instruction* CompileStatementsAt(Interpreter& in, uint16_t position, Entry& entry);
+  [[gnu::noinline]] const Instruction* CompileExpressionAt(Interpreter& in, uint16_t position, uint8_t kind,
+                                                           Entry& entry);
   Instruction* LayOut(Interpreter& in, const compiler::CodeWriter& unit, uint16_t position, uint32_t generation,
                       Entry* entry, uint64_t key);
   // Room for a unit of `count` instructions that is kept, or null when none
@@ -97,6 +113,7 @@ class CodeStore {
   };
   pc::ZeroedArray<Entry> statements_;
   pc::ZeroedArray<ExpressionEntries> expressions_;
+  pc::ZeroedArray<uint32_t> other_kind_;  // by position: the generation a call was seen giving the other kind
   CodeArena kept_, scratch_;
   uint32_t epoch_ = 1;
   Reader reference_ = nullptr;

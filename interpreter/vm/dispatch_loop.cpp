@@ -25,6 +25,9 @@
 #include "interpreter/exec/saved_variables.h"
 #include "interpreter/exec/statements.h"
 #include "interpreter/exec/variables.h"
+#include "interpreter/core/tokens.h"
+#include "interpreter/vm/call_site.h"
+#include "interpreter/vm/calls.h"
 #include "interpreter/vm/code_store.h"
 #include "interpreter/vm/flow_steps.h"
 #include "interpreter/vm/maths_kernels.h"
@@ -121,6 +124,12 @@ Slot& SlotAt(const Instruction* unit, uint32_t cell) {
   std::memcpy(at, &v.mantissa, 4);
   at[4] = v.exponent;
   at[5] = code;
+}
+
+// An operator's own routine, its operands taken where the loop keeps them:
+// out of line, so that the loop need not pack them into registers.
+[[gnu::noinline]] NumericValue OperatorByRoutine(uint8_t code, const NumericValue& a, const NumericValue& b) {
+  return kOperatorRoutines[code](a, b);
 }
 
 // The line a jump to `number` enters, through `slot`: found by the walk from
@@ -221,6 +230,8 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
   // back whole at once would stall), in the state when it is left.
   VariableRef place = regs.place, target = regs.target;
   NumericValue left, right;  // a binary operator's operands
+  uint32_t jump_slot;         // a jump's line slot,
+  uint16_t jump_number;       // and the number of the line it enters
   // The factor depth a statement may nest to here: in.factor_depth is as it
   // was on entry whenever a statement begins (a call puts it back).
   const int64_t depth_room = int64_t(kMaxFactorDepth) - in.factor_depth;
@@ -303,8 +314,7 @@ op_kOther:
   RunOtherStatement(in, I.b, I.a);
   NEXT_UNIT();
 op_kFunctionReturn:
-  in.position = I.b;
-  StatementFunctionReturn(in);
+  vm::ReturnThrough(in, SlotAt<vm::LineSlot>(unit, I.c), I.b);
   return Left::kFunctionReturned;
 op_kYield:
   state.acc = acc;
@@ -328,9 +338,12 @@ op_kJumpIfZero:
   }
   STEP();
 op_kGotoLine:
-op_kGotoComputed: {
-  vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, I.c);
-  const uint16_t line = LineOf(in, slot, I.op == Op::kGotoLine ? I.b : uint16_t(acc.integer()));
+op_kGotoComputed:
+  jump_slot = I.c;
+  jump_number = I.op == Op::kGotoLine ? I.b : uint16_t(acc.integer());
+enter_line: {
+  vm::LineSlot& slot = SlotAt<vm::LineSlot>(unit, jump_slot);
+  const uint16_t line = LineOf(in, slot, jump_number);
   EnterLine(in, base, line);
   const Instruction* entered = slot.unit;
   if (entered == nullptr || slot.generation == 0) {
@@ -444,6 +457,60 @@ op_kLocalClear:
   ClearPlace(in, place);
   STEP();
 
+op_kOn: {
+  const int32_t k = acc.integer();
+  const vm::OnList& list = SlotAt<vm::OnList>(unit, I.c);
+  if (k < 1 || k > I.b) [[unlikely]] {
+    in.position = list.after_keyword;
+    OnOutOfRange(in);
+    NEXT_UNIT();
+  }
+  if (I.a) PushPositionFrame(in, FrameTag::Gosub, list.statement_end);
+  jump_slot = I.c + 2 * uint32_t(k);
+  jump_number = SlotAt<vm::LineSlot>(unit, jump_slot).number;
+  goto enter_line;
+}
+
+  // --- PROC and FN calls (calls.h) -----------------------------------------------
+op_kCallEnter: {
+  vm::Instruction* site = const_cast<Instruction*>(unit + I.c);
+  if (vm::EnterCall(in, site, regs.r[I.a].value) == vm::CallEntered::kCompiled) STEP();
+  if (reinterpret_cast<const vm::CallSite*>(site)->keyword == token::kProc) NEXT_UNIT();
+  ip += I.b;
+  goto function_returned;
+}
+op_kPushActual:
+  vm::PushActual(in, const_cast<Instruction*>(unit + I.c), I.a, I.b != 0, acc);
+  STEP();
+op_kProcBody: {
+  vm::Instruction* site = const_cast<Instruction*>(unit + I.c);
+  in.position = vm::AssignActuals(in, site, regs.r[I.a].value);
+  ENTER(vm::BodyUnit(in, site, in.position, run));
+  DISPATCH();
+}
+op_kFnBody: {
+  vm::Instruction* site = const_cast<Instruction*>(unit + I.c);
+  vm::RunFunctionBody(in, site, vm::AssignActuals(in, site, regs.r[I.a].value));
+  SkipSpaces(in);
+}
+function_returned: {
+  if (in.result_type == ValueType::Number) acc = in.number;
+  // On only where the text goes on: the call's end, the text unchanged, a
+  // result of the kind the name asks for; else from there as the text is.
+  const vm::CallSite& site = *reinterpret_cast<const vm::CallSite*>(unit + I.c);
+  if (reinterpret_cast<const vm::UnitHeader*>(unit)->counter == &vm::kOneUseCounter || TEXT_CHANGED() ||
+      in.position != site.end ||
+      (in.result_type == ValueType::String) != (site.string != 0)) [[unlikely]] {
+    if ((in.result_type == ValueType::String) != (site.string != 0)) store.NoteOtherKind(in, site.name, unit);
+    state.acc = acc;
+    regs.place = place;
+    regs.target = target;
+    ResumeAfterCall(in, state, unit, ip);
+    return Left::kValue;
+  }
+  STEP();
+}
+
   // --- values -------------------------------------------------------------------
 op_kConstant:
   acc = NumericValue{I.c, I.a};
@@ -497,6 +564,7 @@ op_kCallExtension: {
     const bool string = (I.c & 0x8000) != 0, unknown = (I.c & 0x4000) != 0;
     if (unknown || in.position != uint16_t(I.c >> 16) || TEXT_CHANGED() ||
         (in.result_type == ValueType::String) != string) [[unlikely]] {
+      if ((in.result_type == ValueType::String) != string) store.NoteOtherKind(in, I.b, unit);
       state.acc = acc;
       regs.place = place;
       regs.target = target;
@@ -533,10 +601,10 @@ op_kParkScalar: {
   // --- the operators, for left and right: two integers in place, anything
   // else (an overflow, a real) by the operator's own routine -------------------------
 #define LUM_INTEGERS() ((left.exponent | right.exponent) == 0)
-#define LUM_OTHERWISE(code)                     \
-  do {                                          \
-    acc = kOperatorRoutines[code](left, right); \
-    STEP();                                     \
+#define LUM_OTHERWISE(code)                       \
+  do {                                            \
+    acc = OperatorByRoutine(code, left, right);   \
+    STEP();                                       \
   } while (false)
 #define LUM_RELATION(code, relation)                                                  \
   if (LUM_INTEGERS()) {                                                              \

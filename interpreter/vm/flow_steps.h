@@ -16,4 +16,10 @@ namespace lum::vm {
 // the unit for it.
 const Instruction* UnitAfterFalseWhile(Interpreter& in, LineSlot& slot, uint16_t after, const CodeStore::Run& run);
 
+// "=" whose expression is read by its own unit (it holds a call): that unit
+// found through `slot` while the text generation holds, run, and the
+// function left with its value. Whatever the unit cannot take (text no
+// generation vouches for, factors nested too deep) goes to the handler.
+void ReturnThrough(Interpreter& in, LineSlot& slot, uint16_t at);
+
 }  // namespace lum::vm

@@ -29,7 +29,8 @@ namespace lum::vm {
   X(kHandOffThen)    /* the same, and on with the next instruction when it leaves the position at c         */ \
   X(kAssign)         /* an assignment at b, by its handler                                                   */ \
   X(kOther)          /* ELSE, "*" or the extension prefix (byte a) at b                                      */ \
-  X(kFunctionReturn) /* "=": the function's return, its expression at b; the loop is left                    */ \
+  X(kFunctionReturn) /* "=": the function's return, its expression at b (its unit through line slot c); the   */ \
+                     /* loop is left                                                                          */ \
   X(kJumpIfZero)     /* to instruction c of the unit (from its first) when the accumulator is zero           */ \
   X(kGotoLine)       /* line b entered from its start (TRACE, "No such line"), through line slot c           */ \
   X(kGotoComputed)   /* the same for the line numbered the accumulator's low 16 bits                         */ \
@@ -57,6 +58,16 @@ namespace lum::vm {
   X(kLocalCheck)     /* LOCAL: "Not LOCAL" unless a call's frame or a saved variable is on top               */ \
   X(kLocalSave)      /* the place's value saved on the stack                                                 */ \
   X(kLocalClear)     /* the place cleared: 0, or the empty string                                            */ \
+  /* A PROC or FN call written down (vm/calls.h), its site at slot c (vm/call_site.h), its frame's address  */ \
+  /* in register a from kCallEnter to its body.                                                              */ \
+  X(kCallEnter)      /* the frame, the definition, the formals saved; a call the general way goes on b     */ \
+                     /* instructions on (an FN's, returned), or in its body (a PROC's)                       */ \
+  X(kPushActual)     /* actual a, just evaluated (a string when b is 1), pushed for its formal               */ \
+  X(kProcBody)       /* the actuals assigned, on in the body                                                 */ \
+  X(kFnBody)         /* the actuals assigned, the body run; its result into the accumulator                  */ \
+  /* ON ... GOTO / GOSUB (a GOSUB when a is 1) to the accumulator's target of b in the list at slot c          */ \
+  /* (vm/call_site.h's OnList), each target's line through a line slot after it                              */ \
+  X(kOn)                                                                                                        \
   X(kYield)          /* back to the compiler that ran this one instruction                                   */ \
   X(kExpressionEnd)  /* an expression's end at b: its value (a string when a is 1) into the result           */ \
                      /* registers                                                                            */ \
@@ -146,7 +157,8 @@ constexpr bool RefersToSlot(Op op) {
          op == Op::kArrayStart || op == Op::kArrayTarget || op == Op::kGotoLine || op == Op::kGotoComputed ||
          op == Op::kLineEnd || op == Op::kNext || op == Op::kParkScalar || op == Op::kFindLoop ||
          op == Op::kReturn || op == Op::kRestore || op == Op::kEndproc || op == Op::kEndwhile || op == Op::kUntil ||
-         op == Op::kWhile;
+         op == Op::kWhile || op == Op::kCallEnter || op == Op::kPushActual || op == Op::kProcBody || op == Op::kFnBody ||
+         op == Op::kOn || op == Op::kFunctionReturn;
 }
 
 // Whether an instruction cannot change the program text while the workspace
@@ -176,7 +188,8 @@ constexpr bool LeavesTextAlone(Op op) {
     // The frames of the structured statements; a call looks at the text
     // generation itself before its unit goes on.
     case Op::kEndwhile: case Op::kPushRepeat: case Op::kUntilCheck: case Op::kUntil: case Op::kWhile:
-    case Op::kLocalCheck: case Op::kLocalSave:
+    case Op::kLocalCheck: case Op::kLocalSave: case Op::kCallEnter: case Op::kPushActual: case Op::kProcBody:
+    case Op::kFnBody:
       return true;
     default:
       return false;

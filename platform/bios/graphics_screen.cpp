@@ -14,7 +14,7 @@ constexpr uint8_t kTextAttribute = 0x07;
 }  // namespace
 
 GraphicsScreen::GraphicsScreen(Memory& memory) : memory_(memory) {
-  for (auto& plane : planes_) plane.assign(kPlaneBytes, 0);
+  for (auto& plane : planes_) plane = MakeZeroedArray<uint8_t>(kPlaneBytes);
 }
 
 void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
@@ -22,14 +22,19 @@ void GraphicsScreen::SetMode(const VideoMode& mode, bool keep_memory) {
   const GraphicsLayout& g = *mode.graphics;
   memory_.Write16(bda::kSegment, bda::kPageSize, g.page_bytes);
   if (keep_memory) return;
+  // The frame buffer and the text cells written in place, each told once.
   const uint32_t base = Linear(g.segment, 0);
-  for (uint32_t i = 0; i < g.frame_bytes(); ++i) memory_.Write8(base + i, 0);
-  for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
+  std::fill_n(memory_.data() + base, g.frame_bytes(), uint8_t(0));
+  memory_.NoteWritten(base, g.frame_bytes());
+  for (auto& plane : planes_) std::fill_n(plane.get(), kPlaneBytes, uint8_t(0));
   const uint32_t text = Linear(mode.segment, 0);
-  for (uint32_t i = 0; i < uint32_t(mode.page_bytes) * mode.pages; i += 2) {
-    memory_.Write8(text + i, kBlank);
-    memory_.Write8(text + i + 1, kTextAttribute);
+  const uint32_t text_bytes = uint32_t(mode.page_bytes) * mode.pages;
+  uint8_t* cells = memory_.data() + text;
+  for (uint32_t i = 0; i < text_bytes; i += 2) {
+    cells[i] = kBlank;
+    cells[i + 1] = kTextAttribute;
   }
+  memory_.NoteWritten(text, text_bytes);
 }
 
 const GraphicsLayout* GraphicsScreen::layout() const {

@@ -5,10 +5,10 @@
 // is not there: writes do nothing and reads answer kNoPixel.
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "platform/bios/video_modes.h"
 #include "platform/machine/memory.h"
+#include "platform/machine/zeroed_array.h"
 
 namespace pc {
 
@@ -32,7 +32,7 @@ class GraphicsScreen {
   // them): what a display reads out of the frame buffer.
   void DecodeRow(const GraphicsLayout& g, int y, uint8_t* out) const;
   // Planes 1-3 of the planar modes, which only the adapter sees.
-  const std::vector<uint8_t>& private_plane(int plane) const { return planes_[plane]; }
+  const uint8_t* private_plane(int plane) const { return planes_[plane].get(); }
   // The pixel becomes combine(its colour), when it is on the screen.
   template <typename Combine>
   void Update(int x, int y, Combine combine) {
@@ -58,7 +58,7 @@ class GraphicsScreen {
   // The mode last looked up, by its number in the BIOS data area.
   mutable uint8_t cached_number_ = 0xFF;
   mutable const VideoMode* cached_mode_ = nullptr;
-  std::array<std::vector<uint8_t>, kPrivatePlanes> planes_;
+  std::array<ZeroedArray<uint8_t>, kPrivatePlanes> planes_;
 };
 
 }  // namespace pc

@@ -71,7 +71,7 @@ void ScreenComposer::TakeSnapshot(std::vector<uint8_t>& into) const {
   if (const GraphicsLayout* g = mode.graphics) {
     append(memory_.data() + Linear(g->segment, 0), g->frame_bytes());
     if (g->kind == GraphicsLayout::Kind::kPlanar)
-      for (int plane = 0; plane < 3; ++plane) append(graphics_.private_plane(plane).data(), g->frame_bytes());
+      for (int plane = 0; plane < 3; ++plane) append(graphics_.private_plane(plane), g->frame_bytes());
   }
 }
 

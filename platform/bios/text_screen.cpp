@@ -23,11 +23,15 @@ void TextScreen::SetMode(const VideoMode& mode, bool keep_memory) {
   m.Write16(bda::kSegment, bda::kCursorShape, 0x0607);
   for (int page = 0; page < 8; ++page) m.Write16(bda::kSegment, uint16_t(bda::kCursorPositions + 2 * page), 0);
   if (keep_memory || !mode.text) return;
+  // Every page blank: the cells written in place, then told once.
   const uint32_t base = Linear(mode.segment, 0);
-  for (uint32_t i = 0; i < uint32_t(mode.page_bytes) * mode.pages; i += 2) {
-    m.Write8(base + i, ' ');
-    m.Write8(base + i + 1, kDefaultAttribute);
+  const uint32_t bytes = uint32_t(mode.page_bytes) * mode.pages;
+  uint8_t* cells = m.data() + base;
+  for (uint32_t i = 0; i < bytes; i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = kDefaultAttribute;
   }
+  m.NoteWritten(base, bytes);
 }
 
 const VideoMode& TextScreen::mode() const {
@@ -134,10 +138,11 @@ bool TextScreen::Teletype(uint8_t page, uint8_t ch, int attribute, uint8_t blank
     default:
       break;
   }
+  const uint8_t width = columns();
   const uint32_t cell = CellAddress(page, c.row, c.column);
   const uint8_t old_attribute = memory_.Read8(cell + 1);
   WriteCell(cell, Cell{ch, attribute < 0 ? old_attribute : uint8_t(attribute)});
-  if (++c.column >= columns()) {
+  if (++c.column >= width) {
     c.column = 0;
     SetCursor(page, c);
     LineFeed(page, blank_attribute);

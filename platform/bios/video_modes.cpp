@@ -1,7 +1,5 @@
 #include "platform/bios/video_modes.h"
 
-#include <array>
-
 namespace pc {
 
 namespace {
@@ -22,16 +20,14 @@ constexpr VideoMode kModes[] = {
     {0x12, 80, 30, false, kEgaTextSegment, 0x1400, 1, &kVga640x480x16},
     {0x13, 40, 25, false, kEgaTextSegment, 0x0800, 1, &kVga320x200x256},
 };
-// The modes by number: the screen looks its mode up for every character.
 constexpr std::array<const VideoMode*, 256> ModesByNumber() {
   std::array<const VideoMode*, 256> by_number{};
   for (const VideoMode& m : kModes) by_number[m.number] = &m;
   return by_number;
 }
-constexpr std::array<const VideoMode*, 256> kModesByNumber = ModesByNumber();
 
 }  // namespace
 
-const VideoMode* FindVideoMode(uint8_t number) { return kModesByNumber[number]; }
+constexpr std::array<const VideoMode*, 256> kVideoModesByNumber = ModesByNumber();
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 // The video modes the virtual adapter offers. Text modes keep character and
 // attribute bytes per cell; graphics modes keep pixels in their frame buffer
 // (graphics_layout.h).
+#include <array>
 #include <cstdint>
 
 #include "platform/bios/graphics_layout.h"
@@ -21,7 +22,11 @@ struct VideoMode {
   const GraphicsLayout* graphics = nullptr;
 };
 
-// nullptr for a mode the adapter does not have.
-const VideoMode* FindVideoMode(uint8_t number);
+// The modes by number, nullptr where the adapter has none.
+extern const std::array<const VideoMode*, 256> kVideoModesByNumber;
+
+// nullptr for a mode the adapter does not have. The screen looks its mode
+// up for every character, so this is a table.
+inline const VideoMode* FindVideoMode(uint8_t number) { return kVideoModesByNumber[number]; }
 
 }  // namespace pc

@@ -22,12 +22,12 @@ namespace {
 
 // The functions of SDL2 the window calls, looked up in libSDL2 when the
 // first window opens: lumbasic is not linked with it (host/shared_library.h).
-#define LUM_SDL_FUNCTIONS(X)                                                                                   \
-  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) \
-  X(SDL_DestroyWindow) X(SDL_GetError) X(SDL_GetRendererOutputSize) X(SDL_Init) X(SDL_LockTexture)            \
-  X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)     \
-  X(SDL_SetHint) X(SDL_SetRenderDrawColor) X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_UnlockTexture)        \
-  X(SDL_WaitEvent)
+#define LUM_SDL_FUNCTIONS(X)                                                                                \
+  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer)                     \
+  X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetCurrentVideoDriver) X(SDL_GetError)                   \
+  X(SDL_GetRendererOutputSize) X(SDL_Init) X(SDL_LockTexture) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_Quit) \
+  X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetRenderDrawColor)        \
+  X(SDL_SetWindowSize) X(SDL_ShowWindow) X(SDL_UnlockTexture) X(SDL_WaitEvent)
 
 struct SdlFunctions {
   static constexpr const char* kName = "SDL2";
@@ -37,6 +37,8 @@ struct SdlFunctions {
     return true LUM_SDL_FUNCTIONS(LUM_LIBRARY_FIND);
   }
 };
+
+const char* NameOr(const char* name, const char* otherwise) { return name ? name : otherwise; }
 
 // Pictures narrower than this open the window at twice their size.
 constexpr int kSmallWidth = 400;
@@ -119,6 +121,15 @@ class SdlWindow final : public WindowView {
     sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl_.SDL_Init(SDL_INIT_VIDEO) != 0) {
       FinishStart(sdl_.SDL_GetError());
+      return;
+    }
+    // With no display to reach, SDL falls back to drivers that draw into
+    // memory: a window there is shown to no one, and the screen would be
+    // lost. That is no display.
+    const std::string driver = NameOr(sdl_.SDL_GetCurrentVideoDriver(), "none");
+    if (driver == "offscreen" || driver == "dummy" || driver == "none") {
+      FinishStart("no display to show it on; SDL2's video driver is " + driver);
+      sdl_.SDL_Quit();
       return;
     }
     window_ = sdl_.SDL_CreateWindow("LUM BASIC", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 400,

@@ -153,11 +153,12 @@ class Machine {
   std::unordered_map<uint16_t, std::function<bool()>> quiet_;  // by native index
   // By offset in the ROM segment: 1 + the index of the entry there, 0 for
   // none. Every interrupt looks here, so it is a table, not a map.
-  std::vector<uint16_t> native_at_ = std::vector<uint16_t>(0x10000);
+  static constexpr uint32_t kRomOffsets = 0x10000;
+  ZeroedArray<uint16_t> native_at_ = MakeZeroedArray<uint16_t>(kRomOffsets);
   // The index of the native entry at a linear address, or -1.
   int NativeIndexAt(uint32_t linear) const {
     const uint32_t offset = linear - (uint32_t(kRomSegment) << 4);
-    return offset < native_at_.size() ? int(native_at_[offset]) - 1 : -1;
+    return offset < kRomOffsets ? int(native_at_[offset]) - 1 : -1;
   }
   uint16_t next_native_offset_ = 0x0100;
   std::vector<PollHook> poll_hooks_;

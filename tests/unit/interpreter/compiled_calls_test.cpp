@@ -91,5 +91,57 @@ TEST_F(CompiledCalls, LocalAndReturnsRunAsTheGeneralPathRunsThem) {
   for (const auto& program : programs) ExpectSameAsGeneralPath(program);
 }
 
+TEST_F(CompiledCalls, CallsRunAsTheGeneralPathRunsThem) {
+  const std::vector<std::vector<std::string>> programs = {
+      // Formals of every kind, the caller's values seen by the actuals.
+      {"10 N=1:B%=2:S$=\"s\":A%=4:PROCk(N+1,B%*3,S$+\"!\",A%-1):PRINT N;B%;S$;A%", "20 END",
+       "30 DEF PROCk(B%,N,S$,A%):PRINT N;B%;S$;A%:ENDPROC"},
+      {"10 PROCk(1,2,3,4)", "20 DEF PROCk(B%,N,S$,A%):ENDPROC"},
+      {"10 PRINT FNf(2,3);FNf(2.5,-1);FNn;FNn+1", "20 END", "30 DEF FNf(X,Y%)=X*Y%+X", "40 DEF FNn=42"},
+      // One formal twice: the last actual is assigned first.
+      {"10 PROCt(1,2):PRINT A", "20 END", "30 DEF PROCt(A,A):PRINT A:ENDPROC"},
+      {"10 PROCa(1,2)", "20 DEF PROCa(X):ENDPROC"},
+      {"10 PROCa(1)", "20 DEF PROCa(X,Y):ENDPROC"},
+      {"10 X=FNa(\"q\")", "20 DEF FNa(X)=X"},
+      {"10 X=FNa(1)", "20 DEF FNa(X$)=1"},
+      {"10 PROCnone(1)"},
+      {"10 PROC a"},
+      {"10 PROCa", "20 DEF PROCa(X):ENDPROC"},
+      // Formals that are no plain variables: the general way.
+      {"10 DIM B(3):X%=PAGE+1000:PROCe(5,7):PRINT B(1);!X%", "20 END", "30 DEF PROCe(B(1),!X%):PRINT B(1);!X%:ENDPROC"},
+      {"10 PROCq(1 , 2 ):PRINT FNq( 3 ,4 )", "20 END", "30 DEF PROCq( A , B ):PRINT A;B:ENDPROC",
+       "40 DEF FNq( A , B )=A-B"},
+      // The last of two definitions wins; a name made by the call.
+      {"10 PROCd:PRINT Z", "20 END", "30 DEF PROCd:PRINT 1:ENDPROC", "40 DEF PROCd:Z=9:ENDPROC"},
+      // A call in an actual whose result is of the other kind: on from the text.
+      {"10 PRINT FNt(FNs$(2));FNt(FNs$(1))", "20 END", "30 DEF FNt(N)=N*2+1", "40 DEF FNs$(N):IF N=1 THEN =\"s\" ELSE =N"},
+      // A string from a name that asks for none, its actual holding calls.
+      {"10 PRINT FNc(\"ab\"+STR$(FNr(1)));FNc(STR$(FNr(FNr(2))))", "20 END", "30 DEF FNc(S$)=S$+\"!\"",
+       "40 DEF FNr(N)=N*3"},
+      // Calls that give the kind their name does not ask for, again and again,
+      // and one that changes its kind from call to call.
+      {"10 FOR I=1 TO 4:A$=FNc(I):PRINT A$;LEN(FNc(I)+\"x\");FNc(I)+FNc(1):NEXT", "20 END",
+       "30 DEF FNc(N)=STRING$(N,\"z\")"},
+      {"10 FOR I=1 TO 6:PRINT FNk(I);\" \";:NEXT:PRINT FNk$(1)+FNk$(3):PRINT FNk$(2)", "20 END",
+       "30 DEF FNk(N):IF N MOD 2 THEN =\"s\" ELSE =N", "40 DEF FNk$(N):IF N MOD 2 THEN =\"t\" ELSE =N"},
+      // The same call site entered again while its actuals are evaluated.
+      {"10 PRINT FNg(5)", "20 DEF FNg(N):IF N<=0 THEN =0 ELSE =N+FNg(FNg(N-2)-FNg(N-2)+N-1)"},
+      {"10 PRINT FNh(3);FNh(0)", "20 END", "30 DEF FNh(N):LOCAL T$:IF N=0 THEN =\"\" ELSE T$=STR$(N):=T$+FNh(N-1)"},
+      // An actual that makes a variable of its own on the way.
+      {"10 PRINT FNu(FNv(1),2)", "20 END", "30 DEF FNu(A,B)=A+B+FRESH", "40 DEF FNv(X):LOCAL FRESH:FRESH=X:=FRESH*10"},
+      {"10 TRACE ON:PROCr(2):TRACE OFF", "20 END", "30 DEF PROCr(N):IF N>0 THEN PROCr(N-1)", "40 ENDPROC"},
+      {"10 ON 2 GOSUB 100,200,300:PRINT \"back\":ON 3 GOTO 100,200,300", "100 PRINT 1:RETURN", "200 PRINT 2:RETURN",
+       "300 PRINT 3:END"},
+      {"10 FOR K=0 TO 5:ON K GOTO 30,40 ELSE PRINT \"else\";K", "20 NEXT:END", "30 PRINT \"a\":GOTO 20",
+       "40 PRINT \"b\":GOTO 20"},
+      {"10 ON 3 GOSUB 20,30", "20 END", "30 END"},
+      {"10 ON 300 GOTO 20", "20 END"},
+      {"10 ON 1 PRINT"},
+      {"10 K=2:ON K GOTO 20, (10+20) ,40", "20 END", "30 PRINT 30:END", "40 END"},
+      {"10 ON ERROR PRINT \"caught\":END", "20 ON 1 GOTO 99"},
+  };
+  for (const auto& program : programs) ExpectSameAsGeneralPath(program);
+}
+
 }  // namespace
 }  // namespace lum::testing

@@ -144,5 +144,16 @@ TEST_F(Commands, StoreLineRespectsTheProgramStack) {
   EXPECT_EQ(ws.top(), ws.page() + 8);
 }
 
+// A line replaced by a longer one that finds no room is gone, as on DOS; the
+// write funnel hears of it: the text it vouches for ends at the new TOP.
+TEST_F(Commands, ALineLostToNoRoomIsToldToTheFunnel) {
+  StoreLine(in, 10, Text("X"));
+  in.stack_top = uint16_t(ws.top() + 256 + 2);
+  EXPECT_THROW(StoreLine(in, 10, Text("XYZ")), BasicError);
+  EXPECT_EQ(ws.top(), ws.page() + 3);
+  EXPECT_NE(in.funnel.TextGenerationAt(ws.page(), 3), 0u);  // the end marker
+  EXPECT_EQ(in.funnel.TextGenerationAt(ws.top()), 0u);      // where line 10 ended
+}
+
 }  // namespace
 }  // namespace lum

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace lum {
 namespace {
@@ -54,9 +55,17 @@ TEST(StringSlices, InstrStartPositions) {
       {"hello", "l", 1, 3},  {"hello", "l", 4, 4},  {"hello", "z", 1, 0},  {"hello", "", 1, 0},
       {"hello", "lo", 5, 0}, {"hello", "lo", 7, 0}, {"hello", "l", 0, 3},  {"hello", "lo", 4, 4},
       {"", "a", 1, 0},       {"aaa", "aa", 2, 2},   {"ab", "abc", 1, 0},   {"hello", "l", 256, 3},
+      // First bytes that lead nowhere before the match, and matches at the very end.
+      {"abababc", "abc", 1, 5}, {"aaab", "aab", 1, 2}, {"abcab", "ab", 2, 4}, {"xyzabc", "abc", 4, 4},
+      {"xyzabc", "abc", 5, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Instr(c.a, c.b, c.start), c.want) << c.a << " / " << c.b << " from " << c.start;
+  // The longest string: its last byte is reached, and nothing past it.
+  const std::string longest = std::string(253, 'a') + "ab";
+  EXPECT_EQ(Instr(longest.c_str(), "ab", 1), 254);
+  EXPECT_EQ(Instr(longest.c_str(), "b", 255), 255);
+  EXPECT_EQ(Instr(longest.c_str(), "bc", 1), 0);
 }
 
 }  // namespace
