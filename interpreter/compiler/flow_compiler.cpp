@@ -67,7 +67,9 @@ FlowStatement Local(CodeWriter& out, uint16_t at, bool strict_names) {
       x.SkipSpaces();
       Kind kind;
       if (!x.Target(kind)) return Verdict(x, 0);
-      out.Emit({pass, 0, 0, 0});
+      // A clear that rewrites the text hands the rest of the list to the
+      // handler's rule: where this target ends, and where the list ended.
+      out.Emit({pass, 0, 0, pass == Op::kLocalClear ? uint32_t(end) << 16 | x.position() : 0});
       if (x.SkipSpaces() != ',') break;
       x.set_position(uint16_t(x.position() + 1));
     }

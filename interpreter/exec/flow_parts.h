@@ -24,6 +24,9 @@ uint16_t EndOfFalseWhile(const Interpreter& in, uint16_t after);
 // LOCAL, before its list: "Not LOCAL" unless a ProcFrame, an FnFrame or a
 // SavedVariableFrame is on top.
 void CheckLocalAllowed(const Interpreter& in);
+// LOCAL's clearing goes on from in.position, just after a target, as the
+// text reads now: after a "," the next target cleared, and so on.
+void ClearRestOfLocals(Interpreter& in);
 
 // The rest of the call once its definition is found: the parameters passed
 // from the text (the formals saved, each actual evaluated and pushed, then

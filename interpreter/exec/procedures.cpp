@@ -201,6 +201,12 @@ void CheckLocalAllowed(const Interpreter& in) {
   }
 }
 
+void ClearRestOfLocals(Interpreter& in) {
+  if (SkipSpaces(in) != ',') return;
+  ++in.position;
+  ForEachTarget(in, [&](VariableRef place) { ClearPlace(in, place); });
+}
+
 // Every target is saved before any is cleared.
 void StatementLocal(Interpreter& in) {
   CheckLocalAllowed(in);

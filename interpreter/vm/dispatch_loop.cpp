@@ -455,6 +455,14 @@ op_kLocalSave:
   STEP();
 op_kLocalClear:
   ClearPlace(in, place);
+  if (TEXT_CHANGED()) [[unlikely]] {
+    // The place lay in the text: the rest of the list is found as it reads
+    // now, and the statement ends where the saving pass found its end.
+    in.position = uint16_t(I.c);
+    ClearRestOfLocals(in);
+    in.position = uint16_t(I.c >> 16);
+    NEXT_UNIT();
+  }
   STEP();
 
 op_kOn: {

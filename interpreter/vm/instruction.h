@@ -57,7 +57,8 @@ namespace lum::vm {
   X(kReturnValue)    /* "=": the function's result in the accumulator (a string when a is 1); the loop left */ \
   X(kLocalCheck)     /* LOCAL: "Not LOCAL" unless a call's frame or a saved variable is on top               */ \
   X(kLocalSave)      /* the place's value saved on the stack                                                 */ \
-  X(kLocalClear)     /* the place cleared: 0, or the empty string                                            */ \
+  X(kLocalClear)     /* the place cleared: 0, or the empty string; the target ends at c's low half, the list */ \
+                     /* at its high half                                                                     */ \
   /* A PROC or FN call written down (vm/calls.h), its site at slot c (vm/call_site.h), its frame's address  */ \
   /* in register a from kCallEnter to its body.                                                              */ \
   X(kCallEnter)      /* the frame, the definition, the formals saved; a call the general way goes on b     */ \
