@@ -456,6 +456,19 @@ bool ExpressionCompiler::Function(uint8_t token, Kind& kind) {
 // taken as it comes. When the call leaves the position elsewhere, its result
 // is of the other kind, or the text has changed meanwhile, the expression
 // goes on from there as the text is then (see CodeWriter).
+// A call's result kind: in a replay that ended at the call, what it gave,
+// and on from where it left the text (true); else what was predicted.
+bool ExpressionCompiler::CallResult(bool string, Kind& kind) {
+  if (out_.streaming()) {
+    Interpreter& in = out_.interpreter();
+    p_ = in.position;
+    kind = in.result_type == ValueType::String ? Kind::kString : Kind::kNumber;
+    return true;
+  }
+  kind = string ? Kind::kString : Kind::kNumber;
+  return false;
+}
+
 bool ExpressionCompiler::Call(uint8_t token, bool extension, const FunctionRule& rule, Kind& kind) {
   if (!calls_) return Refuse();
   const uint16_t entered = p_;
@@ -471,14 +484,7 @@ bool ExpressionCompiler::Call(uint8_t token, bool extension, const FunctionRule&
   string = out_.PredictString(entered, string);
   if (!extension && token == token::kFn && !out_.streaming() && CompiledCall(token, string)) {
     room_checked_ = false;
-    if (out_.streaming()) {
-      // A replay that ended at this call: on from where it left the text.
-      Interpreter& in = out_.interpreter();
-      p_ = in.position;
-      kind = in.result_type == ValueType::String ? Kind::kString : Kind::kNumber;
-      return true;
-    }
-    kind = string ? Kind::kString : Kind::kNumber;
+    CallResult(string, kind);
     return true;
   }
   if (!out_.streaming()) known = PassArguments(rule.arguments, end);
@@ -488,13 +494,7 @@ bool ExpressionCompiler::Call(uint8_t token, bool extension, const FunctionRule&
   // What a handler does may move VARTOP or the stack top: the next factor
   // applies the room rule again.
   room_checked_ = false;
-  if (out_.streaming()) {
-    Interpreter& in = out_.interpreter();
-    p_ = in.position;
-    kind = in.result_type == ValueType::String ? Kind::kString : Kind::kNumber;
-    return true;
-  }
-  kind = string ? Kind::kString : Kind::kNumber;
+  if (CallResult(string, kind)) return true;
   if (!known) {
     // The unit goes no further: from here the text is read as it comes.
     ended_ = true;

@@ -94,6 +94,7 @@ class ExpressionCompiler {
   bool Bracketed(Kind& kind);
   bool Function(uint8_t token, Kind& kind);
   bool Call(uint8_t token, bool extension, const FunctionRule& rule, Kind& kind);
+  bool CallResult(bool string, Kind& kind);
   bool PassArguments(CallArguments arguments, uint16_t& end);
   bool PassFnCall();
   // A call's actuals from the "(" at `list` (if there is one), each pushed

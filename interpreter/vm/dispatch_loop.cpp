@@ -259,6 +259,13 @@ Left RunCode(Interpreter& in, VmState& state, const Instruction* first, const Co
     DISPATCH(); \
   } while (false)
 #define I (*ip)
+// The loop's own copies back into the state, for whoever takes it on.
+#define SAVE_STATE()     \
+  do {                   \
+    state.acc = acc;     \
+    regs.place = place;  \
+    regs.target = target; \
+  } while (false)
 
   ENTER(first);
   if (from != nullptr) ip = from;
@@ -317,9 +324,7 @@ op_kFunctionReturn:
   vm::ReturnThrough(in, SlotAt<vm::LineSlot>(unit, I.c), I.b);
   return Left::kFunctionReturned;
 op_kYield:
-  state.acc = acc;
-  regs.place = place;
-  regs.target = target;
+  SAVE_STATE();
   return Left::kYielded;
 op_kExpressionEnd:
   in.position = I.b;
@@ -510,9 +515,7 @@ function_returned: {
       in.position != site.end ||
       (in.result_type == ValueType::String) != (site.string != 0)) [[unlikely]] {
     if ((in.result_type == ValueType::String) != (site.string != 0)) store.NoteOtherKind(in, site.name, unit);
-    state.acc = acc;
-    regs.place = place;
-    regs.target = target;
+    SAVE_STATE();
     ResumeAfterCall(in, state, unit, ip);
     return Left::kValue;
   }
@@ -573,9 +576,7 @@ op_kCallExtension: {
     if (unknown || in.position != uint16_t(I.c >> 16) || TEXT_CHANGED() ||
         (in.result_type == ValueType::String) != string) [[unlikely]] {
       if ((in.result_type == ValueType::String) != string) store.NoteOtherKind(in, I.b, unit);
-      state.acc = acc;
-      regs.place = place;
-      regs.target = target;
+      SAVE_STATE();
       ResumeAfterCall(in, state, unit, ip);
       return Left::kValue;
     }
@@ -858,6 +859,7 @@ op_kStoreScalar: {
 op_kRaise:
   RaiseErrorNumber(I.a);
 
+#undef SAVE_STATE
 #undef I
 #undef STEP
 #undef DISPATCH
